@@ -1,0 +1,25 @@
+// The command line's verbs, grouped by what they work on.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace zelpaq::cli {
+
+// Exit codes of zelpaq-cli.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;     // the pager operation failed, or `diff` found differences
+constexpr int kExitUsage = 2;      // bad usage or bad input
+constexpr int kExitPort = 3;       // the port cannot be used
+
+// A verb's outcome when it is not a plain success: printed on stderr, then exit.
+struct Exit {
+  int code;
+  std::string message;
+};
+
+// new, show, set, diff
+void AddImageVerbs(CLI::App& app, int& exitCode);
+// read, write, rewrite, ports
+void AddPagerVerbs(CLI::App& app, int& exitCode);
+
+}  // namespace zelpaq::cli

@@ -1,0 +1,56 @@
+// The pager's 128-byte configuration record, its two layouts and its checksum.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace zelpaq {
+
+constexpr std::size_t kImageSize = 128;
+
+// Always kept in the current layout (logo at 76-89, LCD level at 46).
+using PagerImage = std::array<std::uint8_t, kImageSize>;
+
+// Built-in record for positions 0-91.
+extern const std::array<std::uint8_t, 92> DefaultImage;
+
+// File > New's full record: DefaultImage, then 0x00 at 92-93 and 0xFF at 94-127.
+PagerImage NewImage();
+
+// Byte positions that the layouts and the controls care about.
+namespace pos {
+constexpr std::size_t kLegacyGapStart = 42;  // bytes 42-45 are absent in the legacy layout
+constexpr std::size_t kLegacyGapSize = 4;
+constexpr std::size_t kLcdLevel = 46;
+constexpr std::size_t kLcdLevelLegacy = 42;
+constexpr std::size_t kLogo = 76;
+constexpr std::size_t kLogoLegacy = 72;
+constexpr std::size_t kLogoLength = 14;
+}  // namespace pos
+
+// Pagers answer the password with the layout they keep their record in.
+enum class Layout { Current, Legacy };
+
+// 0x51 and 0x53 mean the current layout; any other non-zero answer the legacy one.
+Layout LayoutFromAnswer(std::uint8_t answer);
+
+// The record as a legacy pager keeps it: bytes 46..127 move four places down;
+// positions 124..127 keep image bytes 124..127 a second time.
+PagerImage ToLegacyLayout(const PagerImage& current);
+
+// A legacy record brought back to the current layout. The four bytes a legacy
+// pager lacks (42-45) come from `base`.
+PagerImage FromLegacyLayout(const PagerImage& legacy, const PagerImage& base);
+
+// 16-bit additive checksum: the bytes summed as unsigned values, carries dropped.
+std::uint16_t Checksum(const std::uint8_t* data, std::size_t length);
+
+// ID n (0-based) lives at bytes 4n..4n+2, big-endian, 21 bits.
+std::size_t IdOffset(int index);
+std::uint32_t ReadId(const std::uint8_t* record, int index);          // top three bits ignored
+void WriteId(PagerImage& image, int index, std::uint32_t value);       // value masked to 21 bits
+
+constexpr std::uint32_t kMaxId = 0x1FFFFF;  // 2097151
+
+}  // namespace zelpaq

@@ -1,0 +1,79 @@
+// The two-wire clocked link to the pager over a parallel port: register access,
+// line waits with time-outs, delays in delay units, the beep, the power-up
+// handshake and the transfer of single bytes.
+//
+// Results follow one convention: 0 for success and -1 for a time-out; the
+// receiving members return the byte (0-255) or -1. `port` is always the port's
+// base address (0x378, 0x278, 0x3BC); the status register is port + 1.
+#pragma once
+
+#include <cstdint>
+
+#include "link/Clock.h"
+#include "link/PortIo.h"
+#include "link/Tone.h"
+
+namespace zelpaq {
+
+// Data-register values and masks of the cable.
+namespace lines {
+constexpr std::uint8_t kPower = 0x01;   // data bit 0
+constexpr std::uint8_t kReset = 0x02;   // data bit 1
+constexpr std::uint8_t kSdata = 0x10;   // data bit 4 out, status bit 4 in
+constexpr std::uint8_t kSclk = 0x20;    // data bit 5 out, status bit 5 in
+constexpr std::uint8_t kIdle = 0xFC;    // power off, both lines released
+}  // namespace lines
+
+class LPort {
+ public:
+  LPort(PortIo& io, Clock& clock, Tone& tone, const CancelToken* cancel = nullptr);
+
+  PortIo& io() { return io_; }
+  Clock& clock() { return clock_; }
+
+  // Register access.
+  int InPort(int port);
+  void OutPort(int port, int value);
+  void PortOR(int port, int mask);
+  void PortAND(int port, int mask);
+
+  // Power and handshake.
+  int PowerOn(int port, int timeout, int settle);
+  int PowerReset(int port, int timeout, int pulse, int settle);
+
+  // Byte transfer; k = 1, 2, 3 wait-point multiplier.
+  int TxData(int port, int value, int timeout, int d);
+  int RxData(int port, int timeout, int d);
+  int TxData2(int port, int value, int timeout, int d);
+  int RxData2(int port, int timeout, int d);
+  int TxData3(int port, int value, int timeout, int d);
+  int RxData3(int port, int timeout, int d);
+
+  // Line waits on the status register at `port` (base + 1).
+  int SdataHigh(int port, int timeout);
+  int SdataLow(int port, int timeout);
+  int SclkHigh(int port, int timeout);
+  int SclkLow(int port, int timeout);
+
+  void MBeep(int frequency, int length);
+  void Delay(int units);
+
+  // Idle state of the port: data register 0xFC (pager off, lines released) and
+  // the control register's interrupt enable (bit 4) cleared.
+  void PortIdle(int port);
+
+ private:
+  int send(int port, int value, int timeout, int d, int k);
+  int receive(int port, int timeout, int d, int k);
+  int byteRequest(int port, int timeout);
+  void waitPoint(int d, int k);
+  int waitBit(int address, std::uint8_t mask, bool wantSet, int timeout);
+  bool cancelled() const { return cancel_ != nullptr && cancel_->cancelled(); }
+
+  PortIo& io_;
+  Clock& clock_;
+  Tone& tone_;
+  const CancelToken* cancel_;
+};
+
+}  // namespace zelpaq

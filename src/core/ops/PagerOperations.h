@@ -1,0 +1,45 @@
+// The read, write and repeated-write operations: step machines that speak the
+// pager's protocol over an LPort, report progress to an OperationHost and end
+// with a status text, a beep and the port idle.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "link/LPort.h"
+#include "ops/OperationHost.h"
+
+namespace zelpaq {
+
+namespace cmd {
+constexpr std::uint8_t kRead = 0xA5;
+constexpr std::uint8_t kWrite = 0x5A;
+constexpr std::uint8_t kConfirm = 0x3C;
+constexpr std::uint8_t kClose = 0xC3;
+}  // namespace cmd
+
+class PagerOperations {
+ public:
+  PagerOperations(LPort& link, OperationHost& host);
+
+  // Each claims the port (throws PortError when it cannot be used), runs its
+  // steps, and always leaves the port idle and released. `password` points at
+  // the two ProgPasswordBcd bytes; `length` is the image length (128).
+  bool ReadPager(int port, const std::uint8_t* password, int length);
+  bool WritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length);
+  bool RepeatWritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length);
+
+  // State shared by the operations, as they leave it.
+  int StatusIndex = 0;
+  int OperationStep = 0;
+  int LegacyLayout = 0;       // set by a read from the pager's answer
+  int LastAnswer = -1;        // the pager's answer to the password in the last operation
+  std::array<std::uint8_t, 512> ReceiveBuffer{};
+  std::array<std::uint8_t, 512> TransmitBuffer{};
+
+ private:
+  LPort& link_;
+  OperationHost& host_;
+};
+
+}  // namespace zelpaq
