@@ -1,0 +1,67 @@
+#include "image/EntryRules.h"
+
+namespace zelpaq {
+
+std::string NotAnIntegerMessage(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+bool IsNumericKey(char32_t c) { return c < 32 || (c >= '0' && c <= '9'); }
+
+std::string FilterDigits(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  return digits;
+}
+
+std::string PadLeft(std::string text, std::size_t width, char fill) {
+  if (text.size() < width) text.insert(0, width - text.size(), fill);
+  return text;
+}
+
+std::optional<long long> ParseDecimal(std::string_view text) {
+  // Fields hold at most seven digits; anything longer is not a value we take.
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+namespace {
+
+ExitResult RangeExit(const std::string& text, long long max, std::size_t width, const char* rangeError) {
+  const auto value = ParseDecimal(text);
+  if (!value) return {text, NotAnIntegerMessage(text)};
+  if (*value > max) return {text, std::string(rangeError)};
+  return {PadLeft(text, width), std::nullopt};
+}
+
+}  // namespace
+
+ExitResult IdExit(const std::string& text) { return RangeExit(text, 2097151, 7, kIdError); }
+
+ExitResult LcdLevelExit(const std::string& text) { return RangeExit(text, 31, 2, kLcdLevelError); }
+
+std::string PasswordExit(const std::string& text) { return PadLeft(text, 4); }
+
+std::string DigitExit(const std::string& text) { return text.empty() ? std::string("0") : text; }
+
+PasswordBcd PackPasswordBcd(std::string_view fourDigits) {
+  auto digit = [&](std::size_t i) {
+    return static_cast<std::uint8_t>(i < fourDigits.size() ? fourDigits[i] & 0x0F : 0);
+  };
+  return {static_cast<std::uint8_t>(digit(2) << 4 | digit(3)),
+          static_cast<std::uint8_t>(digit(0) << 4 | digit(1))};
+}
+
+std::optional<std::string> NormalizeFourDigits(std::string_view text) {
+  if (text.size() > 4 || FilterDigits(text).size() != text.size()) return std::nullopt;
+  return PadLeft(std::string(text), 4);
+}
+
+}  // namespace zelpaq

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "image/EntryRules.h"
+
+namespace zelpaq {
+namespace {
+
+TEST(KeyFilter, DigitsAndControlCharactersPass) {
+  for (char32_t c : {U'0', U'5', U'9', U'\b', U'\r', U'\x1b', U'\x16'}) EXPECT_TRUE(IsNumericKey(c)) << int(c);
+  for (char32_t c : {U'a', U'Z', U' ', U'-', U'.', U'+', U'\x7f', U'\u00e9', U'\u0663'}) {
+    EXPECT_FALSE(IsNumericKey(c)) << int(c);
+  }
+  EXPECT_EQ(FilterDigits("12-3 4.5x"), "12345");
+}
+
+struct ExitCase {
+  const char* text;
+  const char* shown;        // text after leaving the field
+  const char* error;        // message shown instead, or nullptr
+};
+
+TEST(ExitRules, Id) {
+  const ExitCase cases[] = {
+      {"123456", "0123456", nullptr},
+      {"2097151", "2097151", nullptr},
+      {"0", "0000000", nullptr},
+      {"2097152", "2097152", kIdError},
+      {"9999999", "9999999", kIdError},
+      {"", "", "'' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    const ExitResult r = IdExit(c.text);
+    EXPECT_EQ(r.text, c.shown) << c.text;
+    EXPECT_EQ(r.error.value_or(""), c.error ? c.error : "") << c.text;
+  }
+}
+
+TEST(ExitRules, LcdLevel) {
+  const ExitCase cases[] = {
+      {"5", "05", nullptr},
+      {"31", "31", nullptr},
+      {"32", "32", kLcdLevelError},
+      {"", "", "'' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    const ExitResult r = LcdLevelExit(c.text);
+    EXPECT_EQ(r.text, c.shown) << c.text;
+    EXPECT_EQ(r.error.value_or(""), c.error ? c.error : "") << c.text;
+  }
+}
+
+TEST(ExitRules, PaddedFields) {
+  EXPECT_EQ(PasswordExit(""), "0000");
+  EXPECT_EQ(PasswordExit("7"), "0007");
+  EXPECT_EQ(PasswordExit("1234"), "1234");
+  EXPECT_EQ(DigitExit(""), "0");
+  EXPECT_EQ(DigitExit("7"), "7");
+}
+
+TEST(ProgrammingPassword, PacksThirdAndFourthDigitsFirst) {
+  EXPECT_EQ(PackPasswordBcd("9174"), (PasswordBcd{0x74, 0x91}));
+  EXPECT_EQ(PackPasswordBcd("0000"), (PasswordBcd{0x00, 0x00}));
+  EXPECT_EQ(PackPasswordBcd("1203"), (PasswordBcd{0x03, 0x12}));
+}
+
+TEST(FourDigitSetting, PadsDigitsAndRefusesAnythingElse) {
+  EXPECT_EQ(NormalizeFourDigits("25").value_or("?"), "0025");
+  EXPECT_EQ(NormalizeFourDigits("").value_or("?"), "0000");
+  EXPECT_EQ(NormalizeFourDigits("9999").value_or("?"), "9999");
+  for (const char* bad : {"-5", "12a", "12345", " 12"}) EXPECT_FALSE(NormalizeFourDigits(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace zelpaq
