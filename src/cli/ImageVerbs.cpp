@@ -1,0 +1,138 @@
+// new, show, set, diff: the verbs that work on image files.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <stdexcept>
+
+#include "ImageKeys.h"
+#include "Verbs.h"
+#include "image/ImageFile.h"
+
+namespace zelpaq::cli {
+
+namespace {
+
+// Loads a file that must be a whole image: exactly 128 bytes.
+PagerImage LoadWholeImage(const std::string& path) {
+  PagerImage image = NewImage();
+  std::uintmax_t length = 0;
+  try {
+    length = LoadImageFile(path, image);
+  } catch (const ImageFileError& e) {
+    throw Exit{kExitUsage, e.what()};
+  }
+  if (length != kImageSize) {
+    throw Exit{kExitUsage, path + ": " + std::to_string(length) + " bytes; an image file has exactly 128"};
+  }
+  return image;
+}
+
+void Save(const std::string& path, const PagerImage& image) {
+  try {
+    SaveImageFile(path, image);
+  } catch (const ImageFileError& e) {
+    throw Exit{kExitUsage, e.what()};
+  }
+}
+
+std::string Plain(const nlohmann::ordered_json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string Hex(const PagerImage& image) {
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : image) {
+    std::snprintf(byte, sizeof byte, "%02x", b);
+    hex += byte;
+  }
+  return hex;
+}
+
+void PrintFields(const PagerImage& image) {
+  const auto fields = ShowImage(image);
+  for (const auto& [key, value] : fields.items()) {
+    std::printf("%-22s %s\n", key.c_str(), Plain(value).c_str());
+  }
+}
+
+// Fields whose shown values differ, then every differing byte that those
+// fields do not account for.
+int Diff(const PagerImage& a, const PagerImage& b) {
+  const auto fa = ShowImage(a);
+  const auto fb = ShowImage(b);
+  std::set<std::size_t> explained;
+  int differences = 0;
+  for (const ImageKey& key : ImageKeys()) {
+    if (fa[key.name] == fb[key.name]) continue;
+    std::printf("%-22s %s -> %s\n", key.name.c_str(), Plain(fa[key.name]).c_str(), Plain(fb[key.name]).c_str());
+    ++differences;
+    for (const BytePart& part : key.footprint) {
+      if (((a[part.byte] ^ b[part.byte]) & ~part.mask) == 0) explained.insert(part.byte);
+    }
+  }
+  for (std::size_t i = 0; i < kImageSize; ++i) {
+    if (a[i] == b[i] || explained.count(i)) continue;
+    std::printf("byte %-17zu %02x -> %02x\n", i, a[i], b[i]);
+    ++differences;
+  }
+  return differences;
+}
+
+}  // namespace
+
+void AddImageVerbs(CLI::App& app, int& exitCode) {
+  auto* create = app.add_subcommand("new", "Write the built-in default image (File > New) to FILE");
+  auto createFile = std::make_shared<std::string>();
+  create->add_option("FILE", *createFile, "Image file to write (.psg)")->required();
+  create->callback([createFile] { Save(*createFile, NewImage()); });
+
+  auto* show = app.add_subcommand("show", "Print every field of an image file");
+  auto showFile = std::make_shared<std::string>();
+  auto showJson = std::make_shared<bool>(false);
+  show->add_option("FILE", *showFile, "Image file (.psg)")->required();
+  show->add_flag("--json", *showJson, "One JSON object with every field and the raw bytes");
+  show->callback([showFile, showJson] {
+    const PagerImage image = LoadWholeImage(*showFile);
+    if (*showJson) {
+      auto fields = ShowImage(image);
+      fields["raw"] = Hex(image);
+      std::cout << fields.dump(2) << "\n";
+    } else {
+      PrintFields(image);
+    }
+  });
+
+  auto* set = app.add_subcommand("set", "Change fields of an image file: KEY=VALUE ...");
+  auto setFile = std::make_shared<std::string>();
+  auto assignments = std::make_shared<std::vector<std::string>>();
+  auto out = std::make_shared<std::string>();
+  set->add_option("FILE", *setFile, "Image file (.psg)")->required();
+  set->add_option("ASSIGNMENTS", *assignments, "KEY=VALUE pairs (see `show --json` for the keys)")->required();
+  set->add_option("-o,--output", *out, "Write the result here instead of FILE");
+  set->callback([setFile, assignments, out] {
+    PagerImage image = LoadWholeImage(*setFile);
+    for (const std::string& assignment : *assignments) {
+      const auto eq = assignment.find('=');
+      if (eq == std::string::npos) throw Exit{kExitUsage, "'" + assignment + "' is not KEY=VALUE"};
+      try {
+        SetImageField(image, assignment.substr(0, eq), assignment.substr(eq + 1));
+      } catch (const std::invalid_argument& e) {
+        throw Exit{kExitUsage, e.what()};
+      }
+    }
+    Save(out->empty() ? *setFile : *out, image);
+  });
+
+  auto* diff = app.add_subcommand("diff", "List the fields and bytes in which two image files differ");
+  auto first = std::make_shared<std::string>();
+  auto second = std::make_shared<std::string>();
+  diff->add_option("A", *first, "Image file")->required();
+  diff->add_option("B", *second, "Image file")->required();
+  diff->callback([first, second, &exitCode] {
+    if (Diff(LoadWholeImage(*first), LoadWholeImage(*second)) > 0) exitCode = kExitFailed;
+  });
+}
+
+}  // namespace zelpaq::cli

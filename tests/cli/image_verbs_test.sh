@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# zelpaq-cli new/show/set/diff, run as a user would run them.
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+
+check() {  # check NAME EXPECTED_EXIT COMMAND...
+  local name=$1 want=$2
+  shift 2
+  "$@" >out.txt 2>err.txt
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    echo "FAIL $name: exit $got, wanted $want"; cat out.txt err.txt; failures=$((failures + 1))
+  else
+    passes=$((passes + 1))
+  fi
+}
+expect_in() {  # expect_in NAME FILE TEXT
+  if grep -qF -- "$3" "$2"; then passes=$((passes + 1)); else
+    echo "FAIL $1: '$3' not in $2:"; cat "$2"; failures=$((failures + 1)); fi
+}
+
+check new 0 "$cli" new a.psg
+[ "$(stat -c %s a.psg)" -eq 128 ] && passes=$((passes + 1)) || { echo "FAIL new: size"; failures=$((failures + 1)); }
+
+check show-json 0 "$cli" show a.psg --json
+expect_in show-json out.txt '"id1": 1234567'
+expect_in show-json out.txt '"language": "English"'
+expect_in show-json out.txt '"logo": "ALPHA-NUMERI  "'
+expect_in show-json out.txt '"raw": "12d687c8'
+
+check set 0 "$cli" set a.psg id3=123456 language=russian\(nec\) fun_c=14 password=7 baud=512 manual_programming=false -o b.psg
+check show-b 0 "$cli" show b.psg --json
+expect_in set out.txt '"id3": 123456'
+expect_in set out.txt '"language": "Russian(NEC)"'
+expect_in set out.txt '"fun_c": 14'
+expect_in set out.txt '"password": "0007"'
+expect_in set out.txt '"baud": 512'
+expect_in set out.txt '"manual_programming": false'
+check new-again 0 "$cli" new fresh.psg
+cmp -s a.psg fresh.psg && passes=$((passes + 1)) || { echo "FAIL: set -o changed its input"; failures=$((failures + 1)); }
+
+# A field with no matching choice is null, and setting another field keeps its byte.
+printf '\x07' | dd of=a.psg bs=1 seek=39 conv=notrunc status=none
+check show-null 0 "$cli" show a.psg --json
+expect_in show-null out.txt '"baud": null'
+check set-other 0 "$cli" set a.psg logo=X
+check show-kept 0 "$cli" show a.psg --json
+expect_in set-other out.txt '"baud": null'
+
+check diff-same 0 "$cli" diff b.psg b.psg
+check diff 1 "$cli" diff a.psg b.psg
+expect_in diff out.txt 'id3'
+expect_in diff out.txt 'logo'
+
+# Bad input: exit 2, a message naming the key or file, nothing written.
+cp b.psg before.psg
+check bad-id 2 "$cli" set b.psg id1=2097152
+expect_in bad-id err.txt 'ID Error! ( 0 <= ID <= 2097151 )'
+check bad-lcd 2 "$cli" set b.psg lcd_level=32
+expect_in bad-lcd err.txt 'LCD Level Error! ( 0 <= Level <= 31 )'
+check long-logo 2 "$cli" set b.psg logo=ABCDEFGHIJKLMNO
+check bad-bool 2 "$cli" set b.psg rf_inverse=maybe
+check bad-key 2 "$cli" set b.psg colour=red
+expect_in bad-key err.txt 'colour'
+check later-bad 2 "$cli" set b.psg id1=5 baud=300
+cmp -s b.psg before.psg && passes=$((passes + 1)) || { echo "FAIL: a refused set changed the file"; failures=$((failures + 1)); }
+head -c 100 a.psg > short.psg
+check short 2 "$cli" show short.psg
+expect_in short err.txt 'short.psg'
+check missing 2 "$cli" show missing.psg
+expect_in missing err.txt 'Open File missing.psg Error!'
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
