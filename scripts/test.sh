@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test: the optimised build
+# (core, command line, window) and the core again under ASan/UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset release
+cmake --build --preset release
+ctest --preset release
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
