@@ -14,8 +14,13 @@ constexpr std::int64_t kTimerHz = 1193182;
 constexpr std::int64_t kCountsPerUnit = 596;
 
 // Length of `units` delay units, rounded up so that a delay never ends early.
+// Whole seconds of timer counts are split off first so that no int argument
+// can overflow the 64-bit product.
 constexpr Nanos UnitsToNanos(std::int64_t units) {
-  return Nanos((units * kCountsPerUnit * 1'000'000'000 + kTimerHz - 1) / kTimerHz);
+  const std::int64_t counts = units * kCountsPerUnit;
+  const std::int64_t seconds = counts / kTimerHz;
+  const std::int64_t rest = counts % kTimerHz;
+  return Nanos(seconds * 1'000'000'000 + (rest * 1'000'000'000 + kTimerHz - 1) / kTimerHz);
 }
 
 // A time source the link waits on. Times count from the clock's own start.
@@ -39,8 +44,17 @@ class MonotonicClock final : public Clock {
   void sleepUntil(Nanos deadline) override;
   void pollPause(Nanos deadline) override;
 
+  // How long before a deadline the sleep ends and the spin begins. It follows
+  // the wake-up lateness this host shows, within [kMinGuard, kMaxGuard].
+  Nanos guard() const { return Nanos(guardNs_.load(std::memory_order_relaxed)); }
+  static constexpr Nanos kMinGuard = std::chrono::microseconds(40);
+  static constexpr Nanos kMaxGuard = std::chrono::milliseconds(2);
+  static constexpr Nanos kPollPause = std::chrono::microseconds(100);
+
  private:
-  std::chrono::steady_clock::time_point start_;
+  void sleepTo(Nanos target);   // absolute sleep; learns from the lateness
+  std::int64_t startNs_;
+  std::atomic<std::int64_t> guardNs_;
 };
 
 // Virtual time for tests and the fast mode: every wait ends at once, with the

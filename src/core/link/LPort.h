@@ -24,6 +24,11 @@ constexpr std::uint8_t kSclk = 0x20;    // data bit 5 out, status bit 5 in
 constexpr std::uint8_t kIdle = 0xFC;    // power off, both lines released
 }  // namespace lines
 
+// The frequency the PC speaker's timer sounds for MBeep(frequency): 0 counts
+// as 1, the divisor 1193180 / frequency reaches the timer in its low 16 bits
+// only, and a count of 0 there means 65536.
+int SpeakerFrequency(int frequency);
+
 class LPort {
  public:
   LPort(PortIo& io, Clock& clock, Tone& tone, const CancelToken* cancel = nullptr);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "link/Clock.h"
 #include "virtual/PagerProtocol.h"
@@ -26,6 +27,7 @@ struct WireFaults {
   bool absent = false;           // no pager on the cable: lines never move
   bool stallHandshake = false;   // pulls Sdata low after power-up and never goes on
   std::optional<Nanos> lateAnswer;  // answers every byte request this late
+  std::optional<int> stopAfterBytes;  // ignores byte requests after this many bytes
 };
 
 class VirtualPager {
@@ -41,15 +43,60 @@ class VirtualPager {
   // Timing or order faults the pager saw from the PC (phases too short, Sdata
   // changed while Sclk high inside a byte, ...). Each garbles the byte.
   int violations() const;
+  // Whole bytes moved in either direction since power-up, as of the last
+  // drive() or lines().
+  int bytes() const { return bytes_; }
 
-  // Implementation state lives here (see VirtualPager.cpp).
-  struct State;
-  ~VirtualPager();
   VirtualPager(const VirtualPager&) = delete;
   VirtualPager& operator=(const VirtualPager&) = delete;
 
  private:
-  State* state_;
+  enum class Phase { Off, Booting, WaitSclkRelease, Handshake, Ready, Answering, FromPc, ToPc, Finishing };
+  enum class Action { Boot, ReleaseSdata, HoldSclk, Answer, PutBit, EndByte };
+  struct Event {
+    Nanos at;
+    Action action;
+    bool level = false;
+  };
+  // An Sclk edge the PC made inside a byte; the pager believes it once the
+  // line has kept its new level for minPhase.
+  struct Edge {
+    Nanos at;
+    bool rising;
+    bool sdata;  // the data line at the edge
+  };
+
+  void advanceTo(Nanos t);
+  void apply(const Event& event);
+  void confirm(const Edge& edge, Nanos now);
+  void schedule(Nanos at, Action action, bool level = false);
+  void powerUp(Nanos t);
+  void shutDown();
+  void onSclkLine(Nanos t, bool level);
+  void onPcSdata(Nanos t, bool before, bool after);
+  void violation() { ++violations_; }
+  bool sdataLine() const;
+  bool sclkLine() const;
+  bool running() const;
+
+  PagerProtocol& protocol_;
+  WireTiming timing_;
+  WireFaults faults_;
+
+  Nanos now_{0};
+  std::uint8_t pc_ = 0xFC;
+  bool holdSdata_ = false;  // the pager pulls Sdata low
+  bool holdSclk_ = false;   // the pager pulls Sclk low
+  Phase phase_ = Phase::Off;
+  std::vector<Event> events_;
+  std::optional<Edge> pending_;
+  bool fromPc_ = true;
+  int bitsDone_ = 0;     // rising edges seen in this byte
+  int bitsPut_ = 0;      // falling edges seen in this byte (pager to PC)
+  std::uint8_t shift_ = 0;
+  bool garbled_ = false;
+  int violations_ = 0;
+  int bytes_ = 0;
 };
 
 }  // namespace zelpaq

@@ -1,0 +1,158 @@
+#include "link/LPort.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelpaq {
+namespace {
+
+constexpr int kSpeakerClockHz = 1193180;
+
+// Long delays sleep in slices so that a cancellation ends them soon.
+constexpr Nanos kCancelSlice = std::chrono::milliseconds(20);
+
+}  // namespace
+
+int SpeakerFrequency(int frequency) {
+  if (frequency == 0) frequency = 1;
+  const int divisor = kSpeakerClockHz / frequency;
+  const int count = divisor & 0xFFFF;
+  return static_cast<int>(std::lround(double{kSpeakerClockHz} / (count == 0 ? 65536 : count)));
+}
+
+LPort::LPort(PortIo& io, Clock& clock, Tone& tone, const CancelToken* cancel)
+    : io_(io), clock_(clock), tone_(tone), cancel_(cancel) {}
+
+int LPort::InPort(int port) { return io_.in(port); }
+
+void LPort::OutPort(int port, int value) { io_.out(port, static_cast<std::uint8_t>(value)); }
+
+void LPort::PortOR(int port, int mask) { OutPort(port, InPort(port) | mask); }
+
+void LPort::PortAND(int port, int mask) { OutPort(port, InPort(port) & mask); }
+
+void LPort::Delay(int units) {
+  const Nanos deadline = clock_.now() + UnitsToNanos(std::max(units, 0));
+  while (!cancelled()) {
+    const Nanos t = clock_.now();
+    if (t >= deadline) return;
+    clock_.sleepUntil(std::min(deadline, t + kCancelSlice));
+  }
+}
+
+// The line is looked at before the deadline is tested, so a time-out of 0
+// still looks once and a level found in the last pass counts.
+int LPort::waitBit(int address, std::uint8_t mask, bool wantSet, int timeout) {
+  if (cancelled()) return -1;
+  const Nanos deadline = clock_.now() + UnitsToNanos(std::max(timeout, 0));
+  for (;;) {
+    const std::uint8_t value = io_.in(address);
+    if (wantSet ? (value & mask) != 0 : (~value & mask) != 0) return 0;
+    if (cancelled() || clock_.now() >= deadline) return -1;
+    clock_.pollPause(deadline);
+  }
+}
+
+int LPort::SdataHigh(int port, int timeout) { return waitBit(port, lines::kSdata, true, timeout); }
+int LPort::SdataLow(int port, int timeout) { return waitBit(port, lines::kSdata, false, timeout); }
+int LPort::SclkHigh(int port, int timeout) { return waitBit(port, lines::kSclk, true, timeout); }
+int LPort::SclkLow(int port, int timeout) { return waitBit(port, lines::kSclk, false, timeout); }
+
+int LPort::PowerOn(int port, int timeout, int settle) {
+  OutPort(port, 0xDC);  // power off, Sclk out 0
+  Delay(1);
+  PortOR(port, lines::kPower);  // 0xDD
+  Delay(settle);
+  if (SdataLow(port + 1, timeout) != 0) return -1;
+  PortOR(port, lines::kSclk);  // 0xFD
+  if (SdataHigh(port + 1, timeout) != 0) return -1;
+  OutPort(port, 0xFD);  // already the value: no line changes
+  if (SclkLow(port + 1, timeout) != 0) return -1;
+  return 0;  // the pager holds Sclk low until the first byte request
+}
+
+int LPort::PowerReset(int port, int timeout, int pulse, int settle) {
+  OutPort(port, 0xDF);  // power and reset on, Sclk out 0
+  Delay(pulse);
+  PortAND(port, 0xFF & ~lines::kReset);  // 0xDD
+  Delay(settle);
+  if (SdataLow(port + 1, timeout) != 0) return -1;
+  PortOR(port, lines::kSclk);
+  if (SdataHigh(port + 1, timeout) != 0) return -1;
+  OutPort(port, 0xFD);
+  if (SclkLow(port + 1, timeout) != 0) return -1;
+  return 0;
+}
+
+// A wait point is k separate delays of d units, not one of k x d: the
+// rounding of each delay adds up exactly as the pager has always seen it.
+void LPort::waitPoint(int d, int k) {
+  for (int i = 0; i < k; ++i) Delay(d);
+}
+
+// Sclk out 1, then Sdata out 0: a falling Sdata with Sclk released asks the
+// pager for a byte; it answers by releasing Sclk.
+int LPort::byteRequest(int port, int timeout) {
+  PortOR(port, lines::kSclk);
+  PortAND(port, 0xFF & ~lines::kSdata);
+  return SclkHigh(port + 1, timeout);
+}
+
+int LPort::send(int port, int value, int timeout, int d, int k) {
+  if (byteRequest(port, timeout) != 0) return -1;
+  for (int bit = 7; bit >= 0; --bit) {
+    waitPoint(d, k);
+    PortAND(port, 0xFF & ~lines::kSclk);
+    if ((value >> bit) & 1) {
+      PortOR(port, lines::kSdata);
+    } else {
+      PortAND(port, 0xFF & ~lines::kSdata);
+    }
+    waitPoint(d, k);
+    PortOR(port, lines::kSclk);  // the pager takes the bit on this rising edge
+  }
+  waitPoint(d, k);
+  PortOR(port, lines::kSdata);
+  return 0;
+}
+
+int LPort::receive(int port, int timeout, int d, int k) {
+  if (byteRequest(port, timeout) != 0) return -1;
+  PortOR(port, lines::kSdata);  // hand the data line to the pager
+  int accumulator = 0;
+  for (int i = 0; i < 8; ++i) {
+    accumulator <<= 1;
+    PortAND(port, 0xFF & ~lines::kSclk);
+    waitPoint(d, k);  // the pager puts its bit on Sdata during this low phase
+    PortOR(port, lines::kSclk);
+    if (InPort(port + 1) & lines::kSdata) accumulator |= 1;
+    waitPoint(d, k);
+  }
+  waitPoint(d, k);
+  return accumulator;
+}
+
+int LPort::TxData(int port, int value, int timeout, int d) { return send(port, value, timeout, d, 1); }
+int LPort::RxData(int port, int timeout, int d) { return receive(port, timeout, d, 1); }
+int LPort::TxData2(int port, int value, int timeout, int d) { return send(port, value, timeout, d, 2); }
+int LPort::RxData2(int port, int timeout, int d) { return receive(port, timeout, d, 2); }
+int LPort::TxData3(int port, int value, int timeout, int d) { return send(port, value, timeout, d, 3); }
+int LPort::RxData3(int port, int timeout, int d) { return receive(port, timeout, d, 3); }
+
+// The beep is timed here, on the link's clock, so it always takes its full
+// length whatever the tone back-end does.
+void LPort::MBeep(int frequency, int length) {
+  tone_.start(SpeakerFrequency(frequency));
+  for (; length > 0; --length) {
+    for (int i = 0; i < 5; ++i) Delay(40);
+    Delay(10);
+  }
+  tone_.stop();
+}
+
+void LPort::PortIdle(int port) {
+  OutPort(port, lines::kIdle);
+  PortAND(port + 2, 0xEF);  // interrupt enable off
+}
+
+}  // namespace zelpaq

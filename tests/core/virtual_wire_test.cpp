@@ -1,0 +1,259 @@
+// The virtual pager's wire side: handshake, requests, bits, strictness, faults.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "link_test_support.h"
+
+namespace zelpaq {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using test::kBase;
+using test::Rig;
+using test::ScriptedProtocol;
+using test::Units;
+
+struct Look {
+  Nanos at;
+  std::uint8_t lines;  // status bits 4 (Sdata) and 5 (Sclk)
+};
+
+void ExpectLines(VirtualPager& pager, const std::vector<Look>& looks) {
+  for (const Look& look : looks)
+    EXPECT_EQ(pager.lines(look.at), look.lines) << "at " << look.at.count() << " ns";
+}
+
+TEST(WireHandshake, MovesTheLinesAtTheGivenTimes) {
+  ScriptedProtocol protocol;
+  const WireTiming timing;
+  VirtualPager pager(protocol, timing);
+  const Nanos on = milliseconds(1);
+  const Nanos release = milliseconds(30);
+  const Nanos step = timing.handshakeStep;
+  pager.drive(Nanos(0), 0xDC);
+  pager.drive(on, 0xDD);  // power on, Sclk out 0
+  ExpectLines(pager, {{on + timing.bootTime - Nanos(1), 0x10},
+                      {on + timing.bootTime, 0x00}});   // Sdata pulled low
+  pager.drive(release, 0xFD);  // the PC releases Sclk
+  ExpectLines(pager, {{release, 0x20},
+                      {release + step - Nanos(1), 0x20},
+                      {release + step, 0x30},          // Sdata released
+                      {release + 2 * step - Nanos(1), 0x30}});
+  EXPECT_EQ(protocol.powerUps, 0);
+  ExpectLines(pager, {{release + 2 * step, 0x10}});    // Sclk held low: ready
+  EXPECT_EQ(protocol.powerUps, 1);
+}
+
+TEST(WireHandshake, HeldResetKeepsThePagerFromBooting) {
+  ScriptedProtocol protocol;
+  const WireTiming timing;
+  VirtualPager pager(protocol, timing);
+  pager.drive(Nanos(0), 0xDF);  // power and reset
+  ExpectLines(pager, {{milliseconds(20), 0x10}});
+  pager.drive(milliseconds(20), 0xDD);
+  ExpectLines(pager, {{milliseconds(20) + timing.bootTime - Nanos(1), 0x10},
+                      {milliseconds(20) + timing.bootTime, 0x00}});
+}
+
+TEST(WireRequest, ReleasesSclkAfterTheAnswerLatency) {
+  struct Case {
+    const char* name;
+    WireFaults faults;
+    Nanos expected;
+  };
+  WireFaults late;
+  late.lateAnswer = milliseconds(3);
+  const WireTiming timing;
+  for (const Case& c : {Case{"prompt", {}, timing.answerLatency}, Case{"late", late, milliseconds(3)}}) {
+    Rig rig(timing, c.faults);
+    rig.ready();
+    rig.protocol.expectFromPc();
+    const Nanos asked = rig.clock.now();
+    rig.lport.PortAND(kBase, 0xEF);  // Sdata falls while Sclk out is 1
+    ExpectLines(rig.pager, {{asked + c.expected - Nanos(1), 0x00}, {asked + c.expected, 0x20}});
+  }
+}
+
+TEST(WireRequest, FallingSdataWithSclkOutLowIsNoRequest) {
+  Rig rig;
+  rig.ready();
+  rig.lport.PortAND(kBase, 0xDF);
+  rig.lport.PortAND(kBase, 0xEF);
+  rig.lport.PortOR(kBase, 0x20);
+  EXPECT_EQ(rig.lport.SclkHigh(kBase + 1, 100), -1);
+}
+
+// A PC that gets the clocking wrong, one bit at a time. The pager must take a
+// wrong byte and count the fault.
+enum class Defect { None, ShortLow, ShortHigh, DataAfterRise, DataGlitchWhileHigh };
+
+void SendBadly(Rig& rig, std::uint8_t value, Defect defect, int badBit) {
+  LPort& l = rig.lport;
+  const Nanos phase = Units(2);
+  const Nanos shortPhase = microseconds(200);
+  l.PortOR(kBase, 0x20);
+  l.PortAND(kBase, 0xEF);
+  ASSERT_EQ(l.SclkHigh(kBase + 1, 4000), 0);
+  for (int bit = 7; bit >= 0; --bit) {
+    const bool bad = bit == badBit;
+    const bool one = (value >> bit) & 1;
+    rig.clock.advance(bad && defect == Defect::ShortHigh ? shortPhase : phase);
+    l.PortAND(kBase, 0xDF);
+    const auto putBit = [&] { one ? l.PortOR(kBase, 0x10) : l.PortAND(kBase, 0xEF); };
+    if (!(bad && defect == Defect::DataAfterRise)) putBit();
+    rig.clock.advance(bad && defect == Defect::ShortLow ? shortPhase : phase);
+    l.PortOR(kBase, 0x20);
+    if (bad && defect == Defect::DataAfterRise) putBit();
+    if (bad && defect == Defect::DataGlitchWhileHigh) {
+      rig.clock.advance(microseconds(100));
+      l.OutPort(kBase, l.InPort(kBase) ^ 0x10);
+      rig.clock.advance(microseconds(100));
+      l.OutPort(kBase, l.InPort(kBase) ^ 0x10);
+    }
+  }
+  rig.clock.advance(phase);
+  l.PortOR(kBase, 0x10);
+}
+
+TEST(WireStrictness, AWrongPcGarblesTheByteAndCountsTheFault) {
+  struct Case {
+    const char* name;
+    Defect defect;
+  };
+  const Case cases[] = {{"correct", Defect::None},
+                        {"short low phase", Defect::ShortLow},
+                        {"short high phase", Defect::ShortHigh},
+                        {"data set after the rising edge", Defect::DataAfterRise},
+                        {"data glitch while Sclk high", Defect::DataGlitchWhileHigh}};
+  for (const Case& c : cases) {
+    for (const int badBit : {5, 2, 0}) {
+      Rig rig;
+      rig.ready();
+      rig.protocol.expectFromPc(2);
+      SCOPED_TRACE(std::string(c.name) + " at bit " + std::to_string(badBit));
+      SendBadly(rig, 0x5A, c.defect, badBit);
+      // A correct byte after the bad one, as an operation would send.
+      rig.lport.TxData2(kBase, 0xC3, 100, 1);
+      if (c.defect == Defect::None) {
+        EXPECT_EQ(rig.protocol.received, (std::vector<std::uint8_t>{0x5A, 0xC3}));
+        EXPECT_EQ(rig.pager.violations(), 0);
+      } else {
+        ASSERT_FALSE(rig.protocol.received.empty());
+        EXPECT_NE(rig.protocol.received.front(), 0x5A);
+        EXPECT_GE(rig.pager.violations(), 1);
+      }
+    }
+  }
+}
+
+TEST(WireStrictness, ReceiveWithPhasesTooShortForThePagerReadsAWrongByte) {
+  Rig rig;
+  rig.ready();
+  rig.protocol.sendToPc(0x5A);
+  LPort& l = rig.lport;
+  l.PortOR(kBase, 0x20);
+  l.PortAND(kBase, 0xEF);
+  ASSERT_EQ(l.SclkHigh(kBase + 1, 4000), 0);
+  l.PortOR(kBase, 0x10);
+  int byte = 0;
+  for (int i = 0; i < 8; ++i) {
+    l.PortAND(kBase, 0xDF);
+    rig.clock.advance(microseconds(300));  // shorter than the pager needs
+    l.PortOR(kBase, 0x20);
+    byte = (byte << 1) | ((l.InPort(kBase + 1) & 0x10) ? 1 : 0);
+    rig.clock.advance(microseconds(300));
+  }
+  EXPECT_NE(byte, 0x5A);
+  EXPECT_GE(rig.pager.violations(), 8);
+}
+
+TEST(WireFaults, PagerStopsAnsweringAfterNBytes) {
+  for (const int n : {0, 1, 3}) {
+    WireFaults faults;
+    faults.stopAfterBytes = n;
+    Rig rig({}, faults);
+    rig.ready();
+    rig.protocol.expectFromPc(5);
+    int sent = 0;
+    while (sent < 5 && rig.lport.TxData2(kBase, 0x30 + sent, 200, 1) == 0) ++sent;
+    EXPECT_EQ(sent, n);
+    EXPECT_EQ(static_cast<int>(rig.protocol.received.size()), n);
+  }
+}
+
+TEST(WireFaults, ProtocolCanRefuseARequest) {
+  struct Refusing : ScriptedProtocol {
+    bool answersRequest() override { return false; }
+  };
+  VirtualClock clock;
+  Refusing protocol;
+  VirtualPager pager(protocol);
+  VirtualPort port(pager, clock, kBase);
+  SilentTone tone;
+  LPort lport(port, clock, tone);
+  ASSERT_EQ(lport.PowerOn(kBase, 8000, 60), 0);
+  EXPECT_EQ(lport.RxData3(kBase, 100, 1), -1);
+}
+
+TEST(WireFaults, LateAnswerIsTakenWhenTheTimeOutAllowsIt) {
+  WireFaults late;
+  late.lateAnswer = milliseconds(30);
+  struct Case {
+    int timeout;
+    int result;
+  };
+  for (const Case c : {Case{50, -1}, Case{61, 0}, Case{2000, 0}}) {
+    Rig rig({}, late);
+    rig.ready();
+    rig.protocol.expectFromPc();
+    const Nanos start = rig.clock.now();
+    EXPECT_EQ(rig.lport.TxData3(kBase, 0xA5, c.timeout, 1), c.result) << c.timeout;
+    if (c.result == 0) {
+      EXPECT_EQ(rig.protocol.received, std::vector<std::uint8_t>{0xA5});
+      EXPECT_GE(rig.clock.now() - start, milliseconds(30) + 51 * Units(1));
+    }
+  }
+}
+
+TEST(WireFaults, AbsentPagerLeavesTheLinesToThePc) {
+  WireFaults absent;
+  absent.absent = true;
+  ScriptedProtocol protocol;
+  VirtualPager pager(protocol, {}, absent);
+  for (const std::uint8_t data : {std::uint8_t{0xDD}, std::uint8_t{0xFD}, std::uint8_t{0xED}, std::uint8_t{0xCD}}) {
+    pager.drive(milliseconds(1), data);
+    EXPECT_EQ(pager.lines(milliseconds(100)), data & 0x30);
+  }
+  EXPECT_EQ(protocol.powerUps, 0);
+}
+
+TEST(WirePower, SwitchingOffMidByteResetsThePager) {
+  Rig rig;
+  rig.ready();
+  rig.protocol.expectFromPc(2);
+  LPort& l = rig.lport;
+  l.PortOR(kBase, 0x20);
+  l.PortAND(kBase, 0xEF);
+  ASSERT_EQ(l.SclkHigh(kBase + 1, 4000), 0);
+  for (int i = 0; i < 3; ++i) {  // three bits of a byte, then the cable goes dead
+    l.Delay(2);
+    l.PortAND(kBase, 0xDF);
+    l.Delay(2);
+    l.PortOR(kBase, 0x20);
+  }
+  l.PortIdle(kBase);
+  EXPECT_FALSE(rig.pager.powered());
+  EXPECT_EQ(rig.protocol.powerDowns, 1);
+  EXPECT_EQ(l.InPort(kBase + 1) & 0x30, 0x30);
+  EXPECT_TRUE(rig.protocol.received.empty());
+  // A new session starts clean.
+  ASSERT_EQ(l.PowerOn(kBase, 8000, 60), 0);
+  ASSERT_EQ(l.TxData2(kBase, 0x3C, 4000, 1), 0);
+  EXPECT_EQ(rig.protocol.received, std::vector<std::uint8_t>{0x3C});
+  EXPECT_EQ(rig.pager.violations(), 0);
+}
+
+}  // namespace
+}  // namespace zelpaq
