@@ -1,0 +1,190 @@
+// The main window: four pages showing the pager record, the menus, the two
+// settings panels, status texts and progress. The implementation is split by
+// job: MainFormBuild.cpp (the window), MainFormFields.cpp (record <-> controls
+// and the entry rules), MainFormFiles.cpp (File menu and the entry dialog),
+// MainFormProgram.cpp (ports and the programming commands).
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "image/EntryRules.h"
+#include "image/FormFields.h"
+#include "image/PagerImage.h"
+#include "ops/Link.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QKeySequence;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QTabWidget;
+class QThread;
+
+namespace zelpaq::gui {
+
+class ProgrammerWorker;
+
+struct MainFormOptions {
+  // The port to start on, as --port names it, with --fast. Beeps can be
+  // switched off for tests.
+  zelpaq::LinkOptions link;
+};
+
+class MainForm final : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit MainForm(const MainFormOptions& options, QWidget* parent = nullptr);
+  ~MainForm() override;
+
+  // Program-wide values, for callers that look rather than click.
+  const zelpaq::PagerImage& pagerImage() const { return PagerImage; }
+  const QString& currentFileName() const { return CurrentFileName; }
+  const zelpaq::PasswordBcd& progPasswordBcd() const { return ProgPasswordBcd; }
+  std::int32_t autoIdStep() const { return AutoIdStep; }
+  bool stopRequested() const { return StopRequested; }
+  // True from the start of a programming command until it has given back its
+  // menu item (for ReWrite: until the run has ended).
+  bool commandRunning() const { return running_ != nullptr; }
+
+ signals:
+  // Each status text an operation shows in panel 2, in order.
+  void statusShown(const QString& text);
+  // A ReWrite pass ended; id1Sent is the ID1 it wrote.
+  void rewritePass(bool ok, quint32 id1Sent);
+  // A programming command has restored its menu item, cursor and progress.
+  void commandFinished();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // MainFormBuild.cpp
+  void BuildWindow();
+  QWidget* BuildLogoPage();
+  QWidget* BuildOptionsPage();
+  QWidget* BuildFunPage();
+  QWidget* BuildRfPage();
+  void BuildMenus();
+  void BuildStatusLine();
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                   const QString& hint);
+  QLineEdit* NumericEdit(const char* name, int maxLength, const QString& hint);
+  void FormActivate();
+  void ShowHint(const QString& text);
+  void ShowStatus(const QString& text);
+  void PageControlChange();
+  void ShowPage(int index);
+
+  // MainFormFields.cpp
+  zelpaq::FormFields ControlsToFields() const;
+  void FieldsToControls(const zelpaq::FormFields& fields);
+  void ImageToForm(const std::uint8_t* record, bool legacyLayout);
+  std::optional<std::string> FormToImage();
+  void RunExitRule(QLineEdit* edit);
+  void ShowError(const QString& text);
+
+  // MainFormFiles.cpp
+  void FileNewClick();
+  void FileOpenClick();
+  void FileSaveClick();
+  void FilePasswordClick();
+  void FileAutoClick();
+  std::optional<QString> AskFourDigits(const QString& caption, const QString& prompt, const QString& value);
+  void ShowSettings();
+
+  // MainFormProgram.cpp
+  void StartWorker();
+  void StopWorker();
+  void SelectPort(const std::string& port, QAction* item);
+  void ProgReadClick();
+  void ProgWriteClick();
+  void ProgReWriteClick();
+  bool BeginCommand(QAction* item);
+  void EndCommand(bool resetProgress);
+  void OnReadDone(bool ok, const QByteArray& record, bool legacy);
+  void OnWriteDone(bool ok);
+  void OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image);
+  void OnRewriteDone(const QByteArray& image);
+  void OnPortFailed(const QString& reason);
+  void ShowId1();
+
+  // Program-wide values.
+  zelpaq::PagerImage PagerImage{};
+  QString CurrentFileName;
+  QString ProgPassword;
+  zelpaq::PasswordBcd ProgPasswordBcd{};
+  QString AutoIdText;
+  std::int32_t AutoIdStep = 0;
+  std::atomic<bool> StopRequested{false};
+
+  // Ports: what the command line asked for, and the virtual pager's options.
+  zelpaq::LinkOptions linkOptions_;
+  std::string virtualPort_ = "virtual";
+
+  // The worker and the command it is running for the window.
+  QThread* thread_ = nullptr;
+  ProgrammerWorker* worker_ = nullptr;
+  QAction* running_ = nullptr;
+  bool closing_ = false;
+
+  // Exit rules: one at a time, and none for the focus coming back after one.
+  bool inExitRule_ = false;
+
+  // Controls (object names as the window's design names them).
+  QTabWidget* PageControl = nullptr;
+  QWidget* LogoTabSheet = nullptr;
+  QWidget* PageTabSheet = nullptr;
+  QWidget* FunTabSheet = nullptr;
+  QWidget* RFTabSheet = nullptr;
+  QLineEdit* LogoEdit = nullptr;
+  std::array<QLineEdit*, 6> IDEdit{};
+  std::array<QCheckBox*, 6> IDEnb{};
+  std::array<QCheckBox*, 6> IDType{};
+  QComboBox* ComboBox = nullptr;
+  QLineEdit* PwdEdit = nullptr;
+  QLineEdit* UnReadEdit = nullptr;
+  QLineEdit* SequEdit = nullptr;
+  QLineEdit* LCDLevelEdit = nullptr;
+  QCheckBox* ManualID = nullptr;
+  QCheckBox* TestMode = nullptr;
+  QCheckBox* Msg2Line = nullptr;
+  QCheckBox* MsgSwitch = nullptr;
+  QCheckBox* NumbChar = nullptr;
+  QCheckBox* Private4Bit = nullptr;
+  QCheckBox* UrdAlarm = nullptr;
+  QCheckBox* DateDisp = nullptr;
+  QCheckBox* LcdOff = nullptr;
+  std::array<std::array<QRadioButton*, 3>, 4> Fun{};  // A-D x 4/7/14 bit
+  std::array<QRadioButton*, 3> Bps{};                 // 512, 1200, 2400
+  QCheckBox* RFInv = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  std::array<QLabel*, 3> StatusPanel{};
+
+  QAction* FileNew = nullptr;
+  QAction* FileOpen = nullptr;
+  QAction* FileSave = nullptr;
+  QAction* FilePassword = nullptr;
+  QAction* FileAuto = nullptr;
+  QAction* FileExit = nullptr;
+  std::array<QAction*, 4> EditItem{};  // EditLogo, EditPage, EditFun, EditRF
+  QAction* ProgRead = nullptr;
+  QAction* ProgWrite = nullptr;
+  QAction* ProgReWrite = nullptr;
+  std::array<QAction*, 3> PortLPT{};
+  QAction* PortVirtual = nullptr;
+  QAction* HelpAboutItem = nullptr;
+};
+
+}  // namespace zelpaq::gui

@@ -1,0 +1,436 @@
+// The window itself: pages, menus, status line and progress bar, start-up,
+// hints, page switching and the Esc key.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "DigitFilter.h"
+#include "MainForm.h"
+
+namespace zelpaq::gui {
+
+namespace {
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  box->setStatusTip(hint);
+  return box;
+}
+
+QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
+  auto* button = new QRadioButton(caption, parent);
+  button->setObjectName(name);
+  button->setStatusTip(hint);
+  return button;
+}
+
+void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : widgets) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
+}
+
+}  // namespace
+
+MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
+    : QMainWindow(parent), linkOptions_(options.link) {
+  if (linkOptions_.port.rfind("virtual", 0) == 0) virtualPort_ = linkOptions_.port;
+  BuildWindow();
+
+  CurrentFileName.clear();
+  ProgPassword = QString::fromLatin1(zelpaq::kDefaultProgPassword);
+  ProgPasswordBcd = zelpaq::PackPasswordBcd(zelpaq::kDefaultProgPassword);
+  AutoIdText = QStringLiteral("0000");
+  AutoIdStep = 0;
+
+  // Esc anywhere in the window is seen before the focused control gets it, and
+  // the numeric fields' focus changes drive their exit rules.
+  qApp->installEventFilter(this);
+  StartWorker();
+  FormActivate();
+}
+
+MainForm::~MainForm() { StopWorker(); }
+
+void MainForm::BuildWindow() {
+  setObjectName("MainForm");
+  setWindowTitle("MIRVAQ  Ver:2.60");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+  PageControl = new QTabWidget;
+  PageControl->setObjectName("PageControl");
+  PageControl->setFocusPolicy(Qt::NoFocus);  // the pages are not a Tab stop
+  PageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
+  PageControl->setUsesScrollButtons(false);
+  LogoTabSheet = BuildLogoPage();
+  PageTabSheet = BuildOptionsPage();
+  FunTabSheet = BuildFunPage();
+  RFTabSheet = BuildRfPage();
+  PageControl->addTab(LogoTabSheet, "Logo/ID");
+  PageControl->addTab(PageTabSheet, "Page Options");
+  PageControl->addTab(FunTabSheet, "ID-Fun Type");
+  PageControl->addTab(RFTabSheet, "RF Options");
+  connect(PageControl, &QTabWidget::currentChanged, this, &MainForm::PageControlChange);
+
+  ProgressBar = new QProgressBar;
+  ProgressBar->setObjectName("ProgressBar");
+  ProgressBar->setFixedHeight(6);
+  ProgressBar->setTextVisible(false);
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(PageControl, 1);
+  layout->addWidget(ProgressBar);
+  setCentralWidget(central);
+
+  BuildMenus();
+  BuildStatusLine();
+
+  // Fixed size from the layouts (so it suits the font and screen scale), kept
+  // at the design's 3:2 proportions.
+  const QSize hint = sizeHint();
+  setFixedSize(std::max(hint.width(), hint.height() * 3 / 2), hint.height());
+}
+
+QWidget* MainForm::BuildLogoPage() {
+  auto* page = new QWidget;
+  page->setObjectName("LogoTabSheet");
+
+  auto* caption = new QLabel("Logo Display For Page", page);
+  caption->setAlignment(Qt::AlignCenter);
+  LogoEdit = new QLineEdit(page);
+  LogoEdit->setObjectName("LogoEdit");
+  LogoEdit->setMaxLength(16);
+  LogoEdit->setStatusTip("Edit LOGO ");
+  QFont bold = LogoEdit->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  LogoEdit->setFont(bold);
+  LogoEdit->setMinimumWidth(LogoEdit->fontMetrics().horizontalAdvance(QString(17, QChar('W'))) * 3 / 4);
+  auto* left = new QVBoxLayout;
+  left->addStretch(1);
+  left->addWidget(caption);
+  left->addWidget(LogoEdit);
+  left->addStretch(1);
+
+  auto* group = new QGroupBox("Page ID", page);
+  auto* grid = new QGridLayout(group);
+  for (int i = 0; i < 6; ++i) {
+    const QString n = QString::number(i + 1);
+    IDEnb[i] = CheckBox(group, "", "ID" + n + ":", "Enable/Disable ID" + n);
+    IDEnb[i]->setObjectName("ID" + n + "Enb");
+    IDEnb[i]->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
+    IDEdit[i] = NumericEdit("", 7, "Edit ID" + n + " (0000000-2097151)");
+    IDEdit[i]->setParent(group);
+    IDEdit[i]->setObjectName("ID" + n + "Edit");
+    IDType[i] = CheckBox(group, "", "Public", "Select ID" + n + " Message To Private Or Public");
+    IDType[i]->setObjectName("ID" + n + "Type");
+    grid->addWidget(IDEnb[i], i, 0);
+    grid->addWidget(IDEdit[i], i, 1);
+    grid->addWidget(IDType[i], i, 2);
+  }
+
+  auto* layout = new QHBoxLayout(page);
+  layout->addLayout(left, 1);
+  layout->addSpacing(layout->spacing() * 2);
+  layout->addWidget(group);
+
+  QWidget* previous = LogoEdit;
+  for (int i = 0; i < 6; ++i) {
+    ChainTabOrder({previous, IDEnb[i], IDEdit[i], IDType[i]});
+    previous = IDType[i];
+  }
+  return page;
+}
+
+QWidget* MainForm::BuildOptionsPage() {
+  auto* page = new QWidget;
+  page->setObjectName("PageTabSheet");
+
+  ComboBox = new QComboBox(page);
+  ComboBox->setObjectName("ComboBox");
+  ComboBox->setStatusTip("Select Pager Language");
+  for (const char* language : zelpaq::kLanguages) ComboBox->addItem(language);
+  PwdEdit = NumericEdit("PwdEdit", 4, "Set Password For Pager(0000-9999)");
+  UnReadEdit = NumericEdit("UnReadEdit", 1, "Set UnRead Alarm Time(0 - 9 minute)");
+  SequEdit = NumericEdit("SequEdit", 1, "Set Sequential Time (0..9 minutte)");
+  LCDLevelEdit = NumericEdit("LCDLevelEdit", 2, "Set LCD Level ( 0 - 31)");
+
+  auto* fields = new QGridLayout;
+  const std::array<std::pair<const char*, QWidget*>, 5> rows{{{"Language Select", ComboBox},
+                                                              {"Password:", PwdEdit},
+                                                              {"UnRead Alarm:", UnReadEdit},
+                                                              {"Sequential Time:", SequEdit},
+                                                              {"LCD Level:", LCDLevelEdit}}};
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    auto* label = new QLabel(rows[r].first, page);
+    label->setBuddy(rows[r].second);
+    rows[r].second->setParent(page);
+    fields->addWidget(label, r, 0);
+    fields->addWidget(rows[r].second, r, 1);
+  }
+  fields->setRowStretch(static_cast<int>(rows.size()), 1);
+
+  ManualID = CheckBox(page, "ManualID", "Enable Manual Programming", "Enable Manual Program ID");
+  TestMode = CheckBox(page, "TestMode", "Test Mode", "Set Pager Alert Mode To Test Mode");
+  Msg2Line = CheckBox(page, "Msg2Line", "Display Message For 2-Line", "Select Message Display For 1-Line Or 2-Line");
+  MsgSwitch = CheckBox(page, "MsgSwitch", "14 Bit Message Hi/Lo Switch", "Set Receive 14 Bit Message Change Hi/Lo Byte");
+  NumbChar = CheckBox(page, "NumbChar", "Numberic  Char For Chinese ", "Select Numberic Char For Chinese (0..9ABCDE)");
+  Private4Bit = CheckBox(page, "Private4Bit", "Private Message To Numb(4 Bit)", "Private Message To Number(4 Bit) Only");
+  Private4Bit->setEnabled(false);  // shown and written back, never changed here
+  UrdAlarm = CheckBox(page, "UrdAlarm", "Enable UnRead Alarm", "Enable UnRead Alarm ");
+  DateDisp = CheckBox(page, "DateDisp", "Date Display To DD/MM", "Set DATE Display Type (MM/DD or DD/MM)");
+  LcdOff = CheckBox(page, "LcdOff", "LCD Off On Page Idle", "LCD Off On Pager Idle");
+  const std::array<QCheckBox*, 9> boxes{ManualID, TestMode, Msg2Line, MsgSwitch, NumbChar,
+                                        Private4Bit, UrdAlarm, DateDisp, LcdOff};
+  auto* right = new QVBoxLayout;
+  for (QCheckBox* box : boxes) right->addWidget(box);
+  right->addStretch(1);
+
+  auto* layout = new QHBoxLayout(page);
+  layout->addLayout(fields);
+  layout->addSpacing(layout->spacing() * 3);
+  layout->addLayout(right, 1);
+
+  ChainTabOrder({ComboBox, PwdEdit, UnReadEdit, SequEdit, LCDLevelEdit, ManualID, TestMode, Msg2Line, MsgSwitch,
+                 NumbChar, Private4Bit, UrdAlarm, DateDisp, LcdOff});
+  return page;
+}
+
+QWidget* MainForm::BuildFunPage() {
+  auto* page = new QWidget;
+  page->setObjectName("FunTabSheet");
+  auto* grid = new QGridLayout(page);
+  // The hints keep their stored spelling, spaces included.
+  const std::array<std::array<const char*, 3>, 4> hints{{
+      {"Set Fun-A Receive 4 Bit Message", "Set Fun-A Receive 7Bit Message", "Set Fun-A Receive 14Bit Message"},
+      {"Set Fun-B Receive 4Bit Message", "Set Fun-B Receive 7Bit Message", "Set Fun-B Receive 14Bit Message"},
+      {"Set Fun-C Receive 4Bit Message", "Set Fun-C Receive 7Bit Message", "Set Fun-C Receive 14Bit Message"},
+      {"Set Fun-D Receive 4Bit Message", "Set Fun-D Receive 7Bit Message", "Set Fun-D Receive 14Bit Message"},
+  }};
+  for (int f = 0; f < 4; ++f) {
+    const QString letter(QChar('A' + f));
+    auto* group = new QGroupBox("Fun " + letter + " Receive Type", page);
+    auto* column = new QVBoxLayout(group);
+    for (int b = 0; b < 3; ++b) {
+      const int bits = zelpaq::kFunBits[b];
+      Fun[f][b] = Radio(group, "Fun" + letter + QString::number(bits), QString::number(bits) + " Bit Message",
+                        hints[f][b]);
+      column->addWidget(Fun[f][b]);
+    }
+    grid->addWidget(group, f / 2, f % 2);
+  }
+  return page;
+}
+
+QWidget* MainForm::BuildRfPage() {
+  auto* page = new QWidget;
+  page->setObjectName("RFTabSheet");
+  auto* group = new QGroupBox("BPS Select", page);
+  auto* column = new QVBoxLayout(group);
+  const std::array<const char*, 3> captions{"512", "1200", " 2400"};
+  for (int b = 0; b < 3; ++b) {
+    const QString rate = QString::number(zelpaq::kBaudRates[b]);
+    Bps[b] = Radio(group, "bps" + rate, captions[b], "Set BPS To " + rate + " band");
+    column->addWidget(Bps[b]);
+  }
+  RFInv = CheckBox(page, "RFInv", "Signal Inverse", "Set RF Signal Inverse");
+
+  auto* left = new QVBoxLayout;
+  left->addWidget(group);
+  left->addWidget(RFInv);
+  left->addStretch(1);
+  auto* layout = new QHBoxLayout(page);
+  layout->addLayout(left);
+  layout->addStretch(2);
+  return page;
+}
+
+QLineEdit* MainForm::NumericEdit(const char* name, int maxLength, const QString& hint) {
+  auto* edit = new QLineEdit;
+  edit->setObjectName(name);
+  edit->setMaxLength(maxLength);
+  edit->setStatusTip(hint);
+  edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(std::max(maxLength, 4) + 4, QChar('0'))));
+  DigitFilter::Attach(edit);
+  return edit;
+}
+
+QAction* MainForm::AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                           const QString& hint) {
+  auto* item = new QAction(caption, this);
+  item->setObjectName(name);
+  item->setShortcut(key);
+  item->setStatusTip(hint);
+  connect(item, &QAction::hovered, this, [this, item] { ShowHint(item->statusTip()); });
+  menu->addAction(item);
+  return item;
+}
+
+void MainForm::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("FileMenu");
+  FileNew = AddItem(file, "FileNew", "&New", Qt::CTRL | Qt::Key_N, "Create A Define Data For Page");
+  FileOpen = AddItem(file, "FileOpen", "&Open...", Qt::CTRL | Qt::Key_O, "Open an existing file");
+  FileSave = AddItem(file, "FileSave", "&Save", Qt::CTRL | Qt::Key_S, "Save current file");
+  file->addSeparator();
+  FilePassword = AddItem(file, "FilePassword", "&Password", Qt::CTRL | Qt::Key_P, "Set Password For Program Page");
+  FileAuto = AddItem(file, "FileAuto", "Au&to..", Qt::CTRL | Qt::Key_T, "Input A Number For Auto ADD ID1");
+  file->addSeparator();
+  FileExit = AddItem(file, "FileExit", "E&xit", Qt::CTRL | Qt::Key_X, "Exit this application");
+  connect(FileNew, &QAction::triggered, this, &MainForm::FileNewClick);
+  connect(FileOpen, &QAction::triggered, this, &MainForm::FileOpenClick);
+  connect(FileSave, &QAction::triggered, this, &MainForm::FileSaveClick);
+  connect(FilePassword, &QAction::triggered, this, &MainForm::FilePasswordClick);
+  connect(FileAuto, &QAction::triggered, this, &MainForm::FileAutoClick);
+  connect(FileExit, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* edit = menuBar()->addMenu("&Edit");
+  edit->setObjectName("EditMenu");
+  EditItem[0] = AddItem(edit, "EditLogo", "&Logo/ID", Qt::CTRL | Qt::Key_L, "Edit Page Logo And ID ");
+  EditItem[1] = AddItem(edit, "EditPage", "P&age Options", Qt::CTRL | Qt::Key_A, "Edit Page Options");
+  EditItem[2] = AddItem(edit, "EditFun", "&Fun Option", Qt::CTRL | Qt::Key_F, QString());
+  EditItem[3] = AddItem(edit, "EditRF", "&RF Options", Qt::CTRL | Qt::Key_R, "Edit RF Options");
+  for (int page = 0; page < 4; ++page) {
+    EditItem[page]->setCheckable(true);
+    connect(EditItem[page], &QAction::triggered, this, [this, page] { ShowPage(page); });
+  }
+
+  QMenu* program = menuBar()->addMenu("&Program");
+  program->setObjectName("ProgramMenu");
+  ProgRead = AddItem(program, "ProgRead", "Read", Qt::Key_F2, "Read Data For Page");
+  ProgWrite = AddItem(program, "ProgWrite", "Write", Qt::Key_F3, "Write Data To Page");
+  ProgReWrite = AddItem(program, "ProgReWrite", "ReWrite", Qt::Key_F4, "Repeat Write Data To Page");
+  connect(ProgRead, &QAction::triggered, this, &MainForm::ProgReadClick);
+  connect(ProgWrite, &QAction::triggered, this, &MainForm::ProgWriteClick);
+  connect(ProgReWrite, &QAction::triggered, this, &MainForm::ProgReWriteClick);
+
+  QMenu* port = menuBar()->addMenu("&I/O Port");
+  port->setObjectName("PortMenu");
+  const std::array<const char*, 3> names{"PortLPT1", "PortLPT2", "PortLPT3"};
+  const std::array<const char*, 3> captions{"LPT1(378h)", "LPT2(278h)", "LPT3(3BCh)"};
+  const std::array<const char*, 3> hints{"Set Print Port To 378H", "Set Print Port To 278H",
+                                         "Set Print Port To 3BCH"};
+  for (int i = 0; i < 3; ++i) {
+    PortLPT[i] = AddItem(port, names[i], captions[i], QKeySequence(), hints[i]);
+    const std::string portName = "lpt" + std::to_string(i + 1);
+    connect(PortLPT[i], &QAction::triggered, this, [this, portName, i] { SelectPort(portName, PortLPT[i]); });
+  }
+  port->addSeparator();
+  PortVirtual = AddItem(port, "PortVirtual", "Virtual Pager", QKeySequence(),
+                        "Use The Virtual Pager (No Cable Needed)");
+  connect(PortVirtual, &QAction::triggered, this, [this] { SelectPort(virtualPort_, PortVirtual); });
+  for (QAction* item : {PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) item->setCheckable(true);
+
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->setObjectName("HelpMenu");
+  HelpAboutItem = AddItem(help, "HelpAboutItem", "&About...", QKeySequence(), "Show program information");
+  // Help > About shows nothing, as it always has.
+}
+
+void MainForm::BuildStatusLine() {
+  auto* line = new QStatusBar;
+  line->setObjectName("StatusLine");
+  line->setSizeGripEnabled(false);
+  const int panelWidth = fontMetrics().averageCharWidth() * 12;
+  for (int i = 0; i < 3; ++i) {
+    StatusPanel[i] = new QLabel;
+    StatusPanel[i]->setObjectName("StatusPanel" + QString::number(i));
+    StatusPanel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusPanel[i]->setMinimumWidth(panelWidth);
+    // Permanent widgets are never hidden by temporary messages; the hints come
+    // to panel 2 through event() instead.
+    line->addPermanentWidget(StatusPanel[i], i == 2 ? 1 : 0);
+  }
+  setStatusBar(line);
+}
+
+void MainForm::FormActivate() {
+  if (linkOptions_.port == "lpt1" || linkOptions_.port == "lpt2" || linkOptions_.port == "lpt3") {
+    const int index = linkOptions_.port.back() - '1';
+    SelectPort(linkOptions_.port, PortLPT[index]);
+  } else {
+    SelectPort(linkOptions_.port, linkOptions_.port.rfind("virtual", 0) == 0 ? PortVirtual : nullptr);
+  }
+  FilePassword->setChecked(false);
+  FileAuto->setChecked(false);
+  FileNewClick();
+  ShowSettings();
+}
+
+void MainForm::ShowHint(const QString& text) { StatusPanel[2]->setText(text); }
+
+void MainForm::ShowStatus(const QString& text) {
+  StatusPanel[2]->setText(text);
+  emit statusShown(text);
+}
+
+void MainForm::ShowPage(int index) {
+  PageControl->setCurrentIndex(index);
+  PageControlChange();
+}
+
+void MainForm::PageControlChange() {
+  const int index = PageControl->currentIndex();
+  if (index < 0 || index > 3) return;
+  for (int page = 0; page < 4; ++page) EditItem[page]->setChecked(page == index);
+}
+
+bool MainForm::event(QEvent* event) {
+  // Hints of controls and menu items go to panel 2, the other panels stay.
+  if (event->type() == QEvent::StatusTip) {
+    ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    // Noted, never swallowed: the focused control still gets the key.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this) StopRequested = true;
+  } else if (event->type() == QEvent::FocusOut && !inExitRule_) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // Only the focus moving to another control counts; a message box, a menu
+    // or another window taking it does not.
+    const bool toControl = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                           reason == Qt::OtherFocusReason;
+    if (edit != nullptr && toControl) {
+      // After the focus has settled, so a message box does not interrupt it.
+      QTimer::singleShot(0, this, [this, edit] { RunExitRule(edit); });
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace zelpaq::gui

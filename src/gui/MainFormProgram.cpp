@@ -1,0 +1,174 @@
+// Ports and the Program menu. The operations run on one worker thread; the
+// window only frames them: menu items, hourglass, collecting the controls,
+// showing the result, the auto-ID step into ID1.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QThread>
+
+#include "DigitFilter.h"
+#include "GuiOperationHost.h"
+#include "MainForm.h"
+#include "ProgrammerWorker.h"
+#include "ops/ProductionRun.h"
+
+namespace zelpaq::gui {
+
+void MainForm::StartWorker() {
+  thread_ = new QThread(this);
+  thread_->setObjectName("ProgrammerThread");
+  worker_ = new ProgrammerWorker(StopRequested);
+  worker_->moveToThread(thread_);
+
+  GuiOperationHost* host = worker_->host();
+  connect(host, &GuiOperationHost::progressReset, this, [this](int maximum) {
+    ProgressBar->setMinimum(0);
+    ProgressBar->setValue(0);
+    ProgressBar->setMaximum(maximum);
+  });
+  connect(host, &GuiOperationHost::progressStep, this, [this] { ProgressBar->setValue(ProgressBar->value() + 1); });
+  connect(host, &GuiOperationHost::statusShown, this, &MainForm::ShowStatus);
+  connect(worker_, &ProgrammerWorker::readDone, this, &MainForm::OnReadDone);
+  connect(worker_, &ProgrammerWorker::writeDone, this, &MainForm::OnWriteDone);
+  connect(worker_, &ProgrammerWorker::passDone, this, &MainForm::OnPassDone);
+  connect(worker_, &ProgrammerWorker::rewriteDone, this, &MainForm::OnRewriteDone);
+  connect(worker_, &ProgrammerWorker::portFailed, this, &MainForm::OnPortFailed);
+  thread_->start();
+}
+
+void MainForm::StopWorker() {
+  if (thread_ == nullptr) return;
+  closing_ = true;
+  // Nothing the worker still reports reaches a closing window.
+  disconnect(worker_->host(), nullptr, this, nullptr);
+  disconnect(worker_, nullptr, this, nullptr);
+  StopRequested = true;
+  worker_->shutDown();  // a running operation fails at once and leaves the port idle
+  thread_->quit();
+  thread_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  delete thread_;
+  thread_ = nullptr;
+  if (running_ != nullptr) {
+    running_ = nullptr;
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void MainForm::closeEvent(QCloseEvent* event) {
+  StopWorker();
+  QMainWindow::closeEvent(event);
+}
+
+void MainForm::SelectPort(const std::string& port, QAction* item) {
+  if (running_ != nullptr || worker_ == nullptr) return;
+  for (QAction* each : {PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) each->setChecked(each == item);
+  zelpaq::LinkOptions options = linkOptions_;
+  options.port = port;
+  // The virtual clock is for the virtual pager only.
+  options.fast = linkOptions_.fast && port.rfind("virtual", 0) == 0;
+  QMetaObject::invokeMethod(worker_, [worker = worker_, options] { worker->selectPort(options); },
+                            Qt::QueuedConnection);
+}
+
+bool MainForm::BeginCommand(QAction* item) {
+  // One operation at a time: none of them, nor a port change, starts another.
+  if (running_ != nullptr || worker_ == nullptr) return false;
+  running_ = item;
+  for (QAction* each : {ProgRead, ProgWrite, ProgReWrite, PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) {
+    each->setEnabled(false);
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  return true;
+}
+
+void MainForm::EndCommand(bool resetProgress) {
+  for (QAction* each : {ProgRead, ProgWrite, ProgReWrite, PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) {
+    each->setEnabled(true);
+  }
+  if (resetProgress) ProgressBar->setValue(0);
+  QApplication::restoreOverrideCursor();
+  running_ = nullptr;
+  emit commandFinished();
+}
+
+void MainForm::ProgReadClick() {
+  if (!BeginCommand(ProgRead)) return;
+  QMetaObject::invokeMethod(worker_, [worker = worker_, password = ProgPasswordBcd] { worker->read(password); },
+                            Qt::QueuedConnection);
+}
+
+void MainForm::OnReadDone(bool ok, const QByteArray& record, bool legacy) {
+  // The pager's record is only shown; it reaches PagerImage when the controls
+  // are next collected.
+  if (ok) ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()), legacy);
+  EndCommand(true);
+}
+
+void MainForm::ProgWriteClick() {
+  if (!BeginCommand(ProgWrite)) return;
+  if (auto error = FormToImage()) {
+    EndCommand(false);
+    ShowError(QString::fromStdString(*error));
+    return;
+  }
+  QMetaObject::invokeMethod(
+      worker_,
+      [worker = worker_, image = PagerImage, password = ProgPasswordBcd] { worker->write(image, password); },
+      Qt::QueuedConnection);
+}
+
+void MainForm::OnWriteDone(bool ok) {
+  if (ok && zelpaq::ApplyAutoId(PagerImage, IDEnb[0]->isChecked(), AutoIdStep)) ShowId1();
+  EndCommand(true);
+}
+
+void MainForm::ProgReWriteClick() {
+  if (!BeginCommand(ProgReWrite)) return;
+  // Collected once: edits made while the run goes on do not reach it.
+  if (auto error = FormToImage()) {
+    EndCommand(false);
+    ShowError(QString::fromStdString(*error));
+    return;
+  }
+  StopRequested = false;
+  zelpaq::ProductionOptions options;
+  options.password = ProgPasswordBcd;
+  options.autoIdStep = AutoIdStep;
+  options.id1Enabled = IDEnb[0]->isChecked();
+  options.count = 0;  // until Esc
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_, image = PagerImage, options] { worker->rewrite(image, options); },
+      Qt::QueuedConnection);
+}
+
+void MainForm::OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image) {
+  if (ok) {
+    std::copy(image.begin(), image.end(), PagerImage.begin());
+    ShowId1();
+  }
+  emit rewritePass(ok, id1Sent);
+}
+
+void MainForm::OnRewriteDone(const QByteArray& image) {
+  std::copy(image.begin(), image.end(), PagerImage.begin());
+  ShowId1();
+  // The progress bar stays where the last pass left it.
+  EndCommand(false);
+}
+
+void MainForm::OnPortFailed(const QString& reason) {
+  EndCommand(true);
+  ShowStatus(reason);
+  ShowError(reason);
+}
+
+void MainForm::ShowId1() {
+  DigitFilter::SetText(IDEdit[0], QString::asprintf("%07u", static_cast<unsigned>(zelpaq::ReadId(PagerImage.data(), 0))));
+}
+
+}  // namespace zelpaq::gui

@@ -1,0 +1,119 @@
+#include "ProgrammerWorker.h"
+
+#include "GuiOperationHost.h"
+#include "link/PortIo.h"
+
+namespace zelpaq::gui {
+
+namespace {
+
+QByteArray Bytes(const std::uint8_t* data, std::size_t length) {
+  return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+constexpr int kLength = static_cast<int>(zelpaq::kImageSize);
+
+}  // namespace
+
+ProgrammerWorker::ProgrammerWorker(const std::atomic<bool>& stop)
+    : host_(new GuiOperationHost(this)), stop_(stop) {}
+
+ProgrammerWorker::~ProgrammerWorker() = default;
+
+void ProgrammerWorker::shutDown() {
+  closing_ = true;
+  std::lock_guard lock(linkMutex_);
+  if (link_) link_->cancel().cancel();
+}
+
+void ProgrammerWorker::selectPort(const zelpaq::LinkOptions& options) {
+  if (closing_) return;
+  // Choosing the port in use again only puts its lines idle; a virtual pager
+  // keeps its memory that way.
+  if (!link_ || options.port != portName_) {
+    std::unique_ptr<zelpaq::Link> link;
+    try {
+      link = zelpaq::OpenLink(options);
+    } catch (const std::exception& e) {
+      emit host_->statusShown(QString::fromStdString(e.what()));
+      return;
+    }
+    ops_.reset();
+    {
+      std::lock_guard lock(linkMutex_);
+      link_ = std::move(link);
+    }
+    portName_ = options.port;
+    ops_ = std::make_unique<zelpaq::PagerOperations>(link_->lport(), *host_);
+  }
+  // A port this machine cannot use is skipped quietly here; an operation on it
+  // reports why.
+  auto& io = link_->lport().io();
+  try {
+    io.claim();
+  } catch (const zelpaq::PortError&) {
+    return;
+  }
+  link_->lport().PortIdle(link_->base());
+  io.release();
+}
+
+bool ProgrammerWorker::ready() {
+  if (closing_) return false;
+  if (!link_) {
+    emit portFailed(QStringLiteral("No port is selected."));
+    return false;
+  }
+  link_->cancel().reset();
+  return true;
+}
+
+void ProgrammerWorker::rest(int times, int units) {
+  for (int i = 0; i < times && !closing_; ++i) link_->lport().Delay(units);
+  emit rested();
+}
+
+void ProgrammerWorker::read(const zelpaq::PasswordBcd& password) {
+  if (!ready()) return;
+  bool ok = false;
+  try {
+    ok = ops_->ReadPager(link_->base(), password.data(), kLength);
+  } catch (const zelpaq::PortError& e) {
+    emit portFailed(QString::fromStdString(e.what()));
+    return;
+  }
+  const bool legacy = ops_->LegacyLayout != 0;
+  ops_->LegacyLayout = 0;  // shown once, then the current layout again
+  emit readDone(ok, Bytes(ops_->ReceiveBuffer.data(), zelpaq::kImageSize), legacy);
+  rest(100, 100);
+}
+
+void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password) {
+  if (!ready()) return;
+  bool ok = false;
+  try {
+    ok = ops_->WritePager(link_->base(), password.data(), image.data(), kLength);
+  } catch (const zelpaq::PortError& e) {
+    emit portFailed(QString::fromStdString(e.what()));
+    return;
+  }
+  emit writeDone(ok);
+  rest(60, 50);
+}
+
+void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options) {
+  if (!ready()) return;
+  options.port = link_->base();
+  try {
+    zelpaq::RunProduction(*ops_, link_->lport(), *host_, image, options, stop_,
+                          [this, &image](const zelpaq::PassReport& report) {
+                            emit passDone(report.ok, report.id1Sent, Bytes(image.data(), image.size()));
+                          });
+  } catch (const zelpaq::PortError& e) {
+    emit portFailed(QString::fromStdString(e.what()));
+    return;
+  }
+  emit rewriteDone(Bytes(image.data(), image.size()));
+}
+
+}  // namespace zelpaq::gui

@@ -1,0 +1,66 @@
+// Runs the pager operations on the window's one worker thread. The window asks
+// by queued calls and hears back by signals; the link, the operations' shared
+// state and the port are touched on this thread only. Requests run one after
+// the other, so an operation asked for during a cool-down starts after it.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "image/EntryRules.h"
+#include "image/PagerImage.h"
+#include "ops/Link.h"
+#include "ops/PagerOperations.h"
+#include "ops/ProductionRun.h"
+
+namespace zelpaq::gui {
+
+class GuiOperationHost;
+
+class ProgrammerWorker final : public QObject {
+  Q_OBJECT
+ public:
+  // `stop` is the window's StopRequested, tested by the production run.
+  explicit ProgrammerWorker(const std::atomic<bool>& stop);
+  ~ProgrammerWorker() override;
+
+  GuiOperationHost* host() const { return host_; }
+
+  // Any thread: ends a running operation at once (it fails through its normal
+  // path, leaving the port idle) and refuses every later request.
+  void shutDown();
+
+  // Worker thread only.
+  void selectPort(const zelpaq::LinkOptions& options);
+  void read(const zelpaq::PasswordBcd& password);
+  void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password);
+  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options);
+
+ signals:
+  // The port cannot be used (or none could be set up); the request ended.
+  void portFailed(const QString& reason);
+  void readDone(bool ok, const QByteArray& record, bool legacy);
+  void writeDone(bool ok);
+  void passDone(bool ok, quint32 id1Sent, const QByteArray& image);
+  void rewriteDone(const QByteArray& image);
+  // A cool-down is over: the next operation may start.
+  void rested();
+
+ private:
+  bool ready();
+  void rest(int times, int units);
+
+  GuiOperationHost* host_;
+  const std::atomic<bool>& stop_;
+  std::atomic<bool> closing_{false};
+  std::mutex linkMutex_;  // guards link_ against shutDown() from the window's thread
+  std::unique_ptr<zelpaq::Link> link_;
+  std::string portName_;
+  std::unique_ptr<zelpaq::PagerOperations> ops_;
+};
+
+}  // namespace zelpaq::gui

@@ -1,0 +1,43 @@
+// zelpaq: the pager programmer's window.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QTimer>
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "MainForm.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("zelpaq");
+  QApplication::setApplicationVersion("2.60");
+  QApplication::setApplicationDisplayName(" ZELPAQ");
+  QApplication::setWindowIcon(QIcon::fromTheme("zelpaq"));
+
+  QCommandLineParser parser;
+  zelpaq::gui::CommandLine options;
+  QString error;
+  switch (zelpaq::gui::ParseCommandLine(parser, QApplication::arguments(), options, error)) {
+    case zelpaq::gui::ParseResult::Help:
+      parser.showHelp(0);
+    case zelpaq::gui::ParseResult::Version:
+      parser.showVersion();
+    case zelpaq::gui::ParseResult::Error:
+      std::fprintf(stderr, "zelpaq: %s\n", qPrintable(error));
+      return 2;
+    case zelpaq::gui::ParseResult::Ok:
+      break;
+  }
+
+  zelpaq::gui::MainForm window(options.form);
+  window.show();
+  if (!options.screenshot.isEmpty()) {
+    QTimer::singleShot(300, &window, [&window, file = options.screenshot] {
+      const bool saved = window.grab().save(file);
+      if (!saved) std::fprintf(stderr, "zelpaq: cannot save %s\n", qPrintable(file));
+      QApplication::exit(saved ? 0 : 1);
+    });
+  }
+  return QApplication::exec();
+}
