@@ -1,0 +1,67 @@
+// The programming protocol as a pager speaks it: password and answer, then the
+// read (0xA5), write (0x5A), confirm (0x3C) and closing (0xC3) commands over a
+// 128-byte memory kept in the pager's own layout. Faults can be switched on so
+// that tests and demos meet the failures a real pager shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "image/EntryRules.h"
+#include "image/PagerImage.h"
+#include "virtual/PagerProtocol.h"
+
+namespace zelpaq {
+
+struct ProtocolConfig {
+  PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);  // in the order the PC sends it
+  std::uint8_t answer = 0x51;          // 0x51/0x53 current layout, other non-zero values legacy
+  std::optional<int> dropAfter;        // stop answering byte requests after this many bytes
+  bool swapChecksum = false;           // send the checksum high byte first
+  std::optional<int> badStore;         // this byte of a written block is stored wrongly
+  bool ignoreClosing = false;          // never take the closing byte
+};
+
+class ProgrammingProtocol final : public PagerProtocol {
+ public:
+  using Block = std::array<std::uint8_t, kImageSize + 2>;
+
+  explicit ProgrammingProtocol(const PagerImage& memory, ProtocolConfig config = {});
+
+  void powerUp() override;
+  void powerDown() override;
+  bool expectsByteFromPc() override;
+  void byteFromPc(std::uint8_t value) override;
+  std::uint8_t byteToPc() override;
+  bool answersRequest() override;
+
+  const PagerImage& memory() const { return memory_; }
+  // Called with the new memory after every confirmed write.
+  void onStore(std::function<void(const PagerImage&)> callback) { onStore_ = std::move(callback); }
+  int sessions() const { return sessions_; }
+
+ private:
+  enum class State { Off, Password, Answer, Command, Sending, Receiving, Refused, Closed };
+
+  void command(std::uint8_t value);
+  void startSending();
+
+  PagerImage memory_;
+  ProtocolConfig config_;
+  std::function<void(const PagerImage&)> onStore_;
+
+  State state_ = State::Off;
+  int sessionBytes_ = 0;
+  int sessions_ = 0;
+  int index_ = 0;                      // position in the password or the block
+  std::array<std::uint8_t, 2> passwordIn_{};
+  Block out_{};                        // the block being sent
+  Block in_{};                         // the block being received
+  std::optional<PagerImage> pending_;  // written in this session, not yet confirmed
+  bool pendingChecksumOk_ = false;
+  bool closingNext_ = false;           // the next byte is the closing one
+};
+
+}  // namespace zelpaq

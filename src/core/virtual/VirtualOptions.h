@@ -1,0 +1,46 @@
+// Options of a virtual pager, as given after "virtual:" in a port name,
+// comma-separated:
+//   memory=FILE      its memory as a 128-byte file in its own layout: read at
+//                    start (created with File > New's record when missing),
+//                    written back after every confirmed write
+//   layout=current   answers 0x51 (the default); layout=legacy answers 0x41
+//   answer=0xNN      the answer byte itself
+//   password=NNNN    the programming password it accepts (default 9174)
+//   absent           no pager on the cable
+//   drop-after=N     stops answering byte requests after N bytes of a session
+//   swap-checksum    sends its checksum high byte first
+//   bad-store=K      stores byte K of a written block wrongly
+//   ignore-closing   never takes the closing byte
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "image/PagerImage.h"
+#include "virtual/ProgrammingProtocol.h"
+
+namespace zelpaq {
+
+struct VirtualOptions {
+  std::string memoryPath;                // empty: the memory lives in the process
+  Layout layout = Layout::Current;
+  std::optional<std::uint8_t> answer;    // overrides the layout's answer
+  std::string password = kDefaultProgPassword;
+  bool absent = false;
+  std::optional<int> dropAfter;
+  bool swapChecksum = false;
+  std::optional<int> badStore;
+  bool ignoreClosing = false;
+
+  ProtocolConfig protocolConfig() const;
+};
+
+// Parses the option list (the text after "virtual:"; may be empty). Throws
+// std::invalid_argument naming the option it refuses.
+VirtualOptions ParseVirtualOptions(std::string_view text);
+
+// The memory a new virtual pager starts with: File > New's record in its layout.
+PagerImage FreshPagerMemory(Layout layout);
+
+}  // namespace zelpaq

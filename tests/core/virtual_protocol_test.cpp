@@ -1,0 +1,269 @@
+// The virtual pager's side of the protocol, byte by byte, without the wire.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "image/ImageFile.h"
+#include "virtual/MemoryFile.h"
+#include "virtual/ProgrammingProtocol.h"
+#include "virtual/VirtualOptions.h"
+
+namespace zelpaq {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Plays the PC's part against the protocol, honouring its direction.
+struct Pc {
+  explicit Pc(ProgrammingProtocol& p) : pager(p) { pager.powerUp(); }
+
+  bool send(std::initializer_list<std::uint8_t> bytes) { return send(Bytes(bytes)); }
+  bool send(const Bytes& bytes) {
+    for (std::uint8_t b : bytes) {
+      if (!pager.answersRequest() || !pager.expectsByteFromPc()) return false;
+      pager.byteFromPc(b);
+    }
+    return true;
+  }
+  std::optional<Bytes> receive(std::size_t n) {
+    Bytes out;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!pager.answersRequest() || pager.expectsByteFromPc()) return std::nullopt;
+      out.push_back(pager.byteToPc());
+    }
+    return out;
+  }
+  ProgrammingProtocol& pager;
+};
+
+Bytes Block(const PagerImage& image, bool highFirst = false) {
+  Bytes block(image.begin(), image.end());
+  const std::uint16_t sum = Checksum(image.data(), image.size());
+  block.push_back(static_cast<std::uint8_t>(highFirst ? sum >> 8 : sum));
+  block.push_back(static_cast<std::uint8_t>(highFirst ? sum : sum >> 8));
+  return block;
+}
+
+PagerImage Ramp() {
+  PagerImage image{};
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  return image;
+}
+
+TEST(ProgrammingProtocol, PasswordBytesComeThirdFourthDigitsFirst) {
+  struct Case {
+    const char* accepts;
+    Bytes sent;
+    std::uint8_t answer;
+  };
+  for (const Case& c : {Case{"9174", {0x74, 0x91}, 0x51}, Case{"9174", {0x91, 0x74}, 0x00},
+                        Case{"1234", {0x34, 0x12}, 0x51}, Case{"1234", {0x74, 0x91}, 0x00}}) {
+    ProtocolConfig config;
+    config.password = PackPasswordBcd(c.accepts);
+    ProgrammingProtocol pager(NewImage(), config);
+    Pc pc(pager);
+    ASSERT_TRUE(pc.send(c.sent));
+    EXPECT_EQ(pc.receive(1), Bytes{c.answer}) << c.accepts;
+    // A refused password leaves the pager deaf until the power goes.
+    EXPECT_EQ(pager.answersRequest(), c.answer != 0) << c.accepts;
+  }
+}
+
+TEST(ProgrammingProtocol, ReadSendsMemoryAndChecksumLowByteFirst) {
+  for (bool swap : {false, true}) {
+    ProtocolConfig config;
+    config.swapChecksum = swap;
+    ProgrammingProtocol pager(Ramp(), config);
+    Pc pc(pager);
+    ASSERT_TRUE(pc.send({0x74, 0x91}));
+    ASSERT_TRUE(pc.receive(1));
+    ASSERT_TRUE(pc.send({0xA5}));
+    EXPECT_EQ(pc.receive(130), Block(Ramp(), swap));
+    EXPECT_TRUE(pc.send({0xC3}));
+    EXPECT_FALSE(pager.answersRequest()) << "closed";
+  }
+}
+
+TEST(ProgrammingProtocol, WrittenBlockIsReadBackAndStoredOnlyWhenConfirmed) {
+  ProgrammingProtocol pager(NewImage());
+  int stores = 0;
+  pager.onStore([&](const PagerImage& m) {
+    ++stores;
+    EXPECT_EQ(m, Ramp());
+  });
+  {
+    Pc pc(pager);
+    ASSERT_TRUE(pc.send({0x74, 0x91}));
+    ASSERT_TRUE(pc.receive(1));
+    ASSERT_TRUE(pc.send(Bytes{0x5A}));
+    ASSERT_TRUE(pc.send(Block(Ramp())));
+    ASSERT_TRUE(pc.send({0xA5}));
+    EXPECT_EQ(pc.receive(130), Block(Ramp())) << "the pending block, not the memory";
+    EXPECT_EQ(pager.memory(), NewImage());
+    pager.powerDown();  // no confirm: lost
+  }
+  EXPECT_EQ(pager.memory(), NewImage());
+  EXPECT_EQ(stores, 0);
+
+  Pc pc(pager);
+  ASSERT_TRUE(pc.send({0x74, 0x91}));
+  ASSERT_TRUE(pc.receive(1));
+  ASSERT_TRUE(pc.send(Bytes{0x5A}));
+  ASSERT_TRUE(pc.send(Block(Ramp())));
+  ASSERT_TRUE(pc.send({0xA5}));
+  ASSERT_TRUE(pc.receive(130));
+  ASSERT_TRUE(pc.send({0x3C, 0xC3}));
+  EXPECT_EQ(pager.memory(), Ramp());
+  EXPECT_EQ(stores, 1);
+}
+
+TEST(ProgrammingProtocol, BlockWithAWrongChecksumIsNeverStored) {
+  ProgrammingProtocol pager(NewImage());
+  Pc pc(pager);
+  Bytes block = Block(Ramp());
+  block[128] ^= 0x40;
+  ASSERT_TRUE(pc.send({0x74, 0x91}));
+  ASSERT_TRUE(pc.receive(1));
+  ASSERT_TRUE(pc.send(Bytes{0x5A}));
+  ASSERT_TRUE(pc.send(block));
+  ASSERT_TRUE(pc.send({0x3C}));
+  EXPECT_EQ(pager.memory(), NewImage());
+}
+
+TEST(ProgrammingProtocol, BadStoreReadsBackOneByteWrongWithAMatchingChecksum) {
+  ProtocolConfig config;
+  config.badStore = 9;
+  ProgrammingProtocol pager(NewImage(), config);
+  Pc pc(pager);
+  ASSERT_TRUE(pc.send({0x74, 0x91}));
+  ASSERT_TRUE(pc.receive(1));
+  ASSERT_TRUE(pc.send(Bytes{0x5A}));
+  ASSERT_TRUE(pc.send(Block(Ramp())));
+  ASSERT_TRUE(pc.send({0xA5}));
+  const auto back = pc.receive(130);
+  ASSERT_TRUE(back);
+  PagerImage stored = Ramp();
+  stored[9] ^= 0x01;
+  EXPECT_EQ(*back, Block(stored));
+}
+
+TEST(ProgrammingProtocol, DropAfterCountsTheBytesOfASession) {
+  ProtocolConfig config;
+  config.dropAfter = 3;
+  ProgrammingProtocol pager(NewImage(), config);
+  for (int session = 0; session < 2; ++session) {
+    Pc pc(pager);
+    ASSERT_TRUE(pc.send({0x74, 0x91}));
+    ASSERT_TRUE(pc.receive(1));
+    EXPECT_FALSE(pager.answersRequest());
+    pager.powerDown();
+  }
+  EXPECT_EQ(pager.sessions(), 2);
+}
+
+TEST(ProgrammingProtocol, IgnoreClosingRefusesOnlyTheClosingByte) {
+  ProtocolConfig config;
+  config.ignoreClosing = true;
+  ProgrammingProtocol pager(NewImage(), config);
+  {
+    Pc pc(pager);  // a read
+    ASSERT_TRUE(pc.send({0x74, 0x91}));
+    ASSERT_TRUE(pc.receive(1));
+    ASSERT_TRUE(pc.send({0xA5}));
+    ASSERT_TRUE(pc.receive(130));
+    EXPECT_FALSE(pager.answersRequest());
+    pager.powerDown();
+  }
+  Pc pc(pager);  // a write: the read-back is followed by the confirm, which it takes
+  ASSERT_TRUE(pc.send({0x74, 0x91}));
+  ASSERT_TRUE(pc.receive(1));
+  ASSERT_TRUE(pc.send(Bytes{0x5A}));
+  ASSERT_TRUE(pc.send(Block(Ramp())));
+  ASSERT_TRUE(pc.send({0xA5}));
+  ASSERT_TRUE(pc.receive(130));
+  EXPECT_TRUE(pc.send({0x3C}));
+  EXPECT_FALSE(pager.answersRequest());
+  EXPECT_EQ(pager.memory(), Ramp());
+}
+
+TEST(VirtualOptions, ParsesEveryOption) {
+  const VirtualOptions o = ParseVirtualOptions(
+      "memory=/tmp/p.bin,layout=legacy,password=1234,absent,drop-after=17,swap-checksum,bad-store=127,"
+      "ignore-closing");
+  EXPECT_EQ(o.memoryPath, "/tmp/p.bin");
+  EXPECT_EQ(o.layout, Layout::Legacy);
+  EXPECT_TRUE(o.absent);
+  const ProtocolConfig c = o.protocolConfig();
+  EXPECT_EQ(c.answer, 0x41);
+  EXPECT_EQ(c.password, (PasswordBcd{0x34, 0x12}));
+  EXPECT_EQ(c.dropAfter, 17);
+  EXPECT_TRUE(c.swapChecksum);
+  EXPECT_EQ(c.badStore, 127);
+  EXPECT_TRUE(c.ignoreClosing);
+}
+
+TEST(VirtualOptions, AnswerFollowsLayoutUnlessGiven) {
+  struct Case {
+    const char* text;
+    std::uint8_t answer;
+  };
+  for (const Case c : {Case{"", 0x51}, Case{"layout=current", 0x51}, Case{"layout=legacy", 0x41},
+                       Case{"answer=0x53", 0x53}, Case{"answer=0X52,layout=legacy", 0x52},
+                       Case{"answer=0", 0x00}, Case{"answer=255", 0xFF}}) {
+    EXPECT_EQ(ParseVirtualOptions(c.text).protocolConfig().answer, c.answer) << c.text;
+  }
+}
+
+TEST(VirtualOptions, RefusesWhatItDoesNotKnowNamingTheOption) {
+  for (const char* text : {"colour=red", "layout=sideways", "layout", "answer=0x100", "answer=0xZZ",
+                           "drop-after=-1", "drop-after=x", "bad-store=128", "absent=1", "password=12345",
+                           "password=12a4", "memory=", "swap-checksum,,absent"}) {
+    try {
+      ParseVirtualOptions(text);
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const std::invalid_argument& e) {
+      const std::string first = std::string(text).substr(0, std::string(text).find_first_of(",="));
+      EXPECT_NE(std::string(e.what()).find("option"), std::string::npos) << e.what();
+      if (!first.empty() && std::string(text).find(",,") == std::string::npos) {
+        EXPECT_NE(std::string(e.what()).find(first), std::string::npos) << e.what();
+      }
+    }
+  }
+}
+
+class MemoryFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zelpaq-mem-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(MemoryFileTest, MissingFileIsCreatedWithTheFreshRecordInThePagersLayout) {
+  for (Layout layout : {Layout::Current, Layout::Legacy}) {
+    const std::string file = path(layout == Layout::Legacy ? "legacy.bin" : "current.bin");
+    const PagerImage fresh = FreshPagerMemory(layout);
+    EXPECT_EQ(fresh, layout == Layout::Legacy ? ToLegacyLayout(NewImage()) : NewImage());
+    EXPECT_EQ(LoadOrCreatePagerMemory(file, fresh), fresh);
+    PagerImage onDisk{};
+    EXPECT_EQ(LoadImageFile(file, onDisk), kImageSize);
+    EXPECT_EQ(onDisk, fresh);
+  }
+}
+
+TEST_F(MemoryFileTest, ExistingFileIsReadAndMustHold128Bytes) {
+  SaveImageFile(path("m.bin"), Ramp());
+  EXPECT_EQ(LoadOrCreatePagerMemory(path("m.bin"), NewImage()), Ramp());
+  std::ofstream(path("short.bin"), std::ios::binary) << "too short";
+  EXPECT_THROW(LoadOrCreatePagerMemory(path("short.bin"), NewImage()), ImageFileError);
+}
+
+}  // namespace
+}  // namespace zelpaq
