@@ -38,6 +38,14 @@ class PagerOperations {
   std::array<std::uint8_t, 512> TransmitBuffer{};
 
  private:
+  struct Operation;  // what tells the three operations apart (PagerOperations.cpp)
+  bool Run(const Operation& op, int port, const std::uint8_t* password, const std::uint8_t* image,
+           int length);
+  int Perform(const Operation& op, int port, const std::uint8_t* password, int length, int& counter);
+  bool JudgeAnswer(const Operation& op, int answer, int length);
+  void EndSignal(const Operation& op, int port, bool ok);
+  void Show(int statusIndex);
+
   LPort& link_;
   OperationHost& host_;
 };

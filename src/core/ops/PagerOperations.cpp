@@ -1,0 +1,321 @@
+#include "ops/PagerOperations.h"
+
+#include <algorithm>
+#include <span>
+#include <stdexcept>
+
+#include "image/PagerImage.h"
+#include "ops/StatusMessages.h"
+
+namespace zelpaq {
+
+namespace {
+
+constexpr int kKeep = -1;             // the step leaves StatusIndex as it is
+constexpr int kMaxLength = 510;       // the block (L + 2 bytes) must fit the 512-byte buffers
+constexpr int kPowerSettle = 60;      // units between power on and the first handshake wait
+constexpr int kBitDelay = 1;          // d of every transfer
+constexpr int kBeepLength = 6;        // 6 x 210 units
+constexpr int kSuccessHz = 1000;
+constexpr int kFailureHz = 1200;
+
+// Holds the port for one operation: claimed on entry, and on every way out,
+// exceptions included, put idle (pager off) and given back.
+class PortSession {
+ public:
+  PortSession(LPort& link, int port) : link_(link), port_(port) { link_.io().claim(); }
+  PortSession(const PortSession&) = delete;
+  PortSession& operator=(const PortSession&) = delete;
+
+  void finish() {
+    link_.PortIdle(port_);
+    finished_ = true;
+    link_.io().release();
+  }
+
+  ~PortSession() {
+    if (finished_) return;
+    try {
+      link_.PortIdle(port_);
+    } catch (...) {
+    }
+    try {
+      link_.io().release();
+    } catch (...) {
+    }
+  }
+
+ private:
+  LPort& link_;
+  int port_;
+  bool finished_ = false;
+};
+
+enum class Action {
+  PowerOn,
+  SendPassword,   // the two ProgPasswordBcd bytes
+  ReceiveAnswer,  // password accepted? which layout?
+  SendCommand,
+  SendBlock,      // TransmitBuffer, L + 2 bytes
+  ReceiveBlock,   // into ReceiveBuffer, L + 2 bytes
+  TestChecksum,   // read: the block's own checksum
+  TestReadBack,   // write: checksum, then every image byte against what was sent
+};
+
+struct Step {
+  Action action;
+  int status;                 // StatusIndex while the step runs
+  int timeout = 0;            // delay units the pager has to answer the byte request
+  std::uint8_t command = 0;
+  int doneStatus = kKeep;     // StatusIndex once the step succeeded
+};
+
+// How an operation ends after its steps.
+struct Ending {
+  int closeTimeout;           // for the closing byte, whose result is ignored
+  int pausesBeforeClose;      // Delay(100) each
+  int pausesAfterClose;       // Delay(200) each
+  bool statusBeforeBeep;      // the pass shows its text before the pauses and the beep
+  bool quietFailure;          // the pass fails without beep or text
+};
+
+}  // namespace
+
+struct PagerOperations::Operation {
+  std::span<const Step> steps;
+  int startText;
+  int k;                      // wait-point multiplier of the transfers: 2 or 3
+  bool sendsImage;            // write and pass: build TransmitBuffer, convert for legacy pagers
+  Ending ending;
+};
+
+namespace {
+
+constexpr Step kReadSteps[] = {
+    {Action::PowerOn, status::kPowerOnFail, 8000},
+    {Action::SendPassword, status::kCommandError, 4000},
+    {Action::ReceiveAnswer, status::kCommandError, 2000},
+    {Action::SendCommand, status::kCommandError, 2000, cmd::kRead},
+    {Action::ReceiveBlock, status::kReadError, 2000},
+    {Action::TestChecksum, kKeep, 0, 0, status::kReadDone},
+};
+
+// The write and the repeated-write pass differ only in how long the pager may
+// take to accept the write command.
+constexpr std::array<Step, 9> WriteSteps(int writeCommandTimeout) {
+  return {{
+      {Action::PowerOn, status::kPowerOnFail, 8000},
+      {Action::SendPassword, status::kCommandError, 4000},
+      {Action::ReceiveAnswer, status::kCommandError, 4000},
+      {Action::SendCommand, status::kCommandError, writeCommandTimeout, cmd::kWrite},
+      {Action::SendBlock, status::kWriteError, 4000},
+      {Action::SendCommand, status::kCommandError, 8000, cmd::kRead},
+      {Action::ReceiveBlock, status::kReadError, 4000},
+      {Action::TestReadBack, kKeep},
+      {Action::SendCommand, status::kCommandError, 8000, cmd::kConfirm, status::kWriteDone},
+  }};
+}
+
+constexpr auto kWriteSteps = WriteSteps(4000);
+constexpr auto kPassSteps = WriteSteps(8000);
+
+}  // namespace
+
+PagerOperations::PagerOperations(LPort& link, OperationHost& host) : link_(link), host_(host) {}
+
+bool PagerOperations::ReadPager(int port, const std::uint8_t* password, int length) {
+  static constexpr Operation kRead{kReadSteps, status::kReadStart, 3, false,
+                                   {4000, 0, 0, false, false}};
+  return Run(kRead, port, password, nullptr, length);
+}
+
+bool PagerOperations::WritePager(int port, const std::uint8_t* password, const std::uint8_t* image,
+                                 int length) {
+  static constexpr Operation kWrite{kWriteSteps, status::kWriteStart, 2, true,
+                                    {8000, 4, 5, false, false}};
+  return Run(kWrite, port, password, image, length);
+}
+
+bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password,
+                                       const std::uint8_t* image, int length) {
+  static constexpr Operation kPass{kPassSteps, status::kRepeatStart, 2, true,
+                                   {8000, 4, 5, true, true}};
+  return Run(kPass, port, password, image, length);
+}
+
+bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password,
+                          const std::uint8_t* image, int length) {
+  if (length < 0 || length > kMaxLength) throw std::invalid_argument("image length out of range");
+  if (password == nullptr || (op.sendsImage && image == nullptr)) {
+    throw std::invalid_argument("missing password or image");
+  }
+  PortSession session(link_, port);
+
+  int total = 0;
+  for (const Step& step : op.steps) {
+    total += step.action == Action::SendPassword                                        ? 2
+             : step.action == Action::SendBlock || step.action == Action::ReceiveBlock ? length + 2
+                                                                                        : 1;
+  }
+  host_.ProgressReset(total);
+  host_.Pump();
+  Show(op.startText);
+  LastAnswer = -1;
+  if (op.sendsImage) {
+    const auto L = static_cast<std::size_t>(length);
+    std::copy_n(image, L, TransmitBuffer.begin());
+    const std::uint16_t sum = Checksum(TransmitBuffer.data(), L);
+    TransmitBuffer[L] = static_cast<std::uint8_t>(sum);
+    TransmitBuffer[L + 1] = static_cast<std::uint8_t>(sum >> 8);
+  }
+
+  OperationStep = 0;
+  int counter = 0;
+  bool ok = true;
+  while (OperationStep < static_cast<int>(op.steps.size())) {
+    const int result = Perform(op, port, password, length, counter);
+    if (result == -1) {
+      ok = false;
+      break;
+    }
+    host_.ProgressStep();
+    host_.Pump();
+  }
+
+  EndSignal(op, port, ok);
+  session.finish();
+  return ok;
+}
+
+// One step, or one byte of a step that moves several. Returns -1 when it failed;
+// OperationStep then stays on the failing step.
+int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* password,
+                             int length, int& counter) {
+  const Step& step = op.steps[static_cast<std::size_t>(OperationStep)];
+  auto send = [&](int value, int timeout) {
+    return op.k == 3 ? link_.TxData3(port, value, timeout, kBitDelay)
+                     : link_.TxData2(port, value, timeout, kBitDelay);
+  };
+  auto receive = [&](int timeout) {
+    return op.k == 3 ? link_.RxData3(port, timeout, kBitDelay) : link_.RxData2(port, timeout, kBitDelay);
+  };
+  auto advance = [&] {
+    ++OperationStep;
+    counter = 0;
+    if (step.doneStatus != kKeep) StatusIndex = step.doneStatus;
+  };
+  const auto L = static_cast<std::size_t>(length);
+
+  if (step.status != kKeep) StatusIndex = step.status;
+  int result = 0;
+  switch (step.action) {
+    case Action::PowerOn:
+      result = link_.PowerOn(port, step.timeout, kPowerSettle);
+      if (result != -1) advance();
+      break;
+    case Action::SendPassword:
+      result = send(password[counter], step.timeout);
+      ++counter;
+      if (result != -1 && counter >= 2) advance();
+      break;
+    case Action::ReceiveAnswer:
+      result = receive(step.timeout);
+      if (result != -1 && !JudgeAnswer(op, result, length)) result = -1;
+      if (result != -1) advance();
+      break;
+    case Action::SendCommand:
+      result = send(step.command, step.timeout);
+      if (result != -1) advance();
+      break;
+    case Action::SendBlock:
+      result = send(TransmitBuffer[static_cast<std::size_t>(counter)], step.timeout);
+      ++counter;
+      // The verify text goes up once the last byte has been tried, taken or not:
+      // a pass that fails here leaves it in the status line.
+      if (counter >= length + 2) {
+        Show(status::kVerify);
+        if (result != -1) advance();
+      }
+      break;
+    case Action::ReceiveBlock:
+      result = receive(step.timeout);
+      if (result != -1) {
+        ReceiveBuffer[static_cast<std::size_t>(counter)] = static_cast<std::uint8_t>(result);
+        ++counter;
+        if (counter >= length + 2) advance();
+      }
+      break;
+    case Action::TestChecksum:
+    case Action::TestReadBack: {
+      const std::uint16_t sum = Checksum(ReceiveBuffer.data(), L);
+      const int stored = ReceiveBuffer[L] + 256 * ReceiveBuffer[L + 1];
+      if (sum != stored) {
+        StatusIndex = status::kChecksumError;
+        result = -1;
+      } else if (step.action == Action::TestReadBack &&
+                 !std::equal(ReceiveBuffer.begin(), ReceiveBuffer.begin() + length,
+                             TransmitBuffer.begin())) {
+        StatusIndex = status::kWriteError;
+        result = -1;
+      } else {
+        advance();
+      }
+      break;
+    }
+  }
+  return result;
+}
+
+// The answer to the password: 0 refuses it, 0x51/0x53 mean the current layout,
+// anything else the legacy one. A write converts its block for a legacy pager.
+bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
+  LastAnswer = answer;
+  if (answer == 0) {
+    StatusIndex = status::kPasswordError;
+    return false;
+  }
+  const bool legacy = LayoutFromAnswer(static_cast<std::uint8_t>(answer)) == Layout::Legacy;
+  if (!op.sendsImage) {
+    LegacyLayout = legacy ? 1 : 0;
+    return true;
+  }
+  if (legacy) {
+    // Rising order: the last four positions keep their bytes and so repeat them.
+    const auto L = static_cast<std::size_t>(length);
+    for (std::size_t k = pos::kLegacyGapStart + pos::kLegacyGapSize; k < L; ++k) {
+      TransmitBuffer[k - pos::kLegacyGapSize] = TransmitBuffer[k];
+    }
+    const std::uint16_t sum = Checksum(TransmitBuffer.data(), L);
+    TransmitBuffer[L] = static_cast<std::uint8_t>(sum);
+    TransmitBuffer[L + 1] = static_cast<std::uint8_t>(sum >> 8);
+  }
+  return true;
+}
+
+void PagerOperations::EndSignal(const Operation& op, int port, bool ok) {
+  const Ending& end = op.ending;
+  if (ok) {
+    for (int i = 0; i < end.pausesBeforeClose; ++i) link_.Delay(100);
+    link_.TxData3(port, cmd::kClose, end.closeTimeout, kBitDelay);
+    if (end.statusBeforeBeep) Show(StatusIndex);
+    for (int i = 0; i < end.pausesAfterClose; ++i) link_.Delay(200);
+    link_.MBeep(kSuccessHz, kBeepLength);
+    if (!end.statusBeforeBeep) Show(StatusIndex);
+    return;
+  }
+  if (end.quietFailure) return;
+  link_.MBeep(kFailureHz, kBeepLength);
+  for (int i = 0; i < 6; ++i) {
+    link_.Delay(60);
+    host_.Pump();
+  }
+  link_.MBeep(kFailureHz, kBeepLength);
+  Show(StatusIndex);
+}
+
+void PagerOperations::Show(int statusIndex) {
+  host_.ShowStatus(StatusMessages[static_cast<std::size_t>(statusIndex)]);
+  host_.Pump();
+}
+
+}  // namespace zelpaq

@@ -1,0 +1,31 @@
+// A whole simulated write must stay cheap on the virtual clock, so that the
+// tests and the fast mode never wait on the CPU.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "ops_test_support.h"
+
+namespace zelpaq::testing {
+namespace {
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+TEST(Cost, AWholeWriteTakesMillisecondsOfCpu) {
+  Bench bench;
+  const double before = ThreadCpuMs();
+  ASSERT_TRUE(bench.write(DistinctImage()));
+  const double spent = ThreadCpuMs() - before;
+  // Well under 50 ms on a plain build; the bound leaves room for sanitizers.
+  EXPECT_LT(spent, 200.0);
+  // About six seconds of the pager's time went by.
+  EXPECT_GT(bench.clock.now(), std::chrono::seconds(5));
+  RecordProperty("cpu_ms", std::to_string(spent));
+}
+
+}  // namespace
+}  // namespace zelpaq::testing

@@ -1,0 +1,185 @@
+// Every way an operation fails: its text, where the bar stops, how long the
+// pager was given, the failure signal (or the pass's silence), and the port
+// left idle and given back.
+#include <gtest/gtest.h>
+
+#include "ops_test_support.h"
+
+namespace zelpaq::testing {
+namespace {
+
+enum class Op { Read, Write, Pass };
+
+struct FailureCase {
+  const char* name;
+  Op op;
+  // The pager's fault.
+  std::optional<int> dropAfter;
+  bool absent = false;
+  bool wrongPassword = false;
+  bool swapChecksum = false;
+  std::optional<int> badStore;
+  // What the operation must end with.
+  int status = 0;
+  int progress = 0;
+  int step = 0;            // OperationStep: the failing step
+  int timeoutUnits = 0;    // how long the pager was waited for; 0: no wait failed
+};
+
+// Bytes of a write session: 2 password, answer, 0x5A = 4; block 130 -> 134;
+// 0xA5 -> 135; read-back 130 -> 265; 0x3C -> 266.
+const FailureCase kCases[] = {
+    // name                 op         drop  absent wrongPw swap  badStore  status                    progress      step timeout
+    {"ReadPowerOn", Op::Read, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
+    {"ReadPassword1", Op::Read, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
+    {"ReadPassword2", Op::Read, 1, false, false, false, {}, status::kCommandError, 2, 1, 4000},
+    {"ReadNoAnswer", Op::Read, 2, false, false, false, {}, status::kCommandError, 3, 2, 2000},
+    {"ReadAnswer0", Op::Read, {}, false, true, false, {}, status::kPasswordError, 3, 2, 0},
+    {"ReadCommand", Op::Read, 3, false, false, false, {}, status::kCommandError, 4, 3, 2000},
+    {"ReadBlockByte50", Op::Read, 54, false, false, false, {}, status::kReadError, 55, 4, 2000},
+    {"ReadChecksum", Op::Read, {}, false, false, true, {}, status::kChecksumError, kL + 7, 5, 0},
+
+    {"WritePowerOn", Op::Write, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
+    {"WritePassword1", Op::Write, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
+    {"WritePassword2", Op::Write, 1, false, false, false, {}, status::kCommandError, 2, 1, 4000},
+    {"WriteNoAnswer", Op::Write, 2, false, false, false, {}, status::kCommandError, 3, 2, 4000},
+    {"WriteAnswer0", Op::Write, {}, false, true, false, {}, status::kPasswordError, 3, 2, 0},
+    {"WriteCommand", Op::Write, 3, false, false, false, {}, status::kCommandError, 4, 3, 4000},
+    {"WriteBlockByte", Op::Write, 14, false, false, false, {}, status::kWriteError, 15, 4, 4000},
+    {"WriteLastBlockByte", Op::Write, 133, false, false, false, {}, status::kWriteError, kL + 6, 4, 4000},
+    {"WriteReadCommand", Op::Write, 134, false, false, false, {}, status::kCommandError, kL + 7, 5, 8000},
+    {"WriteReadBackByte", Op::Write, 145, false, false, false, {}, status::kReadError, kL + 18, 6, 4000},
+    {"WriteReadBackChecksum", Op::Write, {}, false, false, true, {}, status::kChecksumError, 2 * kL + 10, 7, 0},
+    {"WriteReadBackDiffers", Op::Write, {}, false, false, false, 77, status::kWriteError, 2 * kL + 10, 7, 0},
+    {"WriteConfirm", Op::Write, 265, false, false, false, {}, status::kCommandError, 2 * kL + 11, 8, 8000},
+
+    {"PassPowerOn", Op::Pass, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
+    {"PassPassword1", Op::Pass, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
+    {"PassNoAnswer", Op::Pass, 2, false, false, false, {}, status::kCommandError, 3, 2, 4000},
+    {"PassAnswer0", Op::Pass, {}, false, true, false, {}, status::kPasswordError, 3, 2, 0},
+    {"PassCommand", Op::Pass, 3, false, false, false, {}, status::kCommandError, 4, 3, 8000},
+    {"PassBlockByte", Op::Pass, 14, false, false, false, {}, status::kWriteError, 15, 4, 4000},
+    {"PassLastBlockByte", Op::Pass, 133, false, false, false, {}, status::kWriteError, kL + 6, 4, 4000},
+    {"PassReadCommand", Op::Pass, 134, false, false, false, {}, status::kCommandError, kL + 7, 5, 8000},
+    {"PassReadBackByte", Op::Pass, 145, false, false, false, {}, status::kReadError, kL + 18, 6, 4000},
+    {"PassReadBackChecksum", Op::Pass, {}, false, false, true, {}, status::kChecksumError, 2 * kL + 10, 7, 0},
+    {"PassReadBackDiffers", Op::Pass, {}, false, false, false, 77, status::kWriteError, 2 * kL + 10, 7, 0},
+    {"PassConfirm", Op::Pass, 265, false, false, false, {}, status::kCommandError, 2 * kL + 11, 8, 8000},
+};
+
+class Failure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failure, EndsWithTheFailingStepsTextAndThePortIdle) {
+  const FailureCase c = GetParam();
+  ProtocolConfig config;
+  config.dropAfter = c.dropAfter;
+  config.swapChecksum = c.swapChecksum;
+  config.badStore = c.badStore;
+  if (c.wrongPassword) config.password = PackPasswordBcd("1234");
+  WireFaults faults;
+  faults.absent = c.absent;
+  const PagerImage memory = NewImage();
+  Bench bench(config, faults, memory);
+  bench.ops.LegacyLayout = 1;
+
+  const bool ok = c.op == Op::Read ? bench.read() : c.op == Op::Write ? bench.write(DistinctImage())
+                                                                      : bench.pass(DistinctImage());
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(bench.ops.StatusIndex, c.status);
+  EXPECT_EQ(bench.host.progress(), c.progress);
+  EXPECT_EQ(bench.ops.OperationStep, c.step);
+  EXPECT_TRUE(bench.portLeftIdle());
+  EXPECT_EQ(bench.protocol.memory(), memory) << "nothing may be confirmed";
+  if (c.op == Op::Read) {
+    // Set from an accepted answer (0x51 here), kept when none came.
+    EXPECT_EQ(bench.ops.LegacyLayout, c.progress > 3 ? 0 : 1);
+  }
+
+  // Texts: the start text, "Verify..." once the last block byte was tried,
+  // and the outcome, except from a pass, which fails silently.
+  std::vector<std::string> texts{Text(c.op == Op::Read    ? status::kReadStart
+                                      : c.op == Op::Write ? status::kWriteStart
+                                                          : status::kRepeatStart)};
+  if (c.op != Op::Read && c.progress >= kL + 6) texts.push_back(Text(status::kVerify));
+  if (c.op != Op::Pass) texts.push_back(Text(c.status));
+  EXPECT_EQ(bench.host.texts(), texts);
+
+  // Failure signal: 1200 Hz, six pauses of 60 units with the pump, 1200 Hz.
+  const auto& beeps = bench.tone.beeps();
+  if (c.op == Op::Pass) {
+    EXPECT_TRUE(beeps.empty());
+  } else {
+    ASSERT_EQ(bench.tone.frequencies(), (std::vector<int>{1200, 1200}));
+    EXPECT_GE(beeps[0].stop - beeps[0].start, UnitsToNanos(6 * 210));
+    EXPECT_GE(beeps[1].start - beeps[0].stop, UnitsToNanos(360));
+    EXPECT_LT(beeps[1].start - beeps[0].stop, UnitsToNanos(361));
+    EXPECT_GE(bench.host.statuses().back().at, beeps[1].stop);
+  }
+
+  // The pager was given exactly the step's time-out, counted from the last
+  // step that went through.
+  if (c.timeoutUnits > 0) {
+    const Nanos since = bench.host.stepTimes().empty() ? Nanos(0) : bench.host.stepTimes().back();
+    const Nanos failedAt = beeps.empty() ? bench.clock.now() : beeps[0].start;
+    EXPECT_GE(failedAt - since, UnitsToNanos(c.timeoutUnits));
+    EXPECT_LT(failedAt - since, UnitsToNanos(c.timeoutUnits + 8));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Failure, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Failure, StalledHandshakeIsAPowerOnFailure) {
+  WireFaults faults;
+  faults.stallHandshake = true;
+  Bench bench({}, faults);
+  EXPECT_FALSE(bench.write(DistinctImage()));
+  EXPECT_EQ(bench.host.lastStatus(), "Pager Power ON Fail !");
+  EXPECT_EQ(bench.host.progress(), 0);
+  EXPECT_TRUE(bench.portLeftIdle());
+}
+
+TEST(Failure, RefusedPortFailsBeforeAnyProgressOrText) {
+  Bench bench;
+  bench.io.refuse = true;
+  EXPECT_THROW(bench.write(DistinctImage()), PortError);
+  EXPECT_THROW(bench.read(), PortError);
+  EXPECT_EQ(bench.host.resets(), 0);
+  EXPECT_TRUE(bench.host.statuses().empty());
+  EXPECT_EQ(bench.io.releases, 0);
+  EXPECT_EQ(bench.recorder.fromPc.size(), 0U);
+}
+
+TEST(Failure, AnExceptionMidWayStillLeavesThePortIdleAndReleased) {
+  Bench bench;
+  bench.host.throwAtStep(40);
+  EXPECT_THROW(bench.write(DistinctImage()), std::runtime_error);
+  EXPECT_TRUE(bench.portLeftIdle());
+  EXPECT_EQ(bench.io.claims, 1);
+  EXPECT_EQ(bench.protocol.memory(), NewImage());
+}
+
+TEST(Failure, CancelEndsAtOnceThroughTheFailurePath) {
+  Bench bench;
+  bench.cancel.cancel();
+  const Nanos before = bench.clock.now();
+  EXPECT_FALSE(bench.write(DistinctImage()));
+  EXPECT_LT(bench.clock.now() - before, UnitsToNanos(100));
+  EXPECT_EQ(bench.host.lastStatus(), "Pager Power ON Fail !");
+  EXPECT_TRUE(bench.portLeftIdle());
+}
+
+TEST(Failure, OperationsCanRunAgainAfterAFailure) {
+  ProtocolConfig config;
+  config.badStore = 3;
+  Bench bench(config);
+  EXPECT_FALSE(bench.write(DistinctImage()));
+  EXPECT_TRUE(bench.read());  // a fresh session reads the unchanged memory
+  EXPECT_TRUE(std::equal(bench.protocol.memory().begin(), bench.protocol.memory().end(),
+                         bench.ops.ReceiveBuffer.begin()));
+  EXPECT_EQ(bench.io.claims, 2);
+  EXPECT_EQ(bench.io.releases, 2);
+}
+
+}  // namespace
+}  // namespace zelpaq::testing
