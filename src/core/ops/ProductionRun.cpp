@@ -1,0 +1,55 @@
+#include "ops/ProductionRun.h"
+
+namespace zelpaq {
+
+namespace {
+
+constexpr int kPauseUnits = 50;
+constexpr int kPausesAfterSuccess = 160;  // about 4.0 s to change pagers
+constexpr int kPausesAfterFailure = 20;   // about 0.5 s before trying again
+
+}  // namespace
+
+std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step) {
+  if (!id1Enabled || step == 0) return std::nullopt;
+  // All 24 bits of the three bytes count, so stray top bits of byte 0 are
+  // carried into the sum and cleared by the 21-bit mask.
+  std::uint32_t v = (std::uint32_t{image[0]} << 16) | (std::uint32_t{image[1]} << 8) | image[2];
+  v = (v + static_cast<std::uint32_t>(step)) & kMaxId;
+  image[0] = static_cast<std::uint8_t>(v >> 16);
+  image[1] = static_cast<std::uint8_t>(v >> 8);
+  image[2] = static_cast<std::uint8_t>(v);
+  return v;
+}
+
+int RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
+                  const ProductionOptions& options, const std::atomic<bool>& stop,
+                  const std::function<void(const PassReport&)>& onPass) {
+  int written = 0;
+  for (int pass = 1;; ++pass) {
+    PassReport report;
+    report.pass = pass;
+    report.id1Sent = ReadId(image.data(), 0);
+    report.ok = ops.RepeatWritePager(options.port, options.password.data(), image.data(),
+                                     static_cast<int>(image.size()));
+    report.statusIndex = ops.StatusIndex;
+    report.answer = ops.LastAnswer;
+    if (report.ok) {
+      ++written;
+      ApplyAutoId(image, options.id1Enabled, options.autoIdStep);
+    }
+    if (onPass) onPass(report);
+    // The last pager of a counted run needs no time to be changed.
+    if (options.count > 0 && written >= options.count) break;
+
+    const int pauses = report.ok ? kPausesAfterSuccess : kPausesAfterFailure;
+    for (int i = 0; i < pauses; ++i) {
+      link.Delay(kPauseUnits);
+      host.Pump();
+    }
+    if (stop.load()) break;
+  }
+  return written;
+}
+
+}  // namespace zelpaq
