@@ -1,0 +1,215 @@
+#include "link/PpdevPort.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace zelpaq {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex(int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+  return text;
+}
+
+// "parport12" -> 12, anything else -> -1.
+int PortNumber(const std::string& name) {
+  const std::string prefix = "parport";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+  int n = 0;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+// base-addr holds the base and the extended base in decimal ("888\t1912").
+int ReadBase(const fs::path& file) {
+  std::ifstream in(file);
+  long value = -1;
+  if (!(in >> value) || value < 0 || value > 0xFFFF) return -1;
+  return static_cast<int>(value);
+}
+
+std::string Describe(const ParportInfo& port) {
+  std::string text = port.device;
+  if (port.base >= 0) text += " at " + Hex(port.base);
+  if (!port.lpt.empty()) text += " (" + port.lpt + ")";
+  return text;
+}
+
+}  // namespace
+
+std::string LptName(int base) {
+  switch (base) {
+    case 0x378: return "lpt1";
+    case 0x278: return "lpt2";
+    case 0x3BC: return "lpt3";
+    default: return "";
+  }
+}
+
+std::string DeviceGroup(const fs::path& device) {
+  struct stat st {};
+  if (stat(device.c_str(), &st) != 0) return "";
+  std::vector<char> buffer(4096);
+  group entry{};
+  group* found = nullptr;
+  if (getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->gr_name;
+  return std::to_string(st.st_gid);
+}
+
+std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err, const std::string& group) {
+  switch (err) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return "no such port: " + device + " does not exist (is the ppdev module loaded? try: sudo modprobe ppdev)";
+    case EACCES:
+    case EPERM: {
+      std::string text = "permission denied on " + device;
+      if (!group.empty()) {
+        text += ": it belongs to group \"" + group + "\"; add your user to it (sudo usermod -aG " + group +
+                " $USER) and log in again";
+      }
+      return text;
+    }
+    case EBUSY:
+      return device + " is busy: another program or driver (such as lp) is using the port";
+    default:
+      return device + ": " + step + " failed: " + std::strerror(err);
+  }
+}
+
+std::vector<ParportInfo> ListParports(const PpdevRoots& roots) {
+  std::vector<std::pair<int, ParportInfo>> found;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(roots.proc, ec)) {
+    const std::string name = entry.path().filename().string();
+    const int number = PortNumber(name);
+    if (number < 0) continue;
+    ParportInfo port;
+    port.device = (roots.dev / name).string();
+    port.base = ReadBase(entry.path() / "base-addr");
+    port.lpt = LptName(port.base);
+    if (access(port.device.c_str(), R_OK | W_OK) == 0) {
+      port.usable = true;
+    } else {
+      const int err = errno;
+      port.problem = PpdevErrorMessage(port.device, "open", err, DeviceGroup(port.device));
+    }
+    found.emplace_back(number, port);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ParportInfo> ports;
+  for (auto& [number, port] : found) ports.push_back(std::move(port));
+  return ports;
+}
+
+fs::path ResolveParport(int base, const PpdevRoots& roots) {
+  const std::vector<ParportInfo> ports = ListParports(roots);
+  for (const ParportInfo& port : ports)
+    if (port.base == base) return port.device;
+  std::string text = "no such port: no parallel port at " + Hex(base);
+  if (!LptName(base).empty()) text += " (" + LptName(base) + ")";
+  if (ports.empty()) {
+    text += "; this machine has none (" + roots.proc.string() + " lists no port)";
+  } else {
+    text += "; this machine has ";
+    for (std::size_t i = 0; i < ports.size(); ++i) text += (i ? ", " : "") + Describe(ports[i]);
+  }
+  throw PortError(text);
+}
+
+PpdevPort::PpdevPort(int base, PpdevRoots roots) : base_(base), roots_(std::move(roots)) {}
+
+PpdevPort::PpdevPort(fs::path device, int base, PpdevRoots roots)
+    : base_(base), roots_(std::move(roots)), device_(std::move(device)) {}
+
+PpdevPort::~PpdevPort() { release(); }
+
+std::string PpdevPort::name() const {
+  if (device_) return device_->string();
+  const std::string lpt = LptName(base_);
+  return (lpt.empty() ? "parallel port" : lpt) + " (" + Hex(base_) + ")";
+}
+
+void PpdevPort::fail(const std::string& step, int err) const {
+  const std::string device = device_ ? device_->string() : name();
+  throw PortError(PpdevErrorMessage(device, step, err, device_ ? DeviceGroup(*device_) : ""));
+}
+
+void PpdevPort::ioctlOrThrow(unsigned long request, void* arg, const char* step) {
+  if (ioctl(fd_, request, arg) == 0) return;
+  const int err = errno;
+  close(fd_);
+  fd_ = -1;
+  fail(step, err);
+}
+
+// Exclusive (PPEXCL before PPCLAIM): no other driver may touch the lines
+// between two of our accesses while an operation runs.
+void PpdevPort::claim() {
+  if (fd_ >= 0) return;
+  if (!device_) device_ = ResolveParport(base_, roots_);
+  fd_ = open(device_->c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ < 0) fail("open", errno);
+  ioctlOrThrow(PPEXCL, nullptr, "PPEXCL");
+  ioctlOrThrow(PPCLAIM, nullptr, "PPCLAIM");
+}
+
+void PpdevPort::release() {
+  if (fd_ < 0) return;
+  ioctl(fd_, PPRELEASE);
+  close(fd_);
+  fd_ = -1;
+}
+
+// Outside an operation (the idle state on port selection) a single access
+// claims the port just for itself.
+std::uint8_t PpdevPort::in(int address) {
+  const bool oneOff = fd_ < 0;
+  if (oneOff) claim();
+  unsigned char value = 0xFF;
+  switch (address - base_) {
+    case 0: ioctlOrThrow(PPRDATA, &value, "PPRDATA"); break;
+    case 1: ioctlOrThrow(PPRSTATUS, &value, "PPRSTATUS"); break;  // raw: bits 4 and 5 are the lines
+    case 2: ioctlOrThrow(PPRCONTROL, &value, "PPRCONTROL"); break;
+    default: break;
+  }
+  if (oneOff) release();
+  return value;
+}
+
+void PpdevPort::out(int address, std::uint8_t value) {
+  const bool oneOff = fd_ < 0;
+  if (oneOff) claim();
+  unsigned char data = value;
+  switch (address - base_) {
+    case 0: ioctlOrThrow(PPWDATA, &data, "PPWDATA"); break;
+    case 2: {
+      // Only bits 0-3 are ours; bit 4, the interrupt enable, is the kernel's.
+      ppdev_frob_struct frob{0x0F, static_cast<unsigned char>(value & 0x0F)};
+      ioctlOrThrow(PPFCONTROL, &frob, "PPFCONTROL");
+      break;
+    }
+    default: break;
+  }
+  if (oneOff) release();
+}
+
+}  // namespace zelpaq

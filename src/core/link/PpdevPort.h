@@ -1,0 +1,76 @@
+// PortIo over the kernel's user-level parallel-port driver (ppdev,
+// /dev/parportN). Needs no root: membership of the device's group (usually
+// "lp") is enough.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/PortIo.h"
+
+namespace zelpaq {
+
+// Where the kernel publishes the ports and their device nodes; tests point
+// these at a temporary tree.
+struct PpdevRoots {
+  std::filesystem::path proc = "/proc/sys/dev/parport";
+  std::filesystem::path dev = "/dev";
+};
+
+// One parallel port of this machine, for the `ports` listing.
+struct ParportInfo {
+  std::string device;      // "/dev/parport0"
+  int base = -1;           // I/O base address; -1 when the kernel does not say
+  std::string lpt;         // "lpt1".."lpt3" when the base is one of theirs, else ""
+  bool usable = false;     // this user may open the device
+  std::string problem;     // why not, when !usable
+};
+
+std::vector<ParportInfo> ListParports(const PpdevRoots& roots = {});
+
+// "lpt1" for 0x378, "lpt2" for 0x278, "lpt3" for 0x3BC, else "".
+std::string LptName(int base);
+
+// The /dev/parportN whose base address is `base`. Throws PortError naming
+// the ports that do exist when none matches.
+std::filesystem::path ResolveParport(int base, const PpdevRoots& roots = {});
+
+// The group that owns a device node, by name where it has one.
+std::string DeviceGroup(const std::filesystem::path& device);
+
+// The message for a failed `step` (open, PPEXCL, PPCLAIM, ...) on `device`:
+// names the device, the reason and the fix.
+std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err,
+                              const std::string& group);
+
+class PpdevPort final : public PortIo {
+ public:
+  // The port at this base address; it is looked up when claimed.
+  explicit PpdevPort(int base, PpdevRoots roots = {});
+  // A device named directly; `base` is the address the link will use.
+  PpdevPort(std::filesystem::path device, int base, PpdevRoots roots = {});
+  ~PpdevPort() override;
+  PpdevPort(const PpdevPort&) = delete;
+  PpdevPort& operator=(const PpdevPort&) = delete;
+
+  void claim() override;
+  void release() override;
+  std::uint8_t in(int address) override;
+  void out(int address, std::uint8_t value) override;
+  std::string name() const override;
+
+  int base() const { return base_; }
+
+ private:
+  [[noreturn]] void fail(const std::string& step, int err) const;
+  void ioctlOrThrow(unsigned long request, void* arg, const char* step);
+
+  int base_;
+  PpdevRoots roots_;
+  std::optional<std::filesystem::path> device_;
+  int fd_ = -1;
+};
+
+}  // namespace zelpaq

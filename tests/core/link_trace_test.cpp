@@ -1,0 +1,147 @@
+// The VCD line trace, read back the way a viewer reads it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "link/TracingPort.h"
+#include "link_test_support.h"
+
+namespace zelpaq {
+namespace {
+namespace fs = std::filesystem;
+using test::kBase;
+using test::Units;
+
+struct Vcd {
+  std::vector<std::string> header;          // declaration lines up to $enddefinitions
+  std::map<std::string, std::string> names;  // id -> wire name
+  struct Change {
+    std::int64_t us;
+    std::string wire;
+    char level;
+  };
+  std::vector<Change> changes;  // including the start values at #0
+  std::int64_t end = 0;
+};
+
+Vcd Parse(const std::string& text) {
+  Vcd vcd;
+  std::istringstream in(text);
+  std::string line;
+  bool body = false;
+  std::int64_t at = 0;
+  while (std::getline(in, line)) {
+    if (!body) {
+      vcd.header.push_back(line);
+      std::istringstream words(line);
+      std::string w, type, size, id, name;
+      words >> w;
+      if (w == "$var" && words >> type >> size >> id >> name) vcd.names[id] = name;
+      if (w == "$enddefinitions") body = true;
+      continue;
+    }
+    if (line.empty() || line[0] == '$') continue;
+    if (line[0] == '#') {
+      at = std::stoll(line.substr(1));
+      vcd.end = at;
+    } else {
+      vcd.changes.push_back({at, vcd.names.at(line.substr(1)), line[0]});
+    }
+  }
+  return vcd;
+}
+
+// Level of `wire` just after time `us`.
+char LevelAt(const Vcd& vcd, const std::string& wire, std::int64_t us) {
+  char level = '?';
+  for (const auto& c : vcd.changes)
+    if (c.wire == wire && c.us <= us) level = c.level;
+  return level;
+}
+
+std::int64_t Us(Nanos t) { return std::chrono::duration_cast<std::chrono::microseconds>(t).count(); }
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "zelpaq-trace-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    dir_ = templ;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string read(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(TraceTest, RecordsTheSixWiresOfAPowerUpAndAByte) {
+  const fs::path file = dir_ / "link.vcd";
+  test::Rig rig;
+  rig.clock.advance(std::chrono::seconds(3));  // the trace starts at 0 all the same
+  const Nanos start = rig.clock.now();
+  Nanos powered;
+  {
+    TracingPort tracer(rig.port, rig.clock, file, kBase);
+    LPort lport(tracer, rig.clock, rig.tone);
+    ASSERT_EQ(lport.PowerOn(kBase, 8000, 60), 0);
+    powered = rig.clock.now();
+    rig.protocol.expectFromPc();
+    ASSERT_EQ(lport.TxData2(kBase, 0x5A, 4000, 1), 0);
+    lport.PortIdle(kBase);
+  }  // written at the end
+  const Vcd vcd = Parse(read(file));
+
+  const std::vector<std::string> expectedHeader = {"$timescale 1 us $end", "$scope module link $end",
+                                                   "$upscope $end", "$enddefinitions $end"};
+  for (const std::string& line : expectedHeader)
+    EXPECT_NE(std::find(vcd.header.begin(), vcd.header.end(), line), vcd.header.end()) << line;
+  std::vector<std::string> wires;
+  for (const auto& [id, name] : vcd.names) wires.push_back(name);
+  std::sort(wires.begin(), wires.end());
+  EXPECT_EQ(wires, (std::vector<std::string>{"power", "reset", "sclk", "sclk_out", "sdata", "sdata_out"}));
+
+  // 0xDC at 0: power off, Sdata out 1, Sclk out 0; power on one unit later.
+  EXPECT_EQ(LevelAt(vcd, "power", 0), '0');
+  EXPECT_EQ(LevelAt(vcd, "reset", 0), '0');
+  EXPECT_EQ(LevelAt(vcd, "sdata_out", 0), '1');
+  EXPECT_EQ(LevelAt(vcd, "sclk_out", 0), '0');
+  EXPECT_EQ(LevelAt(vcd, "power", Us(Units(1)) - 1), '0');
+  EXPECT_EQ(LevelAt(vcd, "power", Us(Units(1))), '1');
+  // The first status read, after the settling time, finds Sdata pulled low.
+  EXPECT_EQ(LevelAt(vcd, "sdata", Us(Units(61))), '0');
+  EXPECT_EQ(LevelAt(vcd, "sclk", Us(powered - start)), '0') << "held by the pager when ready";
+
+  // The bits of 0x5A on sdata_out at each rising sclk_out.
+  std::string bits;
+  char previous = '1';
+  for (const auto& c : vcd.changes) {
+    if (c.wire != "sclk_out" || c.us < Us(powered - start)) continue;
+    if (previous == '0' && c.level == '1') bits += LevelAt(vcd, "sdata_out", c.us);
+    previous = c.level;
+  }
+  EXPECT_EQ(bits, "01011010");
+  EXPECT_EQ(LevelAt(vcd, "power", vcd.end), '0') << "idle at the end";
+  EXPECT_EQ(vcd.end, Us(rig.clock.now() - start));
+}
+
+TEST_F(TraceTest, ReleaseWritesWhatThereIsSoFar) {
+  const fs::path file = dir_ / "early.vcd";
+  test::Rig rig;
+  TracingPort tracer(rig.port, rig.clock, file, kBase);
+  tracer.out(kBase, 0xDD);
+  rig.clock.advance(std::chrono::milliseconds(2));
+  tracer.out(kBase, 0xFD);
+  tracer.release();
+  const Vcd vcd = Parse(read(file));
+  EXPECT_EQ(LevelAt(vcd, "sclk_out", 1999), '0');
+  EXPECT_EQ(LevelAt(vcd, "sclk_out", 2000), '1');
+  EXPECT_EQ(LevelAt(vcd, "sdata", 0), 'x') << "never read";
+}
+
+}  // namespace
+}  // namespace zelpaq
