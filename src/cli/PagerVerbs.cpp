@@ -1,0 +1,287 @@
+// read, write, rewrite, ports: the verbs that talk to a pager.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "ConsoleHost.h"
+#include "Interrupts.h"
+#include "PassLog.h"
+#include "Verbs.h"
+#include "image/EntryRules.h"
+#include "image/ImageFile.h"
+#include "image/PagerImage.h"
+#include "link/PpdevPort.h"
+#include "ops/Link.h"
+#include "ops/PagerOperations.h"
+#include "ops/ProductionRun.h"
+#include "ops/StatusMessages.h"
+
+namespace zelpaq::cli {
+
+namespace {
+
+constexpr int kLength = static_cast<int>(kImageSize);
+
+struct LinkArgs {
+  std::string port = "lpt1";
+  std::string password = kDefaultProgPassword;
+  std::string trace;
+  bool fast = false;
+};
+
+void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
+  verb->add_option("--port", args.port, "lpt1|lpt2|lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS]")
+      ->capture_default_str();
+  verb->add_option("--password", args.password, "programming password, up to four digits")
+      ->capture_default_str();
+  verb->add_option("--trace", args.trace, "record the link's lines to this VCD file");
+  verb->add_flag("--fast", args.fast, "run the virtual pager on the virtual clock (virtual ports only)");
+}
+
+PagerImage LoadWhole(const std::string& path) {
+  PagerImage image = NewImage();
+  std::uintmax_t length = 0;
+  try {
+    length = LoadImageFile(path, image);
+  } catch (const ImageFileError& e) {
+    throw Exit{kExitUsage, e.what()};
+  }
+  if (length != kImageSize) {
+    throw Exit{kExitUsage, path + ": " + std::to_string(length) + " bytes; an image file has exactly 128"};
+  }
+  return image;
+}
+
+// An open link and the password the operations send.
+struct Session {
+  std::unique_ptr<Link> link;
+  PasswordBcd password{};
+  std::unique_ptr<ConsoleHost> host;
+  std::unique_ptr<PagerOperations> ops;
+};
+
+Session Open(const LinkArgs& args) {
+  const auto digits = NormalizeFourDigits(args.password);
+  if (args.password.empty() || !digits) {
+    throw Exit{kExitUsage, "--password '" + args.password + "': up to four digits, e.g. 9174"};
+  }
+  LinkOptions options;
+  options.port = args.port;
+  options.fast = args.fast;
+  options.tracePath = args.trace;
+  Session session;
+  try {
+    session.link = OpenLink(options);
+  } catch (const PortNameError& e) {
+    throw Exit{kExitUsage, e.what()};
+  } catch (const ImageFileError& e) {
+    throw Exit{kExitUsage, e.what()};
+  } catch (const PortError& e) {
+    throw Exit{kExitPort, e.what()};
+  }
+  session.password = PackPasswordBcd(*digits);
+  session.host = std::make_unique<ConsoleHost>(::isatty(STDERR_FILENO) != 0);
+  session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
+  return session;
+}
+
+// Runs pager work; a port that cannot be used ends the program with its reason.
+template <typename Work>
+auto OnPort(Session& session, Work&& work) {
+  try {
+    return work();
+  } catch (const PortError& e) {
+    session.host->clear();
+    throw Exit{kExitPort, e.what()};
+  } catch (const ImageFileError& e) {
+    session.host->clear();
+    throw Exit{kExitUsage, e.what()};
+  }
+}
+
+void PrintOutcome(const PagerOperations& ops) {
+  std::printf("%s\n", StatusMessages[static_cast<std::size_t>(ops.StatusIndex)]);
+  std::fflush(stdout);
+}
+
+const char* LayoutName(int answer) {
+  if (answer <= 0) return "";
+  return LayoutFromAnswer(static_cast<std::uint8_t>(answer)) == Layout::Legacy ? "legacy" : "current";
+}
+
+void AddRead(CLI::App& app, int& exitCode) {
+  auto* verb = app.add_subcommand("read", "Read a pager into an image file (current layout)");
+  auto args = std::make_shared<LinkArgs>();
+  auto out = std::make_shared<std::string>();
+  auto basePath = std::make_shared<std::string>();
+  verb->add_option("OUT", *out, "image file to write")->required();
+  verb->add_option("--base", *basePath,
+                   "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record");
+  AddLinkOptions(verb, *args);
+  verb->callback([&exitCode, args, out, basePath] {
+    const PagerImage base = basePath->empty() ? NewImage() : LoadWhole(*basePath);
+    Session session = Open(*args);
+    bool ok = false;
+    {
+      InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::CancelNow);
+      ok = OnPort(session, [&] { return session.ops->ReadPager(session.link->base(), session.password.data(), kLength); });
+    }
+    session.host->clear();
+    if (ok) {
+      PagerImage received{};
+      std::copy_n(session.ops->ReceiveBuffer.begin(), kImageSize, received.begin());
+      const bool legacy = session.ops->LegacyLayout != 0;
+      const PagerImage image = legacy ? FromLegacyLayout(received, base) : received;
+      try {
+        SaveImageFile(*out, image);
+      } catch (const ImageFileError& e) {
+        throw Exit{kExitUsage, e.what()};
+      }
+      std::printf("%s: %s-layout pager (answer 0x%02X), ID1 %07u\n", out->c_str(), legacy ? "legacy" : "current",
+                  static_cast<unsigned>(session.ops->LastAnswer), static_cast<unsigned>(ReadId(image.data(), 0)));
+    }
+    PrintOutcome(*session.ops);
+    exitCode = ok ? kExitOk : kExitFailed;
+  });
+}
+
+void AddWrite(CLI::App& app, int& exitCode) {
+  auto* verb = app.add_subcommand("write", "Write an image file into a pager, verify and confirm it");
+  auto args = std::make_shared<LinkArgs>();
+  auto file = std::make_shared<std::string>();
+  verb->add_option("FILE", *file, "image file to write")->required();
+  AddLinkOptions(verb, *args);
+  verb->callback([&exitCode, args, file] {
+    const PagerImage image = LoadWhole(*file);
+    Session session = Open(*args);
+    bool ok = false;
+    {
+      InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::CancelNow);
+      ok = OnPort(session, [&] {
+        return session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
+      });
+    }
+    session.host->clear();
+    if (ok) {
+      std::printf("%s written: %s-layout pager, ID1 %07u\n", file->c_str(), LayoutName(session.ops->LastAnswer),
+                  static_cast<unsigned>(ReadId(image.data(), 0)));
+    }
+    PrintOutcome(*session.ops);
+    exitCode = ok ? kExitOk : kExitFailed;
+  });
+}
+
+struct RewriteArgs {
+  std::string file;
+  int autoId = 0;
+  int count = 0;
+  std::string log;
+};
+
+void AddRewrite(CLI::App& app, int& exitCode) {
+  auto* verb = app.add_subcommand(
+      "rewrite", "Production run: write pager after pager, advancing ID1, until --count or Ctrl+C");
+  auto args = std::make_shared<LinkArgs>();
+  auto rw = std::make_shared<RewriteArgs>();
+  verb->add_option("FILE", rw->file, "image file to write (not changed)")->required();
+  verb->add_option("--auto-id", rw->autoId, "add this to ID1 after each pager written (0-9999)")
+      ->check(CLI::Range(0, 9999))
+      ->capture_default_str();
+  verb->add_option("--count", rw->count, "stop after this many pagers (0: until Ctrl+C)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  verb->add_option("--log", rw->log, "append one CSV line per pass to this file");
+  AddLinkOptions(verb, *args);
+  verb->callback([&exitCode, args, rw] {
+    PagerImage image = LoadWhole(rw->file);
+    std::optional<PassLog> log;
+    try {
+      if (!rw->log.empty()) log.emplace(rw->log);
+    } catch (const std::runtime_error& e) {
+      throw Exit{kExitUsage, e.what()};
+    }
+    Session session = Open(*args);
+
+    ProductionOptions options;
+    options.port = session.link->base();
+    options.password = session.password;
+    options.autoIdStep = rw->autoId;
+    options.id1Enabled = (image[7] & 0x80) != 0;
+    options.count = rw->count;
+
+    PassReport last;
+    int lastFailure = -1;  // a run of identical failures is reported once
+    int written = 0;
+    bool cancelled = false;
+    {
+      InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::StopAfterPass);
+      written = OnPort(session, [&] {
+        return RunProduction(
+            *session.ops, session.link->lport(), *session.host, image, options, interrupts.stopRequested(),
+            [&](const PassReport& r) {
+              last = r;
+              const char* outcome = StatusMessages[static_cast<std::size_t>(r.statusIndex)];
+              session.host->clear();
+              if (r.ok) {
+                std::printf("pager %d written: ID1 %07u, %s layout\n", written + 1,
+                            static_cast<unsigned>(r.id1Sent), LayoutName(r.answer));
+                std::fflush(stdout);
+                ++written;
+                lastFailure = -1;
+              } else if (r.statusIndex != lastFailure) {
+                std::fprintf(stderr, "pass %d: %s\n", r.pass, outcome);
+                lastFailure = r.statusIndex;
+              }
+              if (log) {
+                try {
+                  log->append(r.id1Sent, LayoutName(r.answer), outcome);
+                } catch (const std::runtime_error& e) {
+                  std::fprintf(stderr, "zelpaq-cli: %s\n", e.what());
+                }
+              }
+            });
+      });
+      cancelled = interrupts.cancelled();
+    }
+    session.host->clear();
+    std::printf("%d pager%s written; next ID1 %07u\n", written, written == 1 ? "" : "s",
+                static_cast<unsigned>(ReadId(image.data(), 0)));
+    std::printf("%s\n", StatusMessages[static_cast<std::size_t>(last.statusIndex)]);
+    std::fflush(stdout);
+    exitCode = cancelled ? kExitFailed : kExitOk;
+  });
+}
+
+void AddPorts(CLI::App& app, int& exitCode) {
+  auto* verb = app.add_subcommand("ports", "List this machine's parallel ports and whether they can be used");
+  verb->callback([&exitCode] {
+    const auto ports = ListParports();
+    if (ports.empty()) {
+      std::printf(
+          "No parallel port: the kernel lists none under /proc/sys/dev/parport.\n"
+          "Where the machine has one, load its drivers (modprobe parport_pc ppdev).\n"
+          "The virtual pager is always there: --port virtual[:OPTIONS].\n");
+    }
+    for (const ParportInfo& p : ports) {
+      char base[16] = "?";
+      if (p.base >= 0) std::snprintf(base, sizeof base, "0x%03X", static_cast<unsigned>(p.base));
+      std::printf("%-14s base %-6s %-5s %s%s\n", p.device.c_str(), base, p.lpt.empty() ? "-" : p.lpt.c_str(),
+                  p.usable ? "usable" : "not usable: ", p.usable ? "" : p.problem.c_str());
+    }
+    exitCode = kExitOk;
+  });
+}
+
+}  // namespace
+
+void AddPagerVerbs(CLI::App& app, int& exitCode) {
+  AddRead(app, exitCode);
+  AddWrite(app, exitCode);
+  AddRewrite(app, exitCode);
+  AddPorts(app, exitCode);
+}
+
+}  // namespace zelpaq::cli

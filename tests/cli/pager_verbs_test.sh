@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# zelpaq-cli read/write/rewrite/ports against the virtual pager, run as a user
+# would run them: outcomes, files, exit codes, signals.
+set -u
+cli=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passes=0
+
+pass() { passes=$((passes + 1)); }
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+check() {  # check NAME EXPECTED_EXIT COMMAND...
+  local name=$1 want=$2
+  shift 2
+  "$@" >out.txt 2>err.txt
+  local got=$?
+  if [ "$got" -ne "$want" ]; then
+    fail "$name: exit $got, wanted $want"; cat out.txt err.txt
+  else
+    pass
+  fi
+}
+last_line() {  # last_line NAME TEXT: the outcome is the last line on stdout
+  local got
+  got=$(tail -n 1 out.txt)
+  if [ "$got" = "$2" ]; then pass; else fail "$1: last line '$got', wanted '$2'"; fi
+}
+expect_in() {  # expect_in NAME FILE TEXT
+  if grep -qF -- "$3" "$2"; then pass; else fail "$1: '$3' not in $2:"; cat "$2"; fi
+}
+same_file() {  # same_file NAME A B
+  if cmp -s "$2" "$3"; then pass; else fail "$1: $2 and $3 differ"; fi
+}
+power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to 0
+  local last
+  last=$(grep -E '^[01]p$' "$2" | tail -n 1)
+  if [ "$last" = "0p" ]; then pass; else fail "$1: power ends as '$last' in $2"; fi
+}
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+"$cli" new new.psg || exit 1
+"$cli" set new.psg id1=12340 logo=TESTPAGER -o a.psg || exit 1
+
+# A write, then a read of the same pager memory.
+check write-current 0 "$cli" write a.psg --fast --port virtual:memory=cur.bin
+last_line write-current "Write Data To Pager Completion"
+same_file write-current-memory a.psg cur.bin
+check read-current 0 "$cli" read b.psg --fast --port virtual:memory=cur.bin
+last_line read-current "Reaad Data For Pager Completion"
+expect_in read-current out.txt "answer 0x51"
+same_file read-current-file a.psg b.psg
+
+# A legacy pager keeps its own layout; a read brings it back with bytes 42-45
+# from --base.
+check write-legacy 0 "$cli" write a.psg --fast --port virtual:layout=legacy,memory=leg.bin
+cmp -s -i 46:42 -n 82 a.psg leg.bin && cmp -s -n 42 a.psg leg.bin && pass || fail "legacy memory layout"
+cp a.psg base.psg
+printf '\x11\x22\x33\x44' | dd of=base.psg bs=1 seek=42 conv=notrunc status=none
+check read-legacy 0 "$cli" read c.psg --fast --port virtual:layout=legacy,memory=leg.bin --base base.psg
+expect_in read-legacy out.txt "legacy-layout pager (answer 0x41)"
+same_file read-legacy-file base.psg c.psg
+check read-legacy-default-base 0 "$cli" read d.psg --fast --port virtual:layout=legacy,memory=leg.bin
+cmp -s -i 42:42 -n 4 new.psg d.psg && pass || fail "missing bytes from File > New's record"
+
+# Failures: the pager's text as the last line, exit 1.
+while IFS='|' read -r verb opts text; do
+  [ -z "$verb" ] && continue
+  file=a.psg; [ "$verb" = read ] && file=r.psg
+  check "$verb-$opts" 1 "$cli" "$verb" "$file" --fast --port "virtual:$opts"
+  last_line "$verb-$opts" "$text"
+done <<'EOF'
+write|password=1234|Password Error
+read|password=1234|Password Error
+write|absent|Pager Power ON Fail !
+read|swap-checksum|Data Checksum Error !
+write|swap-checksum|Data Checksum Error !
+write|bad-store=5|Write Data To Pager Error !
+write|drop-after=10|Write Data To Pager Error !
+read|drop-after=3|Send Command To Pager Error !
+write|drop-after=200|Read Data For Pager Error !
+EOF
+[ -e r.psg ] && fail "a failed read must write no file" || pass
+check ignore-closing 0 "$cli" write a.psg --fast --port virtual:ignore-closing
+check password-option 0 "$cli" write a.psg --fast --port virtual:password=1234 --password 1234
+
+# Bad usage or input: exit 2 with a message naming the culprit.
+check unknown-port 2 "$cli" write a.psg --port com1
+expect_in unknown-port err.txt "com1"
+check unknown-option 2 "$cli" write a.psg --fast --port virtual:colour=red
+expect_in unknown-option err.txt "colour"
+check fast-real-port 2 "$cli" write a.psg --fast --port lpt1
+expect_in fast-real-port err.txt "--fast"
+check bad-password 2 "$cli" write a.psg --fast --port virtual --password 12345
+check missing-file 2 "$cli" write nothere.psg --fast --port virtual
+head -c 100 a.psg > short.psg
+check short-file 2 "$cli" write short.psg --fast --port virtual
+expect_in short-file err.txt "short.psg"
+check bad-auto-id 2 "$cli" rewrite a.psg --fast --port virtual --auto-id 10000
+
+# A port this machine cannot use ends at once with exit 3 and the reason.
+for port in lpt1 /dev/parport97; do
+  start=$(date +%s%N)
+  check "no-port-$port" 3 "$cli" write a.psg --port "$port"
+  [ "$(ms_since "$start")" -lt 2000 ] && pass || fail "no-port-$port took $(ms_since "$start") ms"
+  grep -qE "0x378|lpt1|parport97" err.txt && pass || { fail "no-port-$port: reason"; cat err.txt; }
+done
+check ports 0 "$cli" ports
+
+# Production run: three pagers from ID1 12340 in steps of 10, logged.
+cp a.psg keep.psg
+check rewrite-count 0 "$cli" rewrite a.psg --fast --port virtual:memory=run.bin --auto-id 10 --count 3 --log run.csv
+expect_in rewrite-count out.txt "ID1 0012340"
+expect_in rewrite-count out.txt "ID1 0012360"
+expect_in rewrite-count out.txt "next ID1 0012370"
+last_line rewrite-count "Write Data To Pager Completion"
+same_file rewrite-keeps-file a.psg keep.psg
+check rewrite-more 0 "$cli" rewrite a.psg --fast --port virtual:memory=run.bin --count 1 --log run.csv
+[ "$(grep -c '^time,id1,layout,outcome$' run.csv)" -eq 1 ] && pass || fail "log header once"
+[ "$(wc -l < run.csv)" -eq 5 ] && pass || { fail "log lines"; cat run.csv; }
+grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},0012350,current,Write Data To Pager Completion$' run.csv \
+  && pass || { fail "log line form"; cat run.csv; }
+
+# Ctrl+C ends a run after its pass and pause; the port ends idle.
+"$cli" rewrite a.psg --fast --port virtual:absent --trace int.vcd >out.txt 2>err.txt &
+pid=$!
+for _ in $(seq 100); do grep -q "pass 1" err.txt && break; sleep 0.05; done
+kill -INT "$pid"
+wait "$pid"; got=$?
+[ "$got" -eq 0 ] && pass || fail "ctrl-c exit $got"
+expect_in ctrl-c out.txt "0 pagers written; next ID1 0012340"
+last_line ctrl-c "Pager Power ON Fail !"
+power_off_at_end ctrl-c int.vcd
+
+# A second Ctrl+C, or SIGTERM, ends at once (the absent pager's power-up
+# would hold the pass for four seconds), also with the port idle.
+for how in twice term; do
+  start=$(date +%s%N)
+  "$cli" rewrite a.psg --port virtual:absent --trace "$how.vcd" >out.txt 2>err.txt &
+  pid=$!
+  sleep 0.3
+  if [ "$how" = twice ]; then
+    kill -INT "$pid"
+    for _ in $(seq 40); do grep -q "Stopping after" err.txt && break; sleep 0.05; done
+    kill -INT "$pid"
+  else
+    kill -TERM "$pid"
+  fi
+  wait "$pid"; got=$?
+  [ "$got" -eq 1 ] && pass || fail "$how: exit $got"
+  [ "$(ms_since "$start")" -lt 3000 ] && pass || fail "$how took $(ms_since "$start") ms"
+  power_off_at_end "$how" "$how.vcd"
+done
+
+echo "$passes checks passed, $failures failed"
+[ "$failures" -eq 0 ]
