@@ -26,12 +26,6 @@ void LowerTimerSlackOnce() {
   }
 }
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
 }  // namespace
 
 MonotonicClock::MonotonicClock()
@@ -49,33 +43,52 @@ void MonotonicClock::sleepTo(Nanos target) {
   ts.tv_nsec = static_cast<long>(absolute % 1'000'000'000);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
-  // Keep the guard near the 95th percentile of the wake-up lateness: a late
-  // wake-up moves it up 19 steps, a timely one down one step.
+  // Keep the guard near the 90th percentile of the wake-up lateness: a late
+  // wake-up moves it up nine steps, a timely one down one. Lateness from the
+  // CPU being taken away hits a busy wait just as hard, so the cap keeps
+  // such outliers from turning every wait into a spin.
   const std::int64_t late = MonotonicNs() - absolute;
-  constexpr std::int64_t step = 500;  // ns
-  std::int64_t guard = guardNs_.load(std::memory_order_relaxed);
-  guard += late > guard ? 19 * step : -step;
-  guard = std::clamp<std::int64_t>(guard, Nanos(kMinGuard).count(), Nanos(kMaxGuard).count());
-  guardNs_.store(guard, std::memory_order_relaxed);
+  adjustGuard(late > guardNs_.load(std::memory_order_relaxed) ? 9 * kGuardStep : -kGuardStep);
+}
+
+void MonotonicClock::adjustGuard(std::int64_t by) {
+  const std::int64_t guard = guardNs_.load(std::memory_order_relaxed) + by;
+  guardNs_.store(std::clamp<std::int64_t>(guard, Nanos(kMinGuard).count(), Nanos(kMaxGuard).count()),
+                 std::memory_order_relaxed);
 }
 
 void MonotonicClock::sleepUntil(Nanos deadline) {
   const Nanos wakeAt = deadline - guard();
-  if (now() < wakeAt) sleepTo(wakeAt);
-  while (now() < deadline) CpuRelax();
+  if (now() < wakeAt) {
+    sleepTo(wakeAt);
+  } else {
+    // Too short to sleep: the guard must still come down when it is high.
+    adjustGuard(-kGuardStep);
+  }
+  // A plain spin: a pause instruction here can make a hypervisor take the
+  // CPU away (pause-loop exiting) right before the deadline.
+  while (now() < deadline) {
+  }
 }
 
+// Polls start short, so a pager that answers at once is seen at once, and
+// grow with the time already waited (an eighth of it, up to kMaxPollPause),
+// so that waiting for an absent pager costs almost nothing.
 void MonotonicClock::pollPause(Nanos deadline) {
   const Nanos t = now();
   if (t >= deadline) return;
-  if (deadline - t > kPollPause + guard()) {
-    sleepTo(t + kPollPause);
+  if (deadline != pollDeadline_) {
+    pollDeadline_ = deadline;
+    pollStart_ = t;
+  }
+  const Nanos pause = std::clamp((t - pollStart_) / 8, Nanos(kPollPause), Nanos(kMaxPollPause));
+  if (deadline - t > pause + guard()) {
+    sleepTo(t + pause);
   } else {
     sleepUntil(deadline);
   }
 }
 
-// A pause of zero would let a line wait spin forever at one instant.
 VirtualClock::VirtualClock(Nanos pollStep) : pollStep_(std::max(pollStep, Nanos(1))) {}
 
 Nanos VirtualClock::now() { return Nanos(now_.load()); }

@@ -47,14 +47,20 @@ class MonotonicClock final : public Clock {
   // How long before a deadline the sleep ends and the spin begins. It follows
   // the wake-up lateness this host shows, within [kMinGuard, kMaxGuard].
   Nanos guard() const { return Nanos(guardNs_.load(std::memory_order_relaxed)); }
-  static constexpr Nanos kMinGuard = std::chrono::microseconds(40);
-  static constexpr Nanos kMaxGuard = std::chrono::milliseconds(2);
+  static constexpr Nanos kMinGuard = std::chrono::microseconds(30);
+  static constexpr Nanos kMaxGuard = std::chrono::microseconds(250);
+  // Line polls: the first pauses of a wait, and the longest.
   static constexpr Nanos kPollPause = std::chrono::microseconds(100);
+  static constexpr Nanos kMaxPollPause = std::chrono::milliseconds(4);
 
  private:
-  void sleepTo(Nanos target);   // absolute sleep; learns from the lateness
+  static constexpr std::int64_t kGuardStep = 500;  // ns
+  void sleepTo(Nanos target);  // absolute sleep; learns from the lateness
+  void adjustGuard(std::int64_t by);
   std::int64_t startNs_;
   std::atomic<std::int64_t> guardNs_;
+  Nanos pollDeadline_{-1};  // the wait the polls belong to
+  Nanos pollStart_{0};
 };
 
 // Virtual time for tests and the fast mode: every wait ends at once, with the
