@@ -26,6 +26,8 @@ struct FailureCase {
   int timeoutUnits = 0;    // how long the pager was waited for; 0: no wait failed
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 // Bytes of a write session: 2 password, answer, 0x5A = 4; block 130 -> 134;
 // 0xA5 -> 135; read-back 130 -> 265; 0x3C -> 266.
 const FailureCase kCases[] = {

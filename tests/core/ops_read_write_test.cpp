@@ -18,6 +18,8 @@ struct ReadCase {
   bool legacy;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 class ReadComplete : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadComplete, FetchesTheBlockAsThePagerKeepsIt) {
@@ -59,6 +61,8 @@ struct WriteCase {
   bool legacy;
   bool pass;  // RepeatWritePager instead of WritePager
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class WriteComplete : public ::testing::TestWithParam<WriteCase> {};
 
