@@ -1,0 +1,105 @@
+// A whole write (and read) on the virtual pager in real time: wall time
+// against the sum of the PC's nominal waits, and the CPU it costs.
+//
+// usage: ops_bench [runs of each operation, default 3]
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "image/PagerImage.h"
+#include "image/EntryRules.h"
+#include "link/Clock.h"
+#include "link/LPort.h"
+#include "ops/OperationHost.h"
+#include "ops/PagerOperations.h"
+#include "virtual/ProgrammingProtocol.h"
+#include "virtual/VirtualPager.h"
+#include "virtual/VirtualPort.h"
+
+namespace zelpaq {
+namespace {
+
+constexpr int kBase = 0x378;
+constexpr int kL = static_cast<int>(kImageSize);
+
+class QuietHost final : public OperationHost {
+ public:
+  void ProgressReset(int) override {}
+  void ProgressStep() override {}
+  void ShowStatus(const char*) override {}
+};
+
+double Seconds(clockid_t id) {
+  timespec ts{};
+  clock_gettime(id, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The PC's own waits in delay units: the power-up's settling, 17 x k units a
+// byte once the pager has answered its request, and the ending's pauses and
+// beep. The pager's answers (handshake, request latency) come on top.
+constexpr int kPowerOnUnits = 1 + 60;
+constexpr int kBeepUnits = 6 * 210;
+constexpr int ByteUnits(int k) { return 17 * k; }
+constexpr int kWriteUnits = kPowerOnUnits + (2 + 1 + 1 + (kL + 2) + 1 + (kL + 2) + 1) * ByteUnits(2) + 4 * 100 +
+                            ByteUnits(3) + 5 * 200 + kBeepUnits;
+constexpr int kReadUnits = kPowerOnUnits + (2 + 1 + 1 + (kL + 2) + 1) * ByteUnits(3) + kBeepUnits;
+
+struct Figures {
+  double wall = 0;
+  double cpu = 0;
+  bool ok = true;
+};
+
+template <typename Operation>
+Figures Measure(Operation&& operation) {
+  const double wall0 = Seconds(CLOCK_MONOTONIC);
+  const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+  Figures f;
+  f.ok = operation();
+  f.wall = Seconds(CLOCK_MONOTONIC) - wall0;
+  f.cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+  return f;
+}
+
+void Report(const char* name, int units, const Figures& f) {
+  const double nominal = static_cast<double>(UnitsToNanos(units).count()) * 1e-9;
+  std::printf("%-6s %s  wall %7.3f s  nominal waits %7.3f s (%5d units)  over %+7.1f ms  cpu %6.1f ms (%4.1f%% of a core)\n",
+              name, f.ok ? "ok  " : "FAIL", f.wall, nominal, units, (f.wall - nominal) * 1e3, f.cpu * 1e3,
+              100.0 * f.cpu / f.wall);
+}
+
+int Run(int runs) {
+  MonotonicClock clock;
+  ProgrammingProtocol protocol(NewImage());
+  VirtualPager pager(protocol);
+  VirtualPort port(pager, clock, kBase);
+  SilentTone tone;
+  LPort lport(port, clock, tone);
+  QuietHost host;
+  PagerOperations ops(lport, host);
+  const PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);
+  PagerImage image = NewImage();
+  image[76] = 'B';
+
+  std::printf("virtual pager, monotonic clock, silent tone; nominal = the PC's own delays and wait points\n");
+  int failures = 0;
+  for (int i = 0; i < runs; ++i) {
+    const Figures w = Measure([&] { return ops.WritePager(kBase, password.data(), image.data(), kL); });
+    Report("write", kWriteUnits, w);
+    const Figures r = Measure([&] { return ops.ReadPager(kBase, password.data(), kL); });
+    Report("read", kReadUnits, r);
+    failures += !w.ok + !r.ok;
+  }
+  std::printf("pager saw %d timing violations\n", pager.violations());
+  return failures == 0 && pager.violations() == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace zelpaq
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+  return zelpaq::Run(runs > 0 ? runs : 3);
+}
