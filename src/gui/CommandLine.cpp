@@ -38,7 +38,7 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   try {
     // Only parses the name and builds the link; no device is opened yet.
     (void)zelpaq::OpenLink(out.form.link);
-  } catch (const zelpaq::PortNameError& e) {
+  } catch (const std::exception& e) {  // a bad name or option, or an unusable memory file
     error = QString::fromStdString(e.what());
     return ParseResult::Error;
   }

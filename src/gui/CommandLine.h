@@ -19,7 +19,8 @@ struct CommandLine {
 enum class ParseResult { Ok, Error, Help, Version };
 
 // Fills `parser` with the options and parses `arguments` (program name first).
-// A port name or option that cannot be understood is an error, with its reason.
+// A port name or option that cannot be understood is an error, with its
+// reason; so is --fast with a real port.
 ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments, CommandLine& out,
                              QString& error);
 

@@ -8,26 +8,37 @@
 
 namespace zelpaq::gui {
 
-DigitFilter::DigitFilter(QLineEdit* edit) : QValidator(edit), edit_(edit), before_(edit->text()) {
+DigitFilter::DigitFilter(QLineEdit* edit, int limit)
+    : QValidator(edit), edit_(edit), limit_(limit), before_(edit->text()) {
   connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->text(); });
   edit->installEventFilter(this);
 }
 
-void DigitFilter::Attach(QLineEdit* edit) {
-  edit->setValidator(new DigitFilter(edit));
+void DigitFilter::Attach(QLineEdit* edit, int limit) {
+  // The edit's own limit would cut a paste before its non-digits are dropped.
+  edit->setMaxLength(32767);
+  edit->setValidator(new DigitFilter(edit, limit));
+}
+
+DigitFilter* DigitFilter::Of(QLineEdit* edit) {
+  // The validator is the filter's own, handed out as const by QLineEdit.
+  return const_cast<DigitFilter*>(qobject_cast<const DigitFilter*>(edit->validator()));
+}
+
+void DigitFilter::SetLimit(QLineEdit* edit, int limit) {
+  if (DigitFilter* filter = Of(edit)) filter->limit_ = limit;
 }
 
 void DigitFilter::SetText(QLineEdit* edit, const QString& text) {
-  auto* filter = qobject_cast<const DigitFilter*>(edit->validator());
+  DigitFilter* filter = Of(edit);
   if (filter == nullptr) {
     edit->setText(text);
     return;
   }
-  auto* self = const_cast<DigitFilter*>(filter);
-  self->bypass_ = true;
+  filter->bypass_ = true;
   edit->setText(text);
-  self->bypass_ = false;
-  self->before_ = edit->text();
+  filter->bypass_ = false;
+  filter->before_ = edit->text();
 }
 
 QValidator::State DigitFilter::validate(QString& input, int& pos) const {
@@ -40,7 +51,8 @@ QValidator::State DigitFilter::validate(QString& input, int& pos) const {
   qsizetype tail = 0;
   while (tail < limit - head && before_[before_.size() - 1 - tail] == input[input.size() - 1 - tail]) ++tail;
   const QString inserted = input.mid(head, input.size() - head - tail);
-  const QString digits = QString::fromStdString(FilterDigits(inserted.toStdString()));
+  QString digits = QString::fromStdString(FilterDigits(inserted.toStdString()));
+  digits.truncate(std::max<qsizetype>(0, limit_ - head - tail));
   if (digits != inserted) {
     input = input.left(head) + digits + input.right(tail);
     pos = static_cast<int>(head + digits.size());
@@ -50,7 +62,10 @@ QValidator::State DigitFilter::validate(QString& input, int& pos) const {
 
 bool DigitFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::KeyPress) {
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // With Ctrl held a key is a command (copy, paste, select all), not text.
+    if (key->modifiers() & Qt::ControlModifier) return QValidator::eventFilter(watched, event);
+    const QString text = key->text();
     const auto codes = text.toUcs4();
     const bool pass = std::all_of(codes.begin(), codes.end(), [](char32_t c) { return IsNumericKey(c); });
     if (!pass) return true;  // the key is dropped, as if never typed

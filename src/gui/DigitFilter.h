@@ -15,8 +15,10 @@ namespace zelpaq::gui {
 class DigitFilter final : public QValidator {
   Q_OBJECT
  public:
-  // Puts the filter on the edit; it lives as long as the edit.
-  static void Attach(QLineEdit* edit);
+  // Puts the filter on the edit, with at most `limit` characters; the filter
+  // lives as long as the edit.
+  static void Attach(QLineEdit* edit, int limit);
+  static void SetLimit(QLineEdit* edit, int limit);
   // Sets the text of a filtered edit without filtering it.
   static void SetText(QLineEdit* edit, const QString& text);
 
@@ -26,9 +28,11 @@ class DigitFilter final : public QValidator {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  explicit DigitFilter(QLineEdit* edit);
+  DigitFilter(QLineEdit* edit, int limit);
+  static DigitFilter* Of(QLineEdit* edit);
 
   QLineEdit* edit_;
+  int limit_;
   QString before_;       // the text as it was before the change being validated
   bool bypass_ = false;  // the program is setting the text
 };

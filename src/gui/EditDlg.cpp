@@ -21,7 +21,7 @@ TEditDlg::TEditDlg(QWidget* owner)
   NumbEdit = new QLineEdit(this);
   NumbEdit->setObjectName("NumbEdit");
   Label1->setBuddy(NumbEdit);
-  DigitFilter::Attach(NumbEdit);
+  DigitFilter::Attach(NumbEdit, 4);
   // Wide enough for the longest prompt, like the stored design's 303 of 322.
   NumbEdit->setMinimumWidth(NumbEdit->fontMetrics().averageCharWidth() * 36);
 

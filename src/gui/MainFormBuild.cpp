@@ -276,10 +276,9 @@ QWidget* MainForm::BuildRfPage() {
 QLineEdit* MainForm::NumericEdit(const char* name, int maxLength, const QString& hint) {
   auto* edit = new QLineEdit;
   edit->setObjectName(name);
-  edit->setMaxLength(maxLength);
   edit->setStatusTip(hint);
   edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QString(std::max(maxLength, 4) + 4, QChar('0'))));
-  DigitFilter::Attach(edit);
+  DigitFilter::Attach(edit, maxLength);
   return edit;
 }
 

@@ -85,7 +85,7 @@ std::optional<QString> MainForm::AskFourDigits(const QString& caption, const QSt
   TEditDlg dialog(this);
   dialog.setWindowTitle(caption);
   dialog.Label1->setText(prompt);
-  dialog.NumbEdit->setMaxLength(4);
+  DigitFilter::SetLimit(dialog.NumbEdit, 4);
   DigitFilter::SetText(dialog.NumbEdit, value);
   dialog.Accepted = false;
   dialog.exec();

@@ -1,0 +1,52 @@
+#include "GuiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+namespace zelpaq::gui::test {
+
+std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
+  MainFormOptions options;
+  options.link.port = port;
+  options.link.fast = port.rfind("virtual", 0) == 0;
+  options.link.sound = false;
+  auto form = std::make_unique<MainForm>(options);
+  form->show();
+  if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
+  return form;
+}
+
+QString Panel(const MainForm& form, int index) {
+  return Find<QLabel>(&form, "StatusPanel" + QString::number(index))->text();
+}
+
+ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+  timer_.setInterval(5);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == last_ || !modal->isVisible()) return;
+    last_ = modal;
+    ++count_;
+    answer_(modal);
+  });
+  timer_.start();
+}
+
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen) {
+  return std::make_unique<ModalAnswer>([&seen](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+      qWarning("unexpected dialog %s", modal->metaObject()->className());
+      modal->close();
+      return;
+    }
+    ++seen.count;
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.title = box->windowTitle();
+    box->button(QMessageBox::Ok)->click();
+  });
+}
+
+}  // namespace zelpaq::gui::test

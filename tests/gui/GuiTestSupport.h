@@ -1,0 +1,58 @@
+// Shared pieces of the window's tests: a window on a chosen port, widgets by
+// object name, and answering the modal boxes and dialogs the window opens.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MainForm.h"
+
+namespace zelpaq::gui::test {
+
+// The window as the program starts it, on `port`, with the virtual clock for a
+// virtual pager and no sound. Shown and active.
+std::unique_ptr<MainForm> OpenWindow(const std::string& port = "lpt1");
+
+// The child of `root` with this object name; the test fails when it is missing.
+template <class T>
+T* Find(const QObject* root, const QString& name) {
+  T* child = root->findChild<T*>(name);
+  if (child == nullptr) qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+  return child;
+}
+
+QString Panel(const MainForm& form, int index);
+
+// While it lives, every modal dialog that opens is handed to `answer`, which
+// looks at it and closes it; `count` tells how many there were.
+class ModalAnswer final : public QObject {
+ public:
+  explicit ModalAnswer(std::function<void(QWidget*)> answer);
+  int count() const { return count_; }
+
+ private:
+  std::function<void(QWidget*)> answer_;
+  QTimer timer_;
+  QPointer<QWidget> last_;  // the dialog answered last, while it exists
+  int count_ = 0;
+};
+
+// The message boxes seen while it lives (each closed with OK): how many, and
+// the text and icon of the last.
+struct SeenBoxes {
+  int count = 0;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+};
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen);
+
+}  // namespace zelpaq::gui::test

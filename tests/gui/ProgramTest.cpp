@@ -1,0 +1,376 @@
+// Read, Write and ReWrite from the Program menu against the virtual pager on
+// the virtual clock: status texts, progress, ID1 advancing, Esc, one
+// operation at a time, ports that cannot be used, closing mid-run.
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "EditDlg.h"
+#include "GuiTestSupport.h"
+#include "image/PagerImage.h"
+
+using namespace zelpaq::gui;
+using namespace zelpaq::gui::test;
+
+namespace {
+
+const QString kReadStart = "Read Ddata For Pager,Wait.........";
+const QString kReadDone = "Reaad Data For Pager Completion";
+const QString kWriteStart = "Write Data To Pager,Wait.........";
+const QString kVerify = "Verify Data For Pager,Wait.........";
+const QString kWriteDone = "Write Data To Pager Completion";
+const QString kRepeatStart = "Repeat Write Data To Pager,[ESC] Key Exit";
+constexpr int kCommandTimeout = 20000;
+
+QByteArray Bytes(const zelpaq::PagerImage& image) {
+  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+zelpaq::PagerImage Memory(const QString& path) {
+  zelpaq::PagerImage image{};
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), 128), image.begin());
+  }
+  return image;
+}
+
+QStringList Texts(const QSignalSpy& spy) {
+  QStringList texts;
+  for (const auto& call : spy) texts << call.at(0).toString();
+  return texts;
+}
+
+// File > Auto.. with `digits` typed and OK.
+void SetAutoId(MainForm& form, const QString& digits) {
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = static_cast<TEditDlg*>(modal);
+    dialog->NumbEdit->clear();
+    QTest::keyClicks(dialog->NumbEdit, digits);
+    dialog->OKBtn->click();
+  });
+  Find<QAction>(&form, "FileAuto")->trigger();
+}
+
+// The highest position the progress bar reaches.
+struct ProgressPeak {
+  explicit ProgressPeak(QProgressBar* bar) {
+    QObject::connect(bar, &QProgressBar::valueChanged, &context, [this](int v) { peak = std::max(peak, v); });
+  }
+  QObject context;
+  int peak = 0;
+};
+
+}  // namespace
+
+class ProgramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void writeAdvancesId1_data();
+  void writeAdvancesId1();
+  void failedWriteKeepsId1_data();
+  void failedWriteKeepsId1();
+  void readShowsThePagersRecord_data();
+  void readShowsThePagersRecord();
+  void failedReadKeepsTheControls();
+  void rewriteRunsUntilEsc();
+  void escBeforeRewriteDoesNotStopIt();
+  void rewriteRetriesFailedPassesQuietly();
+  void noSecondOperationWhileOneRuns_data();
+  void noSecondOperationWhileOneRuns();
+  void unusablePortFailsAtOnce_data();
+  void unusablePortFailsAtOnce();
+  void virtualPagerKeepsItsCommandLineOptions();
+  void closingStopsARunningOperation();
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString memory_;
+};
+
+void ProgramTest::init() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  QVERIFY(dir_->isValid());
+  memory_ = dir_->filePath("pager.mem");
+}
+
+void ProgramTest::writeAdvancesId1_data() {
+  QTest::addColumn<int>("step");
+  QTest::addColumn<bool>("enabled");
+  QTest::addColumn<QString>("id1");
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<int>("sent");
+  QTest::newRow("step 1") << 1 << true << "1234567" << "1234568" << 1234567;
+  QTest::newRow("wraps at 21 bits") << 9999 << true << "2097000" << "0009847" << 2097000;
+  QTest::newRow("step 0") << 0 << true << "1234567" << "1234567" << 1234567;
+  QTest::newRow("ID1 disabled") << 5 << false << "0000100" << "0000100" << 100;
+}
+
+void ProgramTest::writeAdvancesId1() {
+  QFETCH(int, step);
+  QFETCH(bool, enabled);
+  QFETCH(QString, id1);
+  QFETCH(QString, after);
+  QFETCH(int, sent);
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  SetAutoId(*form, QString::number(step));
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText(id1);
+  Find<QCheckBox>(form.get(), "ID1Enb")->setChecked(enabled);
+  auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
+  ProgressPeak progress(bar);
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+
+  auto* write = Find<QAction>(form.get(), "ProgWrite");
+  write->trigger();
+  QVERIFY(!write->isEnabled());
+  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  QCOMPARE(Texts(statuses), (QStringList{kWriteStart, kVerify, kWriteDone}));
+  QCOMPARE(Panel(*form, 2), kWriteDone);
+  QCOMPARE(progress.peak, 2 * 128 + 12);
+  QCOMPARE(bar->maximum(), 2 * 128 + 12);
+  QCOMPARE(bar->value(), 0);
+  QVERIFY(write->isEnabled());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+  const zelpaq::PagerImage pager = Memory(memory_);
+  QCOMPARE(zelpaq::ReadId(pager.data(), 0), static_cast<std::uint32_t>(sent));
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), after);
+  QCOMPARE(zelpaq::ReadId(form->pagerImage().data(), 0), after.toUInt());
+  // Everything but ID1 went to the pager as the image holds it.
+  QCOMPARE(Bytes(pager).mid(3), Bytes(form->pagerImage()).mid(3));
+}
+
+void ProgramTest::failedWriteKeepsId1_data() {
+  QTest::addColumn<QString>("pager");
+  QTest::addColumn<QString>("outcome");
+  QTest::newRow("wrong password") << "password=1234" << "Password Error";
+  QTest::newRow("no pager") << "absent" << "Pager Power ON Fail !";
+  QTest::newRow("read-back differs") << "bad-store=5" << "Write Data To Pager Error !";
+}
+
+void ProgramTest::failedWriteKeepsId1() {
+  QFETCH(QString, pager);
+  QFETCH(QString, outcome);
+  auto form = OpenWindow("virtual:" + pager.toStdString());
+  SetAutoId(*form, "1");
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  Find<QAction>(form.get(), "ProgWrite")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Texts(statuses).constLast(), outcome);
+  QCOMPARE(Panel(*form, 2), outcome);
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString("1234567"));
+  QCOMPARE(Find<QProgressBar>(form.get(), "ProgressBar")->value(), 0);
+}
+
+void ProgramTest::readShowsThePagersRecord_data() {
+  QTest::addColumn<bool>("legacy");
+  QTest::newRow("current layout") << false;
+  QTest::newRow("legacy layout") << true;
+}
+
+void ProgramTest::readShowsThePagersRecord() {
+  QFETCH(bool, legacy);
+  zelpaq::PagerImage record = zelpaq::NewImage();
+  const QByteArray logo = "READ BACK TEST";
+  std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
+  record[zelpaq::pos::kLcdLevel] = 21;
+  zelpaq::WriteId(record, 4, 777);
+  {
+    QFile file(memory_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes(legacy ? zelpaq::ToLegacyLayout(record) : record));
+  }
+  auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
+  auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
+  ProgressPeak progress(bar);
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+
+  auto* read = Find<QAction>(form.get(), "ProgRead");
+  read->trigger();
+  QVERIFY(!read->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  QCOMPARE(Texts(statuses), (QStringList{kReadStart, kReadDone}));
+  QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString(logo));
+  QCOMPARE(Find<QLineEdit>(form.get(), "LCDLevelEdit")->text(), QString("21"));
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID5Edit")->text(), QString("0000777"));
+  QCOMPARE(progress.peak, 128 + 8);
+  QCOMPARE(bar->value(), 0);
+  QVERIFY(read->isEnabled());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // Only shown: the image changes when the controls are next collected.
+  QCOMPARE(form->pagerImage(), zelpaq::NewImage());
+}
+
+void ProgramTest::failedReadKeepsTheControls() {
+  auto form = OpenWindow("virtual:absent");
+  Find<QLineEdit>(form.get(), "LogoEdit")->setText("MINE");
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), QString("Pager Power ON Fail !"));
+  QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString("MINE"));
+}
+
+void ProgramTest::rewriteRunsUntilEsc() {
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  SetAutoId(*form, "10");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("12340");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+
+  auto* rewrite = Find<QAction>(form.get(), "ProgReWrite");
+  rewrite->trigger();
+  QVERIFY(!rewrite->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 3, kCommandTimeout);
+  QVERIFY(form->commandRunning());
+  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  // Each pager got the next ID1; the run ended after the pass under way.
+  for (int i = 0; i < passes.count(); ++i) {
+    QVERIFY(passes.at(i).at(0).toBool());
+    QCOMPARE(passes.at(i).at(1).toUInt(), 12340u + 10u * static_cast<unsigned>(i));
+  }
+  const unsigned last = passes.constLast().at(1).toUInt();
+  QCOMPARE(zelpaq::ReadId(Memory(memory_).data(), 0), last);
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString::asprintf("%07u", last + 10));
+  QCOMPARE(zelpaq::ReadId(form->pagerImage().data(), 0), last + 10);
+  QCOMPARE(Panel(*form, 2), kWriteDone);
+  // The progress bar stays where the last pass left it.
+  QCOMPARE(Find<QProgressBar>(form.get(), "ProgressBar")->value(), 2 * 128 + 12);
+  QVERIFY(rewrite->isEnabled());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void ProgramTest::escBeforeRewriteDoesNotStopIt() {
+  auto form = OpenWindow("virtual");
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QVERIFY(form->stopRequested());
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QVERIFY(!form->stopRequested());
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 2, kCommandTimeout);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+}
+
+void ProgramTest::rewriteRetriesFailedPassesQuietly() {
+  auto form = OpenWindow("virtual:absent");
+  SetAutoId(*form, "1");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("12345");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 2, kCommandTimeout);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  for (const auto& pass : passes) QVERIFY(!pass.at(0).toBool());
+  QVERIFY(statuses.count() >= 2);
+  for (const QString& text : Texts(statuses)) QCOMPARE(text, kRepeatStart);
+  // ID1 did not move, but the field shows it as the image holds it.
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString("0012345"));
+}
+
+void ProgramTest::noSecondOperationWhileOneRuns_data() {
+  QTest::addColumn<QString>("first");
+  QTest::addColumn<QString>("second");
+  QTest::addColumn<QString>("secondsText");  // what the second would have shown first
+  QTest::newRow("Write during Read") << "ProgRead" << "ProgWrite" << kWriteStart;
+  QTest::newRow("ReWrite during Write") << "ProgWrite" << "ProgReWrite" << kRepeatStart;
+  QTest::newRow("Read during ReWrite") << "ProgReWrite" << "ProgRead" << kReadStart;
+  QTest::newRow("port change during Write") << "ProgWrite" << "PortLPT2" << QString();
+}
+
+void ProgramTest::noSecondOperationWhileOneRuns() {
+  QFETCH(QString, first);
+  QFETCH(QString, second);
+  QFETCH(QString, secondsText);
+  auto form = OpenWindow("virtual");
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  Find<QAction>(form.get(), first)->trigger();
+  QVERIFY(form->commandRunning());
+  auto* other = Find<QAction>(form.get(), second);
+  QVERIFY(!other->isEnabled());
+  other->trigger();
+  if (first == "ProgReWrite") QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QTest::qWait(20);
+
+  QVERIFY(!form->commandRunning());
+  if (!secondsText.isEmpty()) QVERIFY(!Texts(statuses).contains(secondsText));
+  QVERIFY(Find<QAction>(form.get(), "PortVirtual")->isChecked());
+  QVERIFY(!Find<QAction>(form.get(), "PortLPT2")->isChecked());
+  QVERIFY(other->isEnabled());
+}
+
+void ProgramTest::unusablePortFailsAtOnce_data() {
+  QTest::addColumn<QString>("command");
+  for (const char* command : {"ProgRead", "ProgWrite", "ProgReWrite"}) QTest::newRow(command) << command;
+}
+
+void ProgramTest::unusablePortFailsAtOnce() {
+  QFETCH(QString, command);
+  auto form = OpenWindow("/dev/parport9");
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  QElapsedTimer clock;
+  clock.start();
+  auto* item = Find<QAction>(form.get(), command);
+  item->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.count, 1, kCommandTimeout);
+  QVERIFY(clock.elapsed() < 5000);
+  QCOMPARE(boxes.icon, QMessageBox::Critical);
+  QVERIFY2(boxes.text.contains("/dev/parport9"), qPrintable(boxes.text));
+  QCOMPARE(Panel(*form, 2), boxes.text);
+  QVERIFY(!form->commandRunning());
+  QVERIFY(item->isEnabled());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void ProgramTest::virtualPagerKeepsItsCommandLineOptions() {
+  zelpaq::PagerImage record = zelpaq::NewImage();
+  const QByteArray logo = "FROM THE FILE ";
+  std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
+  {
+    QFile file(memory_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes(record));
+  }
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  Find<QAction>(form.get(), "PortLPT1")->trigger();
+  Find<QAction>(form.get(), "PortVirtual")->trigger();
+  QVERIFY(Find<QAction>(form.get(), "PortVirtual")->isChecked());
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString(logo));
+}
+
+void ProgramTest::closingStopsARunningOperation() {
+  auto form = OpenWindow("virtual");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 1, kCommandTimeout);
+  QElapsedTimer clock;
+  clock.start();
+  QVERIFY(form->close());
+  QVERIFY(clock.elapsed() < 5000);
+  QVERIFY(!form->isVisible());
+  QVERIFY(!form->commandRunning());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QTEST_MAIN(ProgramTest)
+#include "ProgramTest.moc"

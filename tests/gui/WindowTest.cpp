@@ -1,0 +1,247 @@
+// The window as it starts, its pages, hints, port items and command line.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "CommandLine.h"
+#include "GuiTestSupport.h"
+
+using namespace zelpaq::gui;
+using namespace zelpaq::gui::test;
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithSettingsAndLpt1();
+  void startsWithDefaultTexts_data();
+  void startsWithDefaultTexts();
+  void startsWithDefaultChecks_data();
+  void startsWithDefaultChecks();
+  void switchesPages_data();
+  void switchesPages();
+  void showsHintsInPanel2_data();
+  void showsHintsInPanel2();
+  void escIsNotedAndStillReachesTheControl();
+  void portItemsCheckOnlyTheirOwn_data();
+  void portItemsCheckOnlyTheirOwn();
+  void parsesCommandLine_data();
+  void parsesCommandLine();
+};
+
+void WindowTest::startsWithSettingsAndLpt1() {
+  auto form = OpenWindow("lpt1");
+  QCOMPARE(form->windowTitle(), QString("MIRVAQ  Ver:2.60"));
+  QCOMPARE(form->minimumSize(), form->maximumSize());
+  QCOMPARE(Panel(*form, 0), QString(" P:9174"));
+  QCOMPARE(Panel(*form, 1), QString(" A:0000"));
+  QVERIFY(Find<QAction>(form.get(), "PortLPT1")->isChecked());
+  for (const char* name : {"PortLPT2", "PortLPT3", "PortVirtual", "FilePassword", "FileAuto"}) {
+    QVERIFY2(!Find<QAction>(form.get(), name)->isChecked(), name);
+  }
+  QCOMPARE(Find<QTabWidget>(form.get(), "PageControl")->currentWidget()->objectName(), QString("LogoTabSheet"));
+  QVERIFY(Find<QAction>(form.get(), "EditLogo")->isChecked());
+  QVERIFY(!Find<QCheckBox>(form.get(), "Private4Bit")->isEnabled());
+  const auto* bar = Find<QWidget>(form.get(), "ProgressBar");
+  QCOMPARE(bar->height(), 6);
+  // This machine has no parallel port: choosing LPT1 at start is quiet.
+  QTest::qWait(50);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(Panel(*form, 2), QString());
+}
+
+void WindowTest::startsWithDefaultTexts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("ID1") << "ID1Edit" << "1234567";
+  QTest::newRow("ID2") << "ID2Edit" << "1234565";
+  QTest::newRow("ID3") << "ID3Edit" << "1234561";
+  QTest::newRow("ID6") << "ID6Edit" << "1234564";
+  QTest::newRow("logo") << "LogoEdit" << "ALPHA-NUMERI  ";
+  QTest::newRow("password") << "PwdEdit" << "9174";
+  QTest::newRow("unread") << "UnReadEdit" << "3";
+  QTest::newRow("sequential") << "SequEdit" << "0";
+  QTest::newRow("lcd") << "LCDLevelEdit" << "10";
+}
+
+void WindowTest::startsWithDefaultTexts() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  auto form = OpenWindow();
+  QCOMPARE(Find<QLineEdit>(form.get(), name)->text(), text);
+  QCOMPARE(Find<QComboBox>(form.get(), "ComboBox")->currentText(), QString("English"));
+}
+
+void WindowTest::startsWithDefaultChecks_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("checked");
+  for (int i = 1; i <= 6; ++i) {
+    const QString n = QString::number(i);
+    QTest::addRow("ID%d enabled", i) << "ID" + n + "Enb" << (i <= 2);
+    QTest::addRow("ID%d public", i) << "ID" + n + "Type" << (i >= 2);
+  }
+  for (const char* on : {"RFInv", "ManualID", "TestMode", "FunA7", "FunB7", "FunC7", "FunD7", "bps1200"}) {
+    QTest::newRow(on) << on << true;
+  }
+  for (const char* off : {"UrdAlarm", "DateDisp", "MsgSwitch", "Msg2Line", "NumbChar", "Private4Bit", "LcdOff",
+                          "FunA4", "FunB14", "bps512", "bps2400"}) {
+    QTest::newRow(off) << off << false;
+  }
+}
+
+void WindowTest::startsWithDefaultChecks() {
+  QFETCH(QString, name);
+  QFETCH(bool, checked);
+  auto form = OpenWindow();
+  QCOMPARE(Find<QAbstractButton>(form.get(), name)->isChecked(), checked);
+}
+
+void WindowTest::switchesPages_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<int>("page");
+  const char* items[] = {"EditLogo", "EditPage", "EditFun", "EditRF"};
+  const Qt::Key keys[] = {Qt::Key_L, Qt::Key_A, Qt::Key_F, Qt::Key_R};
+  for (int page = 0; page < 4; ++page) {
+    QTest::addRow("menu %s", items[page]) << QString("menu") << page;
+    QTest::addRow("Ctrl+%c", char(keys[page])) << QString("key") << page;
+    QTest::addRow("tab %d", page) << QString("tab") << page;
+  }
+}
+
+void WindowTest::switchesPages() {
+  QFETCH(QString, how);
+  QFETCH(int, page);
+  const QString items[] = {"EditLogo", "EditPage", "EditFun", "EditRF"};
+  const Qt::Key keys[] = {Qt::Key_L, Qt::Key_A, Qt::Key_F, Qt::Key_R};
+  auto form = OpenWindow();
+  auto* pages = Find<QTabWidget>(form.get(), "PageControl");
+  // Start from another page, so every case is a change.
+  Find<QAction>(form.get(), items[(page + 2) % 4])->trigger();
+  QCOMPARE(pages->currentIndex(), (page + 2) % 4);
+
+  if (how == "menu") {
+    Find<QAction>(form.get(), items[page])->trigger();
+  } else if (how == "key") {
+    QTest::keyClick(form.get(), keys[page], Qt::ControlModifier);
+  } else {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+  }
+  QCOMPARE(pages->currentIndex(), page);
+  for (int i = 0; i < 4; ++i) QCOMPARE(Find<QAction>(form.get(), items[i])->isChecked(), i == page);
+}
+
+void WindowTest::showsHintsInPanel2_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("hint");
+  QTest::newRow("logo") << "LogoEdit" << "Edit LOGO ";
+  QTest::newRow("ID enable") << "ID4Enb" << "Enable/Disable ID4";
+  QTest::newRow("ID edit") << "ID3Edit" << "Edit ID3 (0000000-2097151)";
+  QTest::newRow("ID type") << "ID6Type" << "Select ID6 Message To Private Or Public";
+  QTest::newRow("sequential") << "SequEdit" << "Set Sequential Time (0..9 minutte)";
+  QTest::newRow("Fun A 4") << "FunA4" << "Set Fun-A Receive 4 Bit Message";
+  QTest::newRow("Fun D 14") << "FunD14" << "Set Fun-D Receive 14Bit Message";
+  QTest::newRow("2400") << "bps2400" << "Set BPS To 2400 band";
+  QTest::newRow("File > Auto") << "FileAuto" << "Input A Number For Auto ADD ID1";
+  QTest::newRow("ReWrite") << "ProgReWrite" << "Repeat Write Data To Page";
+  QTest::newRow("LPT3") << "PortLPT3" << "Set Print Port To 3BCH";
+}
+
+void WindowTest::showsHintsInPanel2() {
+  QFETCH(QString, name);
+  QFETCH(QString, hint);
+  auto form = OpenWindow();
+  if (auto* item = form->findChild<QAction*>(name)) {
+    item->hover();
+  } else {
+    auto* widget = Find<QWidget>(form.get(), name);
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+      if (w->objectName().endsWith("TabSheet")) Find<QTabWidget>(form.get(), "PageControl")->setCurrentWidget(w);
+    }
+    QTest::mouseMove(widget);
+    QTRY_COMPARE(Panel(*form, 2), hint);
+  }
+  QCOMPARE(Panel(*form, 2), hint);
+  QCOMPARE(Panel(*form, 0), QString(" P:9174"));
+}
+
+void WindowTest::escIsNotedAndStillReachesTheControl() {
+  auto form = OpenWindow();
+  auto* edit = Find<QLineEdit>(form.get(), "ID2Edit");
+  edit->setFocus();
+  QVERIFY(!form->stopRequested());
+
+  struct KeyCounter : QObject {
+    int escapes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) ++escapes;
+      return false;
+    }
+  } counter;
+  edit->installEventFilter(&counter);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  QVERIFY(form->stopRequested());
+  QCOMPARE(counter.escapes, 1);
+}
+
+void WindowTest::portItemsCheckOnlyTheirOwn_data() {
+  QTest::addColumn<QString>("item");
+  for (const char* item : {"PortLPT2", "PortLPT3", "PortVirtual", "PortLPT1"}) QTest::newRow(item) << item;
+}
+
+void WindowTest::portItemsCheckOnlyTheirOwn() {
+  QFETCH(QString, item);
+  auto form = OpenWindow("lpt2");
+  QVERIFY(Find<QAction>(form.get(), "PortLPT2")->isChecked());
+  Find<QAction>(form.get(), item)->trigger();
+  for (const char* each : {"PortLPT1", "PortLPT2", "PortLPT3", "PortVirtual"}) {
+    QCOMPARE(Find<QAction>(form.get(), each)->isChecked(), item == each);
+  }
+  // A port this machine lacks is chosen without complaint.
+  QTest::qWait(20);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void WindowTest::parsesCommandLine_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<bool>("fast");
+  QTest::newRow("defaults") << QStringList{} << true << "lpt1" << false;
+  QTest::newRow("LPT3") << QStringList{"--port", "lpt3"} << true << "lpt3" << false;
+  QTest::newRow("virtual, fast") << QStringList{"--port", "virtual:layout=legacy", "--fast"} << true
+                                 << "virtual:layout=legacy" << true;
+  QTest::newRow("ppdev path") << QStringList{"--port=/dev/parport1"} << true << "/dev/parport1" << false;
+  QTest::newRow("unknown port") << QStringList{"--port", "lpt9"} << false << "" << false;
+  QTest::newRow("unknown virtual option") << QStringList{"--port", "virtual:colour=red"} << false << "" << false;
+  QTest::newRow("fast with a real port") << QStringList{"--fast"} << false << "" << false;
+  QTest::newRow("unknown option") << QStringList{"--speed"} << false << "" << false;
+  QTest::newRow("stray argument") << QStringList{"image.psg"} << false << "" << false;
+}
+
+void WindowTest::parsesCommandLine() {
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, ok);
+  QFETCH(QString, port);
+  QFETCH(bool, fast);
+  QCommandLineParser parser;
+  CommandLine options;
+  QString error;
+  const ParseResult result = ParseCommandLine(parser, QStringList{"zelpaq"} + arguments, options, error);
+  QCOMPARE(result == ParseResult::Ok, ok);
+  if (!ok) {
+    QVERIFY(!error.isEmpty());
+    return;
+  }
+  QCOMPARE(QString::fromStdString(options.form.link.port), port);
+  QCOMPARE(options.form.link.fast, fast);
+}
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
