@@ -47,7 +47,7 @@ const WaitCase kWaits[] = {
     {"SdataHigh held", &LPort::SdataHigh, 0x10, false},
     {"SdataLow held", &LPort::SdataLow, 0x10, true},
     {"SdataLow released", &LPort::SdataLow, 0x00, false},
-    {"SclkHigh released", &LPort::SclkHigh, 0x20, false},
+    {"SclkHigh held", &LPort::SclkHigh, 0x20, false},
     {"SclkHigh other line held", &LPort::SclkHigh, 0x10, true},
     {"SclkLow held", &LPort::SclkLow, 0x20, true},
     {"SclkLow other line held", &LPort::SclkLow, 0x10, false},

@@ -57,6 +57,8 @@ class PpdevPort final : public PortIo {
 
   void claim() override;
   void release() override;
+  // Outside claim()/release() each access claims the port for itself and
+  // throws PortError as claim() does.
   std::uint8_t in(int address) override;
   void out(int address, std::uint8_t value) override;
   std::string name() const override;

@@ -14,6 +14,9 @@
 
 namespace zelpaq {
 
+// The pager believes an Sclk edge only once the line has held it for
+// minPhase, so its reactions to an edge (dataLatency, busyAfterByte) come no
+// sooner than that.
 struct WireTiming {
   Nanos bootTime = std::chrono::milliseconds(5);        // power on -> Sdata pulled low
   Nanos handshakeStep = std::chrono::milliseconds(1);   // each later handshake move
