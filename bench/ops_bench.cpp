@@ -23,6 +23,22 @@ namespace {
 constexpr int kBase = 0x378;
 constexpr int kL = static_cast<int>(kImageSize);
 
+// Counts the sleeps, i.e. the delays, so the overshoot can be shared out.
+class CountingClock final : public Clock {
+ public:
+  explicit CountingClock(Clock& inner) : inner_(inner) {}
+  Nanos now() override { return inner_.now(); }
+  void sleepUntil(Nanos deadline) override {
+    ++sleeps;
+    inner_.sleepUntil(deadline);
+  }
+  void pollPause(Nanos deadline) override { inner_.pollPause(deadline); }
+  long sleeps = 0;
+
+ private:
+  Clock& inner_;
+};
+
 class QuietHost final : public OperationHost {
  public:
   void ProgressReset(int) override {}
@@ -46,32 +62,50 @@ constexpr int kWriteUnits = kPowerOnUnits + (2 + 1 + 1 + (kL + 2) + 1 + (kL + 2)
                             ByteUnits(3) + 5 * 200 + kBeepUnits;
 constexpr int kReadUnits = kPowerOnUnits + (2 + 1 + 1 + (kL + 2) + 1) * ByteUnits(3) + kBeepUnits;
 
+// What the pager itself takes: its boot and handshake moves, and the latency
+// of each answered byte request (the closing byte included).
+double PagerSeconds(int requests) {
+  const WireTiming t;
+  const Nanos total = t.bootTime + 2 * t.handshakeStep + requests * t.answerLatency;
+  return static_cast<double>(total.count()) * 1e-9;
+}
+constexpr int kWriteRequests = 2 + 1 + 1 + (kL + 2) + 1 + (kL + 2) + 1 + 1;
+constexpr int kReadRequests = 2 + 1 + 1 + (kL + 2) + 1;
+
 struct Figures {
   double wall = 0;
   double cpu = 0;
+  long delays = 0;
   bool ok = true;
 };
 
 template <typename Operation>
-Figures Measure(Operation&& operation) {
+Figures Measure(CountingClock& clock, Operation&& operation) {
+  clock.sleeps = 0;
   const double wall0 = Seconds(CLOCK_MONOTONIC);
   const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   Figures f;
   f.ok = operation();
   f.wall = Seconds(CLOCK_MONOTONIC) - wall0;
   f.cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
+  f.delays = clock.sleeps;
   return f;
 }
 
-void Report(const char* name, int units, const Figures& f) {
+void Report(const char* name, int units, int requests, const Figures& f) {
   const double nominal = static_cast<double>(UnitsToNanos(units).count()) * 1e-9;
-  std::printf("%-6s %s  wall %7.3f s  nominal waits %7.3f s (%5d units)  over %+7.1f ms  cpu %6.1f ms (%4.1f%% of a core)\n",
-              name, f.ok ? "ok  " : "FAIL", f.wall, nominal, units, (f.wall - nominal) * 1e3, f.cpu * 1e3,
-              100.0 * f.cpu / f.wall);
+  const double over = f.wall - nominal - PagerSeconds(requests);
+  std::printf(
+      "%-5s %s wall %6.3f s = nominal %6.3f s (%5d units) + pager %4.1f ms + over %6.1f ms "
+      "(%5.1f us on each of %ld delays); cpu %6.1f ms, %4.1f%% of a core\n",
+      name, f.ok ? "ok  " : "FAIL", f.wall, nominal, units, PagerSeconds(requests) * 1e3, over * 1e3,
+      over * 1e6 / static_cast<double>(f.delays > 0 ? f.delays : 1), f.delays, f.cpu * 1e3,
+      100.0 * f.cpu / f.wall);
 }
 
 int Run(int runs) {
-  MonotonicClock clock;
+  MonotonicClock monotonic;
+  CountingClock clock(monotonic);
   ProgrammingProtocol protocol(NewImage());
   VirtualPager pager(protocol);
   VirtualPort port(pager, clock, kBase);
@@ -86,10 +120,10 @@ int Run(int runs) {
   std::printf("virtual pager, monotonic clock, silent tone; nominal = the PC's own delays and wait points\n");
   int failures = 0;
   for (int i = 0; i < runs; ++i) {
-    const Figures w = Measure([&] { return ops.WritePager(kBase, password.data(), image.data(), kL); });
-    Report("write", kWriteUnits, w);
-    const Figures r = Measure([&] { return ops.ReadPager(kBase, password.data(), kL); });
-    Report("read", kReadUnits, r);
+    const Figures w = Measure(clock, [&] { return ops.WritePager(kBase, password.data(), image.data(), kL); });
+    Report("write", kWriteUnits, kWriteRequests, w);
+    const Figures r = Measure(clock, [&] { return ops.ReadPager(kBase, password.data(), kL); });
+    Report("read", kReadUnits, kReadRequests, r);
     failures += !w.ok + !r.ok;
   }
   std::printf("pager saw %d timing violations\n", pager.violations());
