@@ -89,6 +89,8 @@ Session Open(const LinkArgs& args) {
 }
 
 // Runs pager work; a port that cannot be used ends the program with its reason.
+// Every error is caught here, so the operation's own clean-up (port idle and
+// released) always runs before the program ends.
 template <typename Work>
 auto OnPort(Session& session, Work&& work) {
   try {
@@ -99,6 +101,9 @@ auto OnPort(Session& session, Work&& work) {
   } catch (const ImageFileError& e) {
     session.host->clear();
     throw Exit{kExitUsage, e.what()};
+  } catch (const std::exception& e) {
+    session.host->clear();
+    throw Exit{kExitFailed, e.what()};
   }
 }
 
