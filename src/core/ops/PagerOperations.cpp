@@ -19,6 +19,14 @@ constexpr int kBeepLength = 6;        // 6 x 210 units
 constexpr int kSuccessHz = 1000;
 constexpr int kFailureHz = 1200;
 
+// Closes a data block: the 16-bit sum of its `length` image bytes, low byte first.
+void StoreChecksum(std::array<std::uint8_t, 512>& block, int length) {
+  const auto L = static_cast<std::size_t>(length);
+  const std::uint16_t sum = Checksum(block.data(), L);
+  block[L] = static_cast<std::uint8_t>(sum);
+  block[L + 1] = static_cast<std::uint8_t>(sum >> 8);
+}
+
 // Holds the port for one operation: claimed on entry, and on every way out,
 // exceptions included, put idle (pager off) and given back.
 class PortSession {
@@ -124,22 +132,37 @@ constexpr auto kPassSteps = WriteSteps(8000);
 PagerOperations::PagerOperations(LPort& link, OperationHost& host) : link_(link), host_(host) {}
 
 bool PagerOperations::ReadPager(int port, const std::uint8_t* password, int length) {
-  static constexpr Operation kRead{kReadSteps, status::kReadStart, 3, false,
-                                   {4000, 0, 0, false, false}};
+  static constexpr Operation kRead{
+      .steps = kReadSteps,
+      .startText = status::kReadStart,
+      .k = 3,
+      .sendsImage = false,
+      .ending = {.closeTimeout = 4000, .pausesBeforeClose = 0, .pausesAfterClose = 0,
+                 .statusBeforeBeep = false, .quietFailure = false}};
   return Run(kRead, port, password, nullptr, length);
 }
 
 bool PagerOperations::WritePager(int port, const std::uint8_t* password, const std::uint8_t* image,
                                  int length) {
-  static constexpr Operation kWrite{kWriteSteps, status::kWriteStart, 2, true,
-                                    {8000, 4, 5, false, false}};
+  static constexpr Operation kWrite{
+      .steps = kWriteSteps,
+      .startText = status::kWriteStart,
+      .k = 2,
+      .sendsImage = true,
+      .ending = {.closeTimeout = 8000, .pausesBeforeClose = 4, .pausesAfterClose = 5,
+                 .statusBeforeBeep = false, .quietFailure = false}};
   return Run(kWrite, port, password, image, length);
 }
 
 bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password,
                                        const std::uint8_t* image, int length) {
-  static constexpr Operation kPass{kPassSteps, status::kRepeatStart, 2, true,
-                                   {8000, 4, 5, true, true}};
+  static constexpr Operation kPass{
+      .steps = kPassSteps,
+      .startText = status::kRepeatStart,
+      .k = 2,
+      .sendsImage = true,
+      .ending = {.closeTimeout = 8000, .pausesBeforeClose = 4, .pausesAfterClose = 5,
+                 .statusBeforeBeep = true, .quietFailure = true}};
   return Run(kPass, port, password, image, length);
 }
 
@@ -162,11 +185,8 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
   Show(op.startText);
   LastAnswer = -1;
   if (op.sendsImage) {
-    const auto L = static_cast<std::size_t>(length);
-    std::copy_n(image, L, TransmitBuffer.begin());
-    const std::uint16_t sum = Checksum(TransmitBuffer.data(), L);
-    TransmitBuffer[L] = static_cast<std::uint8_t>(sum);
-    TransmitBuffer[L + 1] = static_cast<std::uint8_t>(sum >> 8);
+    std::copy_n(image, length, TransmitBuffer.begin());
+    StoreChecksum(TransmitBuffer, length);
   }
 
   OperationStep = 0;
@@ -285,9 +305,7 @@ bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
     for (std::size_t k = pos::kLegacyGapStart + pos::kLegacyGapSize; k < L; ++k) {
       TransmitBuffer[k - pos::kLegacyGapSize] = TransmitBuffer[k];
     }
-    const std::uint16_t sum = Checksum(TransmitBuffer.data(), L);
-    TransmitBuffer[L] = static_cast<std::uint8_t>(sum);
-    TransmitBuffer[L + 1] = static_cast<std::uint8_t>(sum >> 8);
+    StoreChecksum(TransmitBuffer, length);
   }
   return true;
 }
