@@ -24,12 +24,12 @@ void MainForm::StartWorker() {
   worker_->moveToThread(thread_);
 
   GuiOperationHost* host = worker_->host();
-  connect(host, &GuiOperationHost::progressReset, this, [this](int maximum) {
+  connect(host, &GuiOperationHost::progressChanged, this, [this, host] {
+    const auto [position, maximum] = host->TakeProgress();
     ProgressBar->setMinimum(0);
-    ProgressBar->setValue(0);
     ProgressBar->setMaximum(maximum);
+    ProgressBar->setValue(position);
   });
-  connect(host, &GuiOperationHost::progressStep, this, [this] { ProgressBar->setValue(ProgressBar->value() + 1); });
   connect(host, &GuiOperationHost::statusShown, this, &MainForm::ShowStatus);
   connect(worker_, &ProgrammerWorker::readDone, this, &MainForm::OnReadDone);
   connect(worker_, &ProgrammerWorker::writeDone, this, &MainForm::OnWriteDone);
