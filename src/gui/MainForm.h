@@ -11,6 +11,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/EntryRules.h"
 #include "image/FormFields.h"
@@ -111,6 +112,7 @@ class MainForm final : public QMainWindow {
   void ProgReadClick();
   void ProgWriteClick();
   void ProgReWriteClick();
+  std::vector<QAction*> BusyItems() const;
   bool BeginCommand(QAction* item);
   void EndCommand(bool resetProgress);
   void OnReadDone(bool ok, const QByteArray& record, bool legacy);

@@ -75,21 +75,23 @@ void MainForm::SelectPort(const std::string& port, QAction* item) {
                             Qt::QueuedConnection);
 }
 
-bool MainForm::BeginCommand(QAction* item) {
+std::vector<QAction*> MainForm::BusyItems() const {
   // One operation at a time: none of them, nor a port change, starts another.
+  // New and Open would replace the image under a Write or a ReWrite, which
+  // owns it until it ends.
+  return {ProgRead, ProgWrite, ProgReWrite, PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual, FileNew, FileOpen};
+}
+
+bool MainForm::BeginCommand(QAction* item) {
   if (running_ != nullptr || worker_ == nullptr) return false;
   running_ = item;
-  for (QAction* each : {ProgRead, ProgWrite, ProgReWrite, PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) {
-    each->setEnabled(false);
-  }
+  for (QAction* each : BusyItems()) each->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   return true;
 }
 
 void MainForm::EndCommand(bool resetProgress) {
-  for (QAction* each : {ProgRead, ProgWrite, ProgReWrite, PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) {
-    each->setEnabled(true);
-  }
+  for (QAction* each : BusyItems()) each->setEnabled(true);
   if (resetProgress) ProgressBar->setValue(0);
   QApplication::restoreOverrideCursor();
   running_ = nullptr;

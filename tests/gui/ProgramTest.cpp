@@ -292,6 +292,7 @@ void ProgramTest::noSecondOperationWhileOneRuns_data() {
   QTest::newRow("ReWrite during Write") << "ProgWrite" << "ProgReWrite" << kRepeatStart;
   QTest::newRow("Read during ReWrite") << "ProgReWrite" << "ProgRead" << kReadStart;
   QTest::newRow("port change during Write") << "ProgWrite" << "PortLPT2" << QString();
+  QTest::newRow("File > Open during ReWrite") << "ProgReWrite" << "FileOpen" << QString();
 }
 
 void ProgramTest::noSecondOperationWhileOneRuns() {
@@ -304,6 +305,7 @@ void ProgramTest::noSecondOperationWhileOneRuns() {
   QVERIFY(form->commandRunning());
   auto* other = Find<QAction>(form.get(), second);
   QVERIFY(!other->isEnabled());
+  ModalAnswer dialogs([](QWidget* modal) { modal->close(); });
   other->trigger();
   if (first == "ProgReWrite") QTest::keyClick(form.get(), Qt::Key_Escape);
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
@@ -313,6 +315,7 @@ void ProgramTest::noSecondOperationWhileOneRuns() {
   if (!secondsText.isEmpty()) QVERIFY(!Texts(statuses).contains(secondsText));
   QVERIFY(Find<QAction>(form.get(), "PortVirtual")->isChecked());
   QVERIFY(!Find<QAction>(form.get(), "PortLPT2")->isChecked());
+  QCOMPARE(dialogs.count(), 0);
   QVERIFY(other->isEnabled());
 }
 
