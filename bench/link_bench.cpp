@@ -4,13 +4,14 @@
 // original's pure busy wait runs side by side, in alternating blocks, as the
 // baseline.
 //
-// usage: link_bench [transfers per clock, default 2000]
+// usage: link_bench [bytes per clock, default 1500; about 50 s]
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/Clock.h"
@@ -94,21 +95,17 @@ class EdgePort final : public PortIo {
 
 double CpuSeconds() {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 struct Stats {
-  std::vector<double> overshootUs;  // measured phase - nominal
-  std::vector<double> delayLateUs;  // each delay's end - its deadline
+  std::vector<double> phaseUs;  // each Sclk phase minus its nominal k x d units
+  std::vector<double> delayUs;  // each delay's end minus its deadline
   double cpu = 0;
   double wall = 0;
   int transfers = 0;
-  int wrong = 0;       // bytes that did not arrive as sent
-  int violations = 0;  // what the strict pager objected to
-  double idleCpu = 0;
-  double idleWall = 0;
-  double timeoutLateUs = 0;
+  int wrong = 0;  // bytes that did not arrive as sent
 };
 
 // One link on one clock, powered up once and kept ready.
@@ -133,40 +130,42 @@ using Receive = int (LPort::*)(int, int, int);
 constexpr Send kSend[] = {&LPort::TxData, &LPort::TxData2, &LPort::TxData3};
 constexpr Receive kReceive[] = {&LPort::RxData, &LPort::RxData2, &LPort::RxData3};
 
-// Mostly k = 1 (the tightest phases), some k = 2 and 3 as the operations use.
-int KFor(int i) { return i % 20 == 18 ? 2 : i % 20 == 19 ? 3 : 1; }
-
-void RunBlock(Bench& b, Stats& s, int first, int count) {
+// `count` transfers of variant k, alternately sent and received, d = 1.
+void RunBlock(Bench& b, Stats& s, int k, int count) {
   const double cpu0 = CpuSeconds();
   const Nanos wall0 = b.clock.now();
+  b.clock.lateUs.clear();
   b.clock.recording = true;
-  for (int i = first; i < first + count; ++i) {
-    const int k = KFor(i);
-    const std::uint8_t value = static_cast<std::uint8_t>(i * 37);
+  const double nominal = static_cast<double>((k * UnitsToNanos(1)).count());
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t value = static_cast<std::uint8_t>((s.transfers + i) * 37);
     b.edges.edges.clear();
-    int result;
-    if (i % 2 == 0) {
-      result = (b.lport.*kSend[k - 1])(kBase, value, 2000, 1);
-    } else {
-      result = (b.lport.*kReceive[k - 1])(kBase, 2000, 1);
-      if (result != static_cast<std::uint8_t>(~static_cast<std::uint8_t>((i - 1) * 37))) ++s.wrong;
+    if ((b.lport.*kSend[k - 1])(kBase, value, 2000, 1) != 0) ++s.wrong;
+    if ((b.lport.*kReceive[k - 1])(kBase, 2000, 1) != static_cast<std::uint8_t>(~value)) ++s.wrong;
+    // Sixteen Sclk edges per byte; each of the 15 phases between them holds
+    // one wait point. The pair of bytes gives 30.
+    const auto& e = b.edges.edges;
+    for (std::size_t j = 1; j < e.size(); ++j) {
+      if (j == 16) continue;  // from one byte's last edge to the next byte's first
+      s.phaseUs.push_back((static_cast<double>((e[j] - e[j - 1]).count()) - nominal) / 1000);
     }
-    if (result < 0) ++s.wrong;
-    // Sixteen Sclk edges per byte; the 15 phases between them each hold one
-    // wait point of k x d units.
-    const double nominal = static_cast<double>((k * UnitsToNanos(1)).count());
-    for (std::size_t e = 1; e < b.edges.edges.size(); ++e)
-      s.overshootUs.push_back((static_cast<double>((b.edges.edges[e] - b.edges.edges[e - 1]).count()) - nominal) / 1000);
-    ++s.transfers;
   }
   b.clock.recording = false;
+  s.delayUs.insert(s.delayUs.end(), b.clock.lateUs.begin(), b.clock.lateUs.end());
+  s.transfers += 2 * count;
   s.cpu += CpuSeconds() - cpu0;
   s.wall += std::chrono::duration<double>(b.clock.now() - wall0).count();
 }
 
+struct Idle {
+  double cpu = 0;
+  double wall = 0;
+  double lateUs = 0;
+};
+
 // Power-up with no pager on the cable: the whole time-out is spent polling
 // for Sdata to be pulled low, as a production run does between pagers.
-void RunAbsent(Clock& clock, Stats& s, int timeoutUnits) {
+Idle RunAbsent(Clock& clock, int timeoutUnits) {
   EchoProtocol protocol;
   WireFaults faults;
   faults.absent = true;
@@ -177,12 +176,10 @@ void RunAbsent(Clock& clock, Stats& s, int timeoutUnits) {
   lport.OutPort(kBase, 0xDD);
   const double cpu0 = CpuSeconds();
   const Nanos t0 = clock.now();
-  const int result = lport.SdataLow(kBase + 1, timeoutUnits);
+  if (lport.SdataLow(kBase + 1, timeoutUnits) != -1) std::fprintf(stderr, "time-out expected\n");
   const Nanos elapsed = clock.now() - t0;
-  s.idleCpu = CpuSeconds() - cpu0;
-  s.idleWall = std::chrono::duration<double>(elapsed).count();
-  s.timeoutLateUs = static_cast<double>((elapsed - UnitsToNanos(timeoutUnits)).count()) / 1000;
-  if (result != -1) std::fprintf(stderr, "time-out expected\n");
+  return {CpuSeconds() - cpu0, std::chrono::duration<double>(elapsed).count(),
+          static_cast<double>((elapsed - UnitsToNanos(timeoutUnits)).count()) / 1000};
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -192,16 +189,9 @@ double Percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
-void ReportDelays(const char* name, const Stats& s) {
-  std::printf("%-22s %8zu %9.2f %9.2f %9.2f %9.2f\n", name, s.delayLateUs.size(), Percentile(s.delayLateUs, 0.0),
-              Percentile(s.delayLateUs, 0.5), Percentile(s.delayLateUs, 0.99), Percentile(s.delayLateUs, 1.0));
-}
-
-void Report(const char* name, const Stats& s) {
-  std::printf("%-22s %7d %8zu %9.2f %9.2f %9.2f %9.2f %8.1f%% %6d %6d %10.1f%% %10.1f\n", name, s.transfers,
-              s.overshootUs.size(), Percentile(s.overshootUs, 0.0), Percentile(s.overshootUs, 0.5),
-              Percentile(s.overshootUs, 0.99), Percentile(s.overshootUs, 1.0), 100 * s.cpu / s.wall, s.wrong,
-              s.violations, 100 * s.idleCpu / s.idleWall, s.timeoutLateUs);
+void Row(const char* name, int k, const std::vector<double>& v, const Stats& s) {
+  std::printf("%-9s k=%d %6zu %8.2f %8.2f %8.2f %9.1f %6.1f%% %5d\n", name, k, v.size(), Percentile(v, 0.0),
+              Percentile(v, 0.5), Percentile(v, 0.99), Percentile(v, 1.0), 100 * s.cpu / s.wall, s.wrong);
 }
 
 }  // namespace
@@ -209,43 +199,56 @@ void Report(const char* name, const Stats& s) {
 
 int main(int argc, char** argv) {
   using namespace zelpaq;
-  const int transfers = argc > 1 ? std::atoi(argv[1]) : 2000;
-  constexpr int kBlock = 100;
+  // Bytes per clock, split over the three timings: k = 1 is the tightest,
+  // k = 2 and 3 are what the operations use.
+  const int total = argc > 1 ? std::atoi(argv[1]) : 1500;
+  const int perK[3] = {total * 55 / 100, total * 28 / 100, total * 17 / 100};
+  constexpr int kBlock = 50;           // byte pairs per block
   constexpr int kTimeoutUnits = 4000;  // 2.0 s, as the operations use
 
   MonotonicClock monotonic;
   BusyClock busy;
   Bench sleeping(monotonic);
   Bench spinning(busy);
-  Stats sleepStats, busyStats;
+  Stats sleepStats[3], busyStats[3];
 
-  std::printf("link benchmark: %d transfers per clock in blocks of %d, alternating; d = 1 unit (%.1f us)\n",
-              transfers, kBlock, static_cast<double>(UnitsToNanos(1).count()) / 1000);
-  for (int first = 0; first < transfers; first += kBlock) {
-    const int count = std::min(kBlock, transfers - first);
-    RunBlock(sleeping, sleepStats, first, count);
-    RunBlock(spinning, busyStats, first, count);
+  std::printf("link benchmark, real time on the virtual pager: %d bytes per clock (k=1/2/3: %d/%d/%d), d = 1 unit "
+              "(%.1f us),\nsleep+spin and busy wait in alternating blocks of %d send+receive pairs\n",
+              perK[0] + perK[1] + perK[2], perK[0], perK[1], perK[2], static_cast<double>(UnitsToNanos(1).count()) / 1000,
+              kBlock);
+  // Each block on a fresh thread: the link's clock tunes the threads it
+  // sleeps on, and the baseline must run as the original did.
+  for (int k = 1; k <= 3; ++k) {
+    for (int done = 0; done < perK[k - 1] / 2; done += kBlock) {
+      const int count = std::min(kBlock, perK[k - 1] / 2 - done);
+      std::thread([&] { RunBlock(sleeping, sleepStats[k - 1], k, count); }).join();
+      std::thread([&] { RunBlock(spinning, busyStats[k - 1], k, count); }).join();
+    }
   }
-  sleepStats.delayLateUs = sleeping.clock.lateUs;
-  busyStats.delayLateUs = spinning.clock.lateUs;
-  sleepStats.violations = sleeping.pager.violations();
-  busyStats.violations = spinning.pager.violations();
-  RunAbsent(monotonic, sleepStats, kTimeoutUnits);
-  RunAbsent(busy, busyStats, kTimeoutUnits);
+  Idle sleepIdle, busyIdle;
+  std::thread([&] { sleepIdle = RunAbsent(monotonic, kTimeoutUnits); }).join();
+  std::thread([&] { busyIdle = RunAbsent(busy, kTimeoutUnits); }).join();
 
-  std::printf("\nDelays (one unit each here): end minus deadline, in us\n");
-  std::printf("%-22s %8s %9s %9s %9s %9s\n", "clock", "delays", "min", "median", "p99", "max");
-  ReportDelays("sleep+spin (new)", sleepStats);
-  ReportDelays("busy wait (original)", busyStats);
-  std::printf("\nSclk phases: measured length minus nominal k x d units, in us (no phase may be shorter)\n");
-  std::printf("%-22s %7s %8s %9s %9s %9s %9s %9s %6s %6s %11s %10s\n", "clock", "bytes", "phases", "min", "median",
-              "p99", "max", "cpu busy", "wrong", "viol", "cpu absent", "t/o late");
-  Report("sleep+spin (new)", sleepStats);
-  Report("busy wait (original)", busyStats);
-  std::printf("\nguard before each deadline at the end: %.1f us; absent-pager wait %.1f s (%d units)\n",
-              static_cast<double>(monotonic.guard().count()) / 1000, sleepStats.idleWall, kTimeoutUnits);
-  const bool neverEarly = Percentile(sleepStats.overshootUs, 0.0) >= 0 && Percentile(busyStats.overshootUs, 0.0) >= 0 &&
-                          Percentile(sleepStats.delayLateUs, 0.0) >= 0 && Percentile(busyStats.delayLateUs, 0.0) >= 0;
-  std::printf("never early: %s\n", neverEarly ? "yes" : "NO");
-  return neverEarly && sleepStats.wrong == 0 ? 0 : 1;
+  std::printf("\nlateness in us against the nominal length; cpu = share of one core while transferring\n");
+  std::printf("%-13s %6s %8s %8s %8s %9s %7s %5s\n", "", "count", "min", "median", "p99", "max", "cpu", "wrong");
+  bool neverEarly = true;
+  for (int k = 1; k <= 3; ++k) {
+    std::printf("delays\n");
+    Row("  sleep", k, sleepStats[k - 1].delayUs, sleepStats[k - 1]);
+    Row("  busy", k, busyStats[k - 1].delayUs, busyStats[k - 1]);
+    std::printf("Sclk phases\n");
+    Row("  sleep", k, sleepStats[k - 1].phaseUs, sleepStats[k - 1]);
+    Row("  busy", k, busyStats[k - 1].phaseUs, busyStats[k - 1]);
+    for (const Stats* st : {&sleepStats[k - 1], &busyStats[k - 1]})
+      neverEarly = neverEarly && Percentile(st->delayUs, 0) >= 0 && Percentile(st->phaseUs, 0) >= 0 && st->wrong == 0;
+  }
+  std::printf("\nwaiting out a %.1f s time-out with no pager: sleep+spin %.1f%% of a core (%.1f us late), "
+              "busy wait %.1f%% (%.1f us late)\n",
+              sleepIdle.wall, 100 * sleepIdle.cpu / sleepIdle.wall, sleepIdle.lateUs, 100 * busyIdle.cpu / busyIdle.wall,
+              busyIdle.lateUs);
+  std::printf("guard before each deadline at the end: %.1f us; wire violations seen by the pagers: %d, %d\n",
+              static_cast<double>(monotonic.guard().count()) / 1000, sleeping.pager.violations(),
+              spinning.pager.violations());
+  std::printf("never early, every byte right: %s\n", neverEarly ? "yes" : "NO");
+  return neverEarly ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "link/Clock.h"
 
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +17,30 @@ std::int64_t MonotonicNs() {
   return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
 }
 
+// Asks the scheduler (EEVDF, Linux 6.12 on) for a short time slice: a thread
+// that wakes at its timer then preempts a busy neighbour at once instead of
+// waiting out the neighbour's slice. No privilege needed; older kernels
+// ignore the request.
+void RequestShortSlice() {
+  struct {  // the kernel's struct sched_attr
+    std::uint32_t size;
+    std::uint32_t sched_policy;
+    std::uint64_t sched_flags;
+    std::int32_t sched_nice;
+    std::uint32_t sched_priority;
+    std::uint64_t sched_runtime;
+    std::uint64_t sched_deadline;
+    std::uint64_t sched_period;
+    std::uint32_t sched_util_min;
+    std::uint32_t sched_util_max;
+  } attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0) return;
+  if (attr.sched_policy != 0) return;  // SCHED_OTHER only
+  attr.size = sizeof attr;
+  attr.sched_runtime = 100'000;  // ns, the shortest slice allowed
+  syscall(SYS_sched_setattr, 0, &attr, 0);
+}
+
 // The default timer slack of 50 us would make every sleep wake that much late.
 // Slack is per thread and operations may run on a worker thread, so each
 // thread sets it the first time it sleeps.
@@ -22,16 +48,17 @@ void LowerTimerSlackOnce() {
   thread_local bool done = false;
   if (!done) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    RequestShortSlice();
     done = true;
   }
 }
 
 }  // namespace
 
+// The thread that builds the clock (often the window's) need not be the one
+// that waits on it, so the thread tuning happens at the first sleep.
 MonotonicClock::MonotonicClock()
-    : startNs_(MonotonicNs()), guardNs_(std::chrono::nanoseconds(std::chrono::microseconds(100)).count()) {
-  LowerTimerSlackOnce();
-}
+    : startNs_(MonotonicNs()), guardNs_(std::chrono::nanoseconds(std::chrono::microseconds(100)).count()) {}
 
 Nanos MonotonicClock::now() { return Nanos(MonotonicNs() - startNs_); }
 
