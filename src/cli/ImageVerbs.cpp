@@ -5,36 +5,13 @@
 #include <set>
 #include <stdexcept>
 
+#include "ImageFiles.h"
 #include "ImageKeys.h"
 #include "Verbs.h"
-#include "image/ImageFile.h"
 
 namespace zelpaq::cli {
 
 namespace {
-
-// Loads a file that must be a whole image: exactly 128 bytes.
-PagerImage LoadWholeImage(const std::string& path) {
-  PagerImage image = NewImage();
-  std::uintmax_t length = 0;
-  try {
-    length = LoadImageFile(path, image);
-  } catch (const ImageFileError& e) {
-    throw Exit{kExitUsage, e.what()};
-  }
-  if (length != kImageSize) {
-    throw Exit{kExitUsage, path + ": " + std::to_string(length) + " bytes; an image file has exactly 128"};
-  }
-  return image;
-}
-
-void Save(const std::string& path, const PagerImage& image) {
-  try {
-    SaveImageFile(path, image);
-  } catch (const ImageFileError& e) {
-    throw Exit{kExitUsage, e.what()};
-  }
-}
 
 std::string Plain(const nlohmann::ordered_json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
@@ -86,7 +63,7 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto* create = app.add_subcommand("new", "Write the built-in default image (File > New) to FILE");
   auto createFile = std::make_shared<std::string>();
   create->add_option("FILE", *createFile, "Image file to write (.psg)")->required();
-  create->callback([createFile] { Save(*createFile, NewImage()); });
+  create->callback([createFile] { SaveWholeImage(*createFile, NewImage()); });
 
   auto* show = app.add_subcommand("show", "Print every field of an image file");
   auto showFile = std::make_shared<std::string>();
@@ -122,7 +99,7 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
         throw Exit{kExitUsage, e.what()};
       }
     }
-    Save(out->empty() ? *setFile : *out, image);
+    SaveWholeImage(out->empty() ? *setFile : *out, image);
   });
 
   auto* diff = app.add_subcommand("diff", "List the fields and bytes in which two image files differ");

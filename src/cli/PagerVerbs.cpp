@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ConsoleHost.h"
+#include "ImageFiles.h"
 #include "Interrupts.h"
 #include "PassLog.h"
 #include "Verbs.h"
@@ -39,20 +40,6 @@ void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
       ->capture_default_str();
   verb->add_option("--trace", args.trace, "record the link's lines to this VCD file");
   verb->add_flag("--fast", args.fast, "run the virtual pager on the virtual clock (virtual ports only)");
-}
-
-PagerImage LoadWhole(const std::string& path) {
-  PagerImage image = NewImage();
-  std::uintmax_t length = 0;
-  try {
-    length = LoadImageFile(path, image);
-  } catch (const ImageFileError& e) {
-    throw Exit{kExitUsage, e.what()};
-  }
-  if (length != kImageSize) {
-    throw Exit{kExitUsage, path + ": " + std::to_string(length) + " bytes; an image file has exactly 128"};
-  }
-  return image;
 }
 
 // An open link and the password the operations send.
@@ -127,7 +114,7 @@ void AddRead(CLI::App& app, int& exitCode) {
                    "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record");
   AddLinkOptions(verb, *args);
   verb->callback([&exitCode, args, out, basePath] {
-    const PagerImage base = basePath->empty() ? NewImage() : LoadWhole(*basePath);
+    const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath);
     Session session = Open(*args);
     bool ok = false;
     {
@@ -140,11 +127,7 @@ void AddRead(CLI::App& app, int& exitCode) {
       std::copy_n(session.ops->ReceiveBuffer.begin(), kImageSize, received.begin());
       const bool legacy = session.ops->LegacyLayout != 0;
       const PagerImage image = legacy ? FromLegacyLayout(received, base) : received;
-      try {
-        SaveImageFile(*out, image);
-      } catch (const ImageFileError& e) {
-        throw Exit{kExitUsage, e.what()};
-      }
+      SaveWholeImage(*out, image);
       std::printf("%s: %s-layout pager (answer 0x%02X), ID1 %07u\n", out->c_str(), legacy ? "legacy" : "current",
                   static_cast<unsigned>(session.ops->LastAnswer), static_cast<unsigned>(ReadId(image.data(), 0)));
     }
@@ -160,7 +143,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
   verb->add_option("FILE", *file, "image file to write")->required();
   AddLinkOptions(verb, *args);
   verb->callback([&exitCode, args, file] {
-    const PagerImage image = LoadWhole(*file);
+    const PagerImage image = LoadWholeImage(*file);
     Session session = Open(*args);
     bool ok = false;
     {
@@ -201,7 +184,7 @@ void AddRewrite(CLI::App& app, int& exitCode) {
   verb->add_option("--log", rw->log, "append one CSV line per pass to this file");
   AddLinkOptions(verb, *args);
   verb->callback([&exitCode, args, rw] {
-    PagerImage image = LoadWhole(rw->file);
+    PagerImage image = LoadWholeImage(rw->file);
     std::optional<PassLog> log;
     try {
       if (!rw->log.empty()) log.emplace(rw->log);

@@ -1,31 +1,10 @@
 #!/usr/bin/env bash
 # zelpaq-cli new/show/set/diff, run as a user would run them.
-set -u
 cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
-
-check() {  # check NAME EXPECTED_EXIT COMMAND...
-  local name=$1 want=$2
-  shift 2
-  "$@" >out.txt 2>err.txt
-  local got=$?
-  if [ "$got" -ne "$want" ]; then
-    echo "FAIL $name: exit $got, wanted $want"; cat out.txt err.txt; failures=$((failures + 1))
-  else
-    passes=$((passes + 1))
-  fi
-}
-expect_in() {  # expect_in NAME FILE TEXT
-  if grep -qF -- "$3" "$2"; then passes=$((passes + 1)); else
-    echo "FAIL $1: '$3' not in $2:"; cat "$2"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/lib.sh"
 
 check new 0 "$cli" new a.psg
-[ "$(stat -c %s a.psg)" -eq 128 ] && passes=$((passes + 1)) || { echo "FAIL new: size"; failures=$((failures + 1)); }
+[ "$(stat -c %s a.psg)" -eq 128 ] && pass || fail "new: size"
 
 check show-json 0 "$cli" show a.psg --json
 expect_in show-json out.txt '"id1": 1234567'
@@ -42,7 +21,7 @@ expect_in set out.txt '"password": "0007"'
 expect_in set out.txt '"baud": 512'
 expect_in set out.txt '"manual_programming": false'
 check new-again 0 "$cli" new fresh.psg
-cmp -s a.psg fresh.psg && passes=$((passes + 1)) || { echo "FAIL: set -o changed its input"; failures=$((failures + 1)); }
+same_file "set -o leaves its input" a.psg fresh.psg
 
 # A field with no matching choice is null, and setting another field keeps its byte.
 printf '\x07' | dd of=a.psg bs=1 seek=39 conv=notrunc status=none
@@ -68,12 +47,11 @@ check bad-bool 2 "$cli" set b.psg rf_inverse=maybe
 check bad-key 2 "$cli" set b.psg colour=red
 expect_in bad-key err.txt 'colour'
 check later-bad 2 "$cli" set b.psg id1=5 baud=300
-cmp -s b.psg before.psg && passes=$((passes + 1)) || { echo "FAIL: a refused set changed the file"; failures=$((failures + 1)); }
+same_file "a refused set changes nothing" b.psg before.psg
 head -c 100 a.psg > short.psg
 check short 2 "$cli" show short.psg
 expect_in short err.txt 'short.psg'
 check missing 2 "$cli" show missing.psg
 expect_in missing err.txt 'Open File missing.psg Error!'
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

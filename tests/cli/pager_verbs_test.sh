@@ -1,38 +1,13 @@
 #!/usr/bin/env bash
 # zelpaq-cli read/write/rewrite/ports against the virtual pager, run as a user
 # would run them: outcomes, files, exit codes, signals.
-set -u
 cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-passes=0
+source "$(dirname "$0")/lib.sh"
 
-pass() { passes=$((passes + 1)); }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-
-check() {  # check NAME EXPECTED_EXIT COMMAND...
-  local name=$1 want=$2
-  shift 2
-  "$@" >out.txt 2>err.txt
-  local got=$?
-  if [ "$got" -ne "$want" ]; then
-    fail "$name: exit $got, wanted $want"; cat out.txt err.txt
-  else
-    pass
-  fi
-}
 last_line() {  # last_line NAME TEXT: the outcome is the last line on stdout
   local got
   got=$(tail -n 1 out.txt)
   if [ "$got" = "$2" ]; then pass; else fail "$1: last line '$got', wanted '$2'"; fi
-}
-expect_in() {  # expect_in NAME FILE TEXT
-  if grep -qF -- "$3" "$2"; then pass; else fail "$1: '$3' not in $2:"; cat "$2"; fi
-}
-same_file() {  # same_file NAME A B
-  if cmp -s "$2" "$3"; then pass; else fail "$1: $2 and $3 differ"; fi
 }
 power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to 0
   local last
@@ -154,5 +129,4 @@ for how in twice term; do
   power_off_at_end "$how" "$how.vcd"
 done
 
-echo "$passes checks passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
