@@ -39,12 +39,16 @@ Layout LayoutFromAnswer(std::uint8_t answer) {
   return (answer == 0x51 || answer == 0x53) ? Layout::Current : Layout::Legacy;
 }
 
+void ShiftToLegacyLayout(std::uint8_t* block, std::size_t length) {
+  // Rising order: the last four positions keep their bytes and so repeat them.
+  for (std::size_t k = pos::kLegacyGapStart + pos::kLegacyGapSize; k < length; ++k) {
+    block[k - pos::kLegacyGapSize] = block[k];
+  }
+}
+
 PagerImage ToLegacyLayout(const PagerImage& current) {
   PagerImage legacy = current;
-  // Rising order, as the pager tools always did it: 124..127 keep their bytes.
-  for (std::size_t k = pos::kLegacyGapStart + pos::kLegacyGapSize; k < kImageSize; ++k) {
-    legacy[k - pos::kLegacyGapSize] = legacy[k];
-  }
+  ShiftToLegacyLayout(legacy.data(), legacy.size());
   return legacy;
 }
 

@@ -38,6 +38,8 @@ Layout LayoutFromAnswer(std::uint8_t answer);
 // The record as a legacy pager keeps it: bytes 46..127 move four places down;
 // positions 124..127 keep image bytes 124..127 a second time.
 PagerImage ToLegacyLayout(const PagerImage& current);
+// The same in place on the first `length` bytes of a block.
+void ShiftToLegacyLayout(std::uint8_t* block, std::size_t length);
 
 // A legacy record brought back to the current layout. The four bytes a legacy
 // pager lacks (42-45) come from `base`.

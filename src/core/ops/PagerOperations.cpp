@@ -300,11 +300,7 @@ bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
     return true;
   }
   if (legacy) {
-    // Rising order: the last four positions keep their bytes and so repeat them.
-    const auto L = static_cast<std::size_t>(length);
-    for (std::size_t k = pos::kLegacyGapStart + pos::kLegacyGapSize; k < L; ++k) {
-      TransmitBuffer[k - pos::kLegacyGapSize] = TransmitBuffer[k];
-    }
+    ShiftToLegacyLayout(TransmitBuffer.data(), static_cast<std::size_t>(length));
     StoreChecksum(TransmitBuffer, length);
   }
   return true;
