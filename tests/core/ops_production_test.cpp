@@ -63,6 +63,23 @@ struct ProductionBench {
   std::vector<int> pumpsAtEnd;
 };
 
+TEST(ProductionRun, SettingsChangedDuringTheRunTakeEffectFromTheirNextUse) {
+  ProductionBench run;
+  run.options.count = 3;
+  // Before pass 2 the step becomes 5; before pass 3 ID1 is disabled.
+  run.options.refresh = [&](ProductionOptions& o) {
+    const auto done = run.reports.size();
+    o.autoIdStep = done >= 1 ? 5 : 10;
+    o.id1Enabled = done < 2;
+  };
+  EXPECT_EQ(run.go(), 3);
+  ASSERT_EQ(run.reports.size(), 3U);
+  EXPECT_EQ(run.reports[0].id1Sent, 12340U);
+  EXPECT_EQ(run.reports[1].id1Sent, 12350U);
+  EXPECT_EQ(run.reports[2].id1Sent, 12355U);
+  EXPECT_EQ(ReadId(run.image.data(), 0), 12355U) << "no increment once ID1 is disabled";
+}
+
 TEST(ProductionRun, ThreePagersGetConsecutiveIds) {
   ProductionBench run;
   run.options.count = 3;

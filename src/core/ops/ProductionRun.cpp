@@ -25,18 +25,24 @@ std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std
 int RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
                   const ProductionOptions& options, const std::atomic<bool>& stop,
                   const std::function<void(const PassReport&)>& onPass) {
+  ProductionOptions current = options;
+  auto refresh = [&] {
+    if (options.refresh) options.refresh(current);
+  };
   int written = 0;
   for (int pass = 1;; ++pass) {
     PassReport report;
     report.pass = pass;
     report.id1Sent = ReadId(image.data(), 0);
-    report.ok = ops.RepeatWritePager(options.port, options.password.data(), image.data(),
+    refresh();
+    report.ok = ops.RepeatWritePager(current.port, current.password.data(), image.data(),
                                      static_cast<int>(image.size()));
     report.statusIndex = ops.StatusIndex;
     report.answer = ops.LastAnswer;
     if (report.ok) {
       ++written;
-      ApplyAutoId(image, options.id1Enabled, options.autoIdStep);
+      refresh();
+      ApplyAutoId(image, current.id1Enabled, current.autoIdStep);
     }
     if (onPass) onPass(report);
     // The last pager of a counted run needs no time to be changed.

@@ -32,6 +32,9 @@ struct ProductionOptions {
   std::int32_t autoIdStep = 0;
   bool id1Enabled = true;
   int count = 0;             // stop after this many successful pagers; 0 = until stopped
+  // Called before each use of the password, the step and the ID1 enable, so
+  // that a setting changed while the run goes on takes effect from its next use.
+  std::function<void(ProductionOptions&)> refresh;
 };
 
 // Runs passes until `stop` is set (tested after each pass and its pause) or
