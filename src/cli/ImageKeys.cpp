@@ -14,50 +14,35 @@ namespace {
 
 using nlohmann::ordered_json;
 
-// The option booleans, their field in FormFields and their bit in the record.
-struct FlagKey {
-  const char* name;
-  bool FormFields::*field;
-  BytePart bit;
-};
-const FlagKey kFlags[] = {
-    {"rf_inverse", &FormFields::rfInverse, {24, 0x01}},
-    {"unread_alarm_enabled", &FormFields::unreadAlarmEnabled, {24, 0x04}},
-    {"date_ddmm", &FormFields::dateDdmm, {24, 0x08}},
-    {"msg_hilo_switch", &FormFields::msgHiLoSwitch, {24, 0x10}},
-    {"two_line", &FormFields::twoLine, {24, 0x20}},
-    {"numeric_chinese", &FormFields::numericChinese, {24, 0x40}},
-    {"private_numeric_only", &FormFields::privateNumericOnly, {24, 0x80}},
-    {"manual_programming", &FormFields::manualProgramming, {25, 0x01}},
-    {"test_mode", &FormFields::testMode, {25, 0x02}},
-    {"lcd_off_idle", &FormFields::lcdOffIdle, {25, 0x04}},
-};
 const char* const kFunKeys[] = {"fun_a", "fun_b", "fun_c", "fun_d"};
 
 std::string IdKey(int n, const char* suffix = "") { return "id" + std::to_string(n + 1) + suffix; }
+
+BytePart Whole(std::size_t byte, std::uint8_t shown = 0xFF) { return {byte, 0xFF, shown}; }
+BytePart Bits(std::size_t byte, std::uint8_t mask) { return {byte, mask, mask}; }
 
 std::vector<ImageKey> BuildKeys() {
   std::vector<ImageKey> keys;
   for (int n = 0; n < 6; ++n) {
     const std::size_t at = IdOffset(n);
-    keys.push_back({IdKey(n), {{at, 0xFF}, {at + 1, 0xFF}, {at + 2, 0xFF}}});
+    keys.push_back({IdKey(n), {Whole(at, 0x1F), Whole(at + 1), Whole(at + 2)}});
   }
-  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_enabled"), {{7, static_cast<std::uint8_t>(0x80 >> n)}}});
-  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_public"), {{26, static_cast<std::uint8_t>(0x01 << n)}}});
+  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_enabled"), {Bits(7, static_cast<std::uint8_t>(0x80 >> n))}});
+  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_public"), {Bits(26, static_cast<std::uint8_t>(0x01 << n))}});
   ImageKey logo{"logo", {}};
-  for (std::size_t i = 0; i < pos::kLogoLength; ++i) logo.footprint.push_back({pos::kLogo + i, 0xFF});
+  for (std::size_t i = 0; i < pos::kLogoLength; ++i) logo.footprint.push_back(Whole(pos::kLogo + i));
   keys.push_back(logo);
-  keys.push_back({"language", {{38, 0xFF}}});
-  keys.push_back({"password", {{30, 0xFF}, {31, 0xFF}}});
-  keys.push_back({"unread_alarm", {{29, 0xFF}}});
-  keys.push_back({"sequential_time", {{28, 0xFF}}});
-  keys.push_back({"lcd_level", {{pos::kLcdLevel, 0xFF}}});
-  keys.push_back({"baud", {{39, 0xFF}}});
-  keys.push_back({"fun_a", {{40, 0x0F}}});
-  keys.push_back({"fun_b", {{40, 0xF0}}});
-  keys.push_back({"fun_c", {{41, 0x0F}}});
-  keys.push_back({"fun_d", {{41, 0xF0}}});
-  for (const auto& flag : kFlags) keys.push_back({flag.name, {flag.bit}});
+  keys.push_back({"language", {Whole(38, 0x0F)}});
+  keys.push_back({"password", {Whole(30), Whole(31)}});
+  keys.push_back({"unread_alarm", {Whole(29, 0x0F)}});
+  keys.push_back({"sequential_time", {Whole(28, 0x0F)}});
+  keys.push_back({"lcd_level", {Whole(pos::kLcdLevel, 0x1F)}});
+  keys.push_back({"baud", {Whole(39)}});
+  keys.push_back({"fun_a", {Bits(40, 0x0F)}});
+  keys.push_back({"fun_b", {Bits(40, 0xF0)}});
+  keys.push_back({"fun_c", {Bits(41, 0x0F)}});
+  keys.push_back({"fun_d", {Bits(41, 0xF0)}});
+  for (const auto& flag : kOptionFlags) keys.push_back({flag.key, {Bits(flag.byte, flag.mask)}});
   return keys;
 }
 
@@ -155,7 +140,7 @@ ordered_json ShowImage(const PagerImage& image) {
   out["lcd_level"] = image[pos::kLcdLevel] & 0x1F;
   out["baud"] = Choice(f.baud, kBaudRates);
   for (int x = 0; x < 4; ++x) out[kFunKeys[x]] = Choice(f.funType[x], kFunBits);
-  for (const auto& flag : kFlags) out[flag.name] = f.*flag.field;
+  for (const auto& flag : kOptionFlags) out[flag.key] = f.*flag.field;
   return out;
 }
 
@@ -190,14 +175,15 @@ void SetImageField(PagerImage& image, const std::string& key, const std::string&
   } else if (key == "lcd_level") {
     const ExitResult r = LcdLevelExit(value);
     if (r.error) Bad(key, *r.error);
-    f.lcdLevel = r.text;
+    // The field holds two digits: "031" is the level 31.
+    f.lcdLevel = PadLeft(std::to_string(*ParseDecimal(value)), 2);
   } else if (key == "baud") {
     f.baud = ChoiceIndex(key, value, kBaudRates);
   } else if (key.starts_with("fun_")) {
     f.funType[key[4] - 'a'] = ChoiceIndex(key, value, kFunBits);
   } else {
-    for (const auto& flag : kFlags) {
-      if (key == flag.name) f.*flag.field = ParseBool(key, value);
+    for (const auto& flag : kOptionFlags) {
+      if (key == flag.key) f.*flag.field = ParseBool(key, value);
     }
   }
 

@@ -13,7 +13,8 @@ namespace zelpaq::cli {
 
 struct BytePart {
   std::size_t byte;
-  std::uint8_t mask;
+  std::uint8_t mask;   // bits that setting the field writes
+  std::uint8_t shown;  // bits its shown value depends on
 };
 
 struct ImageKey {

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
-#include <set>
+#include <array>
 #include <stdexcept>
 
 #include "ImageFiles.h"
@@ -34,23 +34,21 @@ void PrintFields(const PagerImage& image) {
   }
 }
 
-// Fields whose shown values differ, then every differing byte that those
-// fields do not account for.
+// Fields whose shown values differ, then every differing bit that those
+// fields' shown values do not account for, byte by byte.
 int Diff(const PagerImage& a, const PagerImage& b) {
   const auto fa = ShowImage(a);
   const auto fb = ShowImage(b);
-  std::set<std::size_t> explained;
+  std::array<std::uint8_t, kImageSize> explained{};
   int differences = 0;
   for (const ImageKey& key : ImageKeys()) {
     if (fa[key.name] == fb[key.name]) continue;
     std::printf("%-22s %s -> %s\n", key.name.c_str(), Plain(fa[key.name]).c_str(), Plain(fb[key.name]).c_str());
     ++differences;
-    for (const BytePart& part : key.footprint) {
-      if (((a[part.byte] ^ b[part.byte]) & ~part.mask) == 0) explained.insert(part.byte);
-    }
+    for (const BytePart& part : key.footprint) explained[part.byte] |= part.shown;
   }
   for (std::size_t i = 0; i < kImageSize; ++i) {
-    if (a[i] == b[i] || explained.count(i)) continue;
+    if (((a[i] ^ b[i]) & ~explained[i]) == 0) continue;
     std::printf("byte %-17zu %02x -> %02x\n", i, a[i], b[i]);
     ++differences;
   }

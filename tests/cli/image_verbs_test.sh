@@ -36,6 +36,19 @@ check diff 1 "$cli" diff a.psg b.psg
 expect_in diff out.txt 'id3'
 expect_in diff out.txt 'logo'
 
+# Two fields in one byte are both listed and explain the byte; bits a field
+# does not show are listed as a byte.
+check set-two 0 "$cli" set fresh.psg id3_enabled=true id4_enabled=true lcd_level=031 -o two.psg
+check show-two 0 "$cli" show two.psg --json
+expect_in lcd-three-digits out.txt '"lcd_level": 31'
+check diff-two 1 "$cli" diff fresh.psg two.psg
+expect_in diff-two out.txt 'id4_enabled'
+grep -q '^byte 7 ' out.txt && fail "diff-two: byte 7 listed though both fields explain it" || pass
+printf '\xE0' | dd of=two.psg bs=1 seek=46 conv=notrunc status=none
+check diff-hidden 1 "$cli" diff fresh.psg two.psg
+expect_in diff-hidden out.txt 'lcd_level'
+expect_in diff-hidden out.txt 'byte 46'
+
 # Bad input: exit 2, a message naming the key or file, nothing written.
 cp b.psg before.psg
 check bad-id 2 "$cli" set b.psg id1=2097152

@@ -8,14 +8,24 @@ namespace zelpaq {
 
 const std::array<const char*, 7> kLanguages = {"Chinese",    "English", "Russian",     "Spain",
                                                "Portuguese", "French",  "Russian(NEC)"};
+const std::array<OptionFlag, 10> kOptionFlags = {{
+    {"rf_inverse", &FormFields::rfInverse, 24, 0x01, false},
+    {"unread_alarm_enabled", &FormFields::unreadAlarmEnabled, 24, 0x04, false},
+    {"date_ddmm", &FormFields::dateDdmm, 24, 0x08, false},
+    {"msg_hilo_switch", &FormFields::msgHiLoSwitch, 24, 0x10, false},
+    {"two_line", &FormFields::twoLine, 24, 0x20, false},
+    {"numeric_chinese", &FormFields::numericChinese, 24, 0x40, false},
+    {"private_numeric_only", &FormFields::privateNumericOnly, 24, 0x80, false},
+    {"manual_programming", &FormFields::manualProgramming, 25, 0x01, true},  // the bit disables it
+    {"test_mode", &FormFields::testMode, 25, 0x02, false},
+    {"lcd_off_idle", &FormFields::lcdOffIdle, 25, 0x04, false},
+}};
 const std::array<int, 3> kBaudRates = {512, 1200, 2400};
 const std::array<int, 3> kFunBits = {4, 7, 14};
 
 namespace {
 
 constexpr std::size_t kIdFlags = 7;
-constexpr std::size_t kOptions1 = 24;
-constexpr std::size_t kOptions2 = 25;
 constexpr std::size_t kIdTypes = 26;
 constexpr std::size_t kSequential = 28;
 constexpr std::size_t kUnread = 29;
@@ -25,21 +35,6 @@ constexpr std::size_t kLanguage = 38;
 constexpr std::size_t kBaud = 39;
 constexpr std::size_t kFunAB = 40;
 constexpr std::size_t kFunCD = 41;
-
-// The option bits of byte 24 and the field each one shows in.
-struct OptionBit {
-  std::uint8_t mask;
-  bool FormFields::*field;
-};
-constexpr std::array<OptionBit, 7> kOptions1Bits = {{
-    {0x01, &FormFields::rfInverse},
-    {0x04, &FormFields::unreadAlarmEnabled},
-    {0x08, &FormFields::dateDdmm},
-    {0x10, &FormFields::msgHiLoSwitch},
-    {0x20, &FormFields::twoLine},
-    {0x40, &FormFields::numericChinese},
-    {0x80, &FormFields::privateNumericOnly},
-}};
 
 bool Bit(std::uint8_t byte, std::uint8_t mask) { return (byte & mask) != 0; }
 
@@ -89,10 +84,7 @@ void ImageToForm(const std::uint8_t* record, bool legacyLayout, FormFields& form
   const std::uint8_t lcd = record[legacyLayout ? pos::kLcdLevelLegacy : pos::kLcdLevel] & 0x1F;
   form.lcdLevel = FormatNumber("%02u", lcd);
 
-  for (const auto& bit : kOptions1Bits) form.*bit.field = Bit(record[kOptions1], bit.mask);
-  form.manualProgramming = !Bit(record[kOptions2], 0x01);
-  form.testMode = Bit(record[kOptions2], 0x02);
-  form.lcdOffIdle = Bit(record[kOptions2], 0x04);
+  for (const auto& flag : kOptionFlags) form.*flag.field = Bit(record[flag.byte], flag.mask) != flag.inverted;
 
   ShowChoice(record[kFunAB] & 0x0F, form.funType[0]);
   ShowChoice(record[kFunAB] >> 4, form.funType[1]);
@@ -137,13 +129,11 @@ std::optional<std::string> FormToImage(const FormFields& form, PagerImage& image
   const std::string lcd = PadLeft(form.lcdLevel, 2);
   image[pos::kLcdLevel] = static_cast<std::uint8_t>(DigitValue(lcd[0]) * 10 + DigitValue(lcd[1]));
 
-  std::uint8_t options1 = image[kOptions1] & 0x02;  // bit 1 has no control
-  for (const auto& bit : kOptions1Bits) {
-    if (form.*bit.field) options1 |= bit.mask;
+  // Each flag sets or clears its own bit; bits with no check box keep their values.
+  for (const auto& flag : kOptionFlags) {
+    const bool set = form.*flag.field != flag.inverted;
+    image[flag.byte] = static_cast<std::uint8_t>(set ? image[flag.byte] | flag.mask : image[flag.byte] & ~flag.mask);
   }
-  image[kOptions1] = options1;
-  image[kOptions2] = static_cast<std::uint8_t>((image[kOptions2] & 0xF8) | (form.manualProgramming ? 0 : 0x01) |
-                                               (form.testMode ? 0x02 : 0) | (form.lcdOffIdle ? 0x04 : 0));
 
   image[kFunAB] = FunCode(form.funType[0], form.funType[1]);
   image[kFunCD] = FunCode(form.funType[2], form.funType[3]);

@@ -39,6 +39,17 @@ struct FormFields {
   bool operator==(const FormFields&) const = default;
 };
 
+// The option check boxes, the bit each one shows and its name in files and
+// on the command line.
+struct OptionFlag {
+  const char* key;
+  bool FormFields::*field;
+  std::size_t byte;
+  std::uint8_t mask;
+  bool inverted;  // checked when the bit is clear
+};
+extern const std::array<OptionFlag, 10> kOptionFlags;
+
 extern const std::array<const char*, 7> kLanguages;   // "Chinese" .. "Russian(NEC)"
 extern const std::array<int, 3> kBaudRates;           // 512, 1200, 2400
 extern const std::array<int, 3> kFunBits;             // 4, 7, 14
@@ -51,7 +62,8 @@ void ImageToForm(const std::uint8_t* record, bool legacyLayout, FormFields& form
 // Collects the fields into the image, always in the current layout; bits and
 // bytes that no control covers keep their values. Fields shorter than their exit
 // rule leaves them are collected as if the rule had run. Fails, changing nothing,
-// when an ID field holds no decimal number; the error is the text to show.
+// when an ID or the LCD level holds no decimal number; the error is the text
+// to show.
 std::optional<std::string> FormToImage(const FormFields& form, PagerImage& image);
 
 }  // namespace zelpaq
