@@ -62,6 +62,19 @@ int LPort::PowerOn(int port, int timeout, int settle) {
   OutPort(port, 0xDC);  // power off, Sclk out 0
   Delay(1);
   PortOR(port, lines::kPower);  // 0xDD
+  return handshake(port, timeout, settle);
+}
+
+int LPort::PowerReset(int port, int timeout, int pulse, int settle) {
+  OutPort(port, 0xDF);  // power and reset on, Sclk out 0
+  Delay(pulse);
+  PortAND(port, 0xFF & ~lines::kReset);  // 0xDD
+  return handshake(port, timeout, settle);
+}
+
+// From 0xDD (power on, Sclk out 0): the pager pulls Sdata low once it is up,
+// releases it when the PC releases Sclk, then holds Sclk low.
+int LPort::handshake(int port, int timeout, int settle) {
   Delay(settle);
   if (SdataLow(port + 1, timeout) != 0) return -1;
   PortOR(port, lines::kSclk);  // 0xFD
@@ -69,19 +82,6 @@ int LPort::PowerOn(int port, int timeout, int settle) {
   OutPort(port, 0xFD);  // already the value: no line changes
   if (SclkLow(port + 1, timeout) != 0) return -1;
   return 0;  // the pager holds Sclk low until the first byte request
-}
-
-int LPort::PowerReset(int port, int timeout, int pulse, int settle) {
-  OutPort(port, 0xDF);  // power and reset on, Sclk out 0
-  Delay(pulse);
-  PortAND(port, 0xFF & ~lines::kReset);  // 0xDD
-  Delay(settle);
-  if (SdataLow(port + 1, timeout) != 0) return -1;
-  PortOR(port, lines::kSclk);
-  if (SdataHigh(port + 1, timeout) != 0) return -1;
-  OutPort(port, 0xFD);
-  if (SclkLow(port + 1, timeout) != 0) return -1;
-  return 0;
 }
 
 // A wait point is k separate delays of d units, not one of k x d: the

@@ -68,6 +68,7 @@ class LPort {
   void PortIdle(int port);
 
  private:
+  int handshake(int port, int timeout, int settle);
   int send(int port, int value, int timeout, int d, int k);
   int receive(int port, int timeout, int d, int k);
   int byteRequest(int port, int timeout);

@@ -9,20 +9,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include "link/Hex.h"
 
 namespace zelpaq {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Hex(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
-}
 
 // "parport12" -> 12, anything else -> -1.
 int PortNumber(const std::string& name) {

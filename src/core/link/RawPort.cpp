@@ -1,8 +1,9 @@
 #include "link/RawPort.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "link/Hex.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -13,12 +14,6 @@ namespace zelpaq {
 namespace {
 
 constexpr int kRegisters = 3;  // data, status, control
-
-std::string Hex(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
-}
 
 }  // namespace
 

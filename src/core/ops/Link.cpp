@@ -1,8 +1,7 @@
 #include "ops/Link.h"
 
-#include <cstdio>
-
 #include "image/ImageFile.h"
+#include "link/Hex.h"
 #include "link/PpdevPort.h"
 #include "link/RawPort.h"
 #include "link/TracingPort.h"
@@ -15,12 +14,6 @@
 namespace zelpaq {
 
 namespace {
-
-std::string Hex(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
-}
 
 // The pieces of one link, owned together; built in dependency order.
 class AssembledLink final : public Link {
