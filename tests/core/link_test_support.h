@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -64,18 +65,21 @@ struct Access {
   bool write;
 };
 
-// Decorates a port and records every access with the clock's time.
+// Decorates a port and records every access with the clock's time;
+// `onAccess` sees each access once it has happened.
 class RecordingPort : public PortIo {
  public:
   RecordingPort(PortIo& inner, Clock& clock) : inner_(inner), clock_(clock) {}
   std::uint8_t in(int address) override {
     const std::uint8_t value = inner_.in(address);
     log.push_back({clock_.now(), address, value, false});
+    if (onAccess) onAccess(log.back());
     return value;
   }
   void out(int address, std::uint8_t value) override {
     log.push_back({clock_.now(), address, value, true});
     inner_.out(address, value);
+    if (onAccess) onAccess(log.back());
   }
   std::string name() const override { return inner_.name(); }
 
@@ -91,6 +95,7 @@ class RecordingPort : public PortIo {
     return n;
   }
   std::vector<Access> log;
+  std::function<void(const Access&)> onAccess;
 
  private:
   PortIo& inner_;

@@ -166,5 +166,54 @@ TEST(LinkCancel, EndsAWaitThatIsAlreadyRunning) {
   EXPECT_LT(clock.now(), Units(1));
 }
 
+// A cancel while a byte is on the wire cuts its phases short: the transfer
+// fails at its next wait point and moves no line after it. Once the byte's
+// last phase is over, the byte is through.
+TEST(LinkCancel, CutsAByteShortAndFailsIt) {
+  struct Case {
+    const char* name;
+    bool send;
+    int write;   // the data-register write after which the cancel comes; a wait point follows it
+    int result;
+  };
+  // Data-register writes of a sent byte: 1 Sclk out 1, 2 Sdata falls (the
+  // request), then per bit Sclk low, the bit, Sclk high (3-26), 27 Sdata
+  // released. Of a received byte: 1, 2 the request, 3 Sdata handed to the
+  // pager, then per bit Sclk low, Sclk high (4-19).
+  const Case cases[] = {
+      {"SendRequest", true, 2, -1},      {"SendFirstBit", true, 4, -1},    {"SendMidByte", true, 14, -1},
+      {"SendLastEdge", true, 26, -1},    {"SendDone", true, 27, 0},        {"ReceiveFirstBit", false, 4, -1},
+      {"ReceiveMidByte", false, 12, -1}, {"ReceiveLastEdge", false, 19, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Rig rig;
+    rig.ready();
+    if (c.send) {
+      rig.protocol.expectFromPc();
+    } else {
+      rig.protocol.sendToPc(0xA7);
+    }
+    int writes = 0;
+    rig.recorder.onAccess = [&](const test::Access& a) {
+      if (a.write && a.address == kBase && ++writes == c.write) rig.cancel.cancel();
+    };
+    const int result = c.send ? rig.lport.TxData2(kBase, 0x5A, 4000, 1) : rig.lport.RxData2(kBase, 4000, 1);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(writes, c.write) << "no line moves after the cancel";
+  }
+}
+
+TEST(LinkCancel, APowerUpCancelledAtItsLastLookFails) {
+  test::Rig rig;
+  // The look that finds Sclk held low ends the handshake.
+  rig.recorder.onAccess = [&](const test::Access& a) {
+    if (!a.write && a.address == kBase + 1 && rig.port.dataRegister() == 0xFD && (a.value & 0x30) == lines::kSdata)
+      rig.cancel.cancel();
+  };
+  EXPECT_EQ(rig.lport.PowerOn(kBase, 8000, 60), -1);
+  EXPECT_TRUE(rig.cancel.cancelled());
+}
+
 }  // namespace
 }  // namespace zelpaq

@@ -171,6 +171,46 @@ TEST(Failure, CancelEndsAtOnceThroughTheFailurePath) {
   EXPECT_TRUE(bench.portLeftIdle());
 }
 
+// A cancel while a byte is on the wire fails the write at that byte, and the
+// pager, whose byte was cut short, keeps its memory. A cancel after the
+// confirming byte's last phase finds the write done.
+TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
+  struct Case {
+    const char* name;
+    int step;   // OperationStep: 4 the block, 8 the confirming byte
+    int write;  // data-register write of the step after which the cancel comes
+    int status;
+    int progress;
+  };
+  // A sent byte takes 27 data-register writes: 1-2 the request, 3-26 the
+  // bits (Sclk low, the bit, Sclk high), 27 Sdata released.
+  constexpr int kWritesPerByte = 27;
+  const Case cases[] = {
+      {"ConfirmRequest", 8, 2, status::kCommandError, 2 * kL + 11},
+      {"ConfirmFirstBit", 8, 4, status::kCommandError, 2 * kL + 11},
+      {"ConfirmMidByte", 8, 14, status::kCommandError, 2 * kL + 11},
+      {"ConfirmLastEdge", 8, 26, status::kCommandError, 2 * kL + 11},
+      {"ConfirmDone", 8, 27, status::kWriteDone, 2 * kL + 12},
+      {"BlockByte5Mid", 4, 5 * kWritesPerByte + 14, status::kWriteError, 5 + 5},
+      {"BlockByte5LastEdge", 4, 5 * kWritesPerByte + 26, status::kWriteError, 5 + 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench bench;
+    int writes = 0;
+    bench.io.onOut = [&](int address, std::uint8_t) {
+      if (address == kBase && bench.ops.OperationStep == c.step && ++writes == c.write) bench.cancel.cancel();
+    };
+    const bool done = c.status == status::kWriteDone;
+    EXPECT_EQ(bench.write(DistinctImage()), done);
+    EXPECT_EQ(bench.ops.StatusIndex, c.status);
+    EXPECT_EQ(bench.host.lastStatus(), Text(c.status));
+    EXPECT_EQ(bench.host.progress(), c.progress);
+    EXPECT_TRUE(bench.portLeftIdle());
+    EXPECT_EQ(bench.protocol.memory(), done ? DistinctImage() : NewImage());
+  }
+}
+
 TEST(Failure, OperationsCanRunAgainAfterAFailure) {
   ProtocolConfig config;
   config.badStore = 3;

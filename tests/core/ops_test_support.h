@@ -2,6 +2,7 @@
 // the virtual clock, with a host, a tone and a port that record what happened.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -123,6 +124,7 @@ class RecordingProtocol final : public PagerProtocol {
 };
 
 // Counts claims and releases; can refuse the claim like a missing device.
+// `onOut` sees each register write once it has happened.
 class CountingPort final : public PortIo {
  public:
   explicit CountingPort(VirtualPort& inner) : inner_(inner) {}
@@ -136,9 +138,13 @@ class CountingPort final : public PortIo {
     held = false;
   }
   std::uint8_t in(int address) override { return inner_.in(address); }
-  void out(int address, std::uint8_t value) override { inner_.out(address, value); }
+  void out(int address, std::uint8_t value) override {
+    inner_.out(address, value);
+    if (onOut) onOut(address, value);
+  }
   std::string name() const override { return inner_.name(); }
 
+  std::function<void(int address, std::uint8_t value)> onOut;
   bool refuse = false;
   bool held = false;
   int claims = 0;

@@ -81,13 +81,22 @@ int LPort::handshake(int port, int timeout, int settle) {
   if (SdataHigh(port + 1, timeout) != 0) return -1;
   OutPort(port, 0xFD);  // already the value: no line changes
   if (SclkLow(port + 1, timeout) != 0) return -1;
+  // A cancel that came with the last look still fails the power-up, so that
+  // nothing reports success once an operation is being ended.
+  if (cancelled()) return -1;
   return 0;  // the pager holds Sclk low until the first byte request
 }
 
 // A wait point is k separate delays of d units, not one of k x d: the
 // rounding of each delay adds up exactly as the pager has always seen it.
-void LPort::waitPoint(int d, int k) {
-  for (int i = 0; i < k; ++i) Delay(d);
+// False when a cancel cut it short: the phase did not last its time, so the
+// byte on the wire is lost and must not be reported as moved.
+bool LPort::waitPoint(int d, int k) {
+  for (int i = 0; i < k; ++i) {
+    Delay(d);
+    if (cancelled()) return false;
+  }
+  return true;
 }
 
 // Sclk out 1, then Sdata out 0: a falling Sdata with Sclk released asks the
@@ -101,17 +110,17 @@ int LPort::byteRequest(int port, int timeout) {
 int LPort::send(int port, int value, int timeout, int d, int k) {
   if (byteRequest(port, timeout) != 0) return -1;
   for (int bit = 7; bit >= 0; --bit) {
-    waitPoint(d, k);
+    if (!waitPoint(d, k)) return -1;
     PortAND(port, 0xFF & ~lines::kSclk);
     if ((value >> bit) & 1) {
       PortOR(port, lines::kSdata);
     } else {
       PortAND(port, 0xFF & ~lines::kSdata);
     }
-    waitPoint(d, k);
+    if (!waitPoint(d, k)) return -1;
     PortOR(port, lines::kSclk);  // the pager takes the bit on this rising edge
   }
-  waitPoint(d, k);
+  if (!waitPoint(d, k)) return -1;  // the last bit's high phase
   PortOR(port, lines::kSdata);
   return 0;
 }
@@ -123,12 +132,12 @@ int LPort::receive(int port, int timeout, int d, int k) {
   for (int i = 0; i < 8; ++i) {
     accumulator <<= 1;
     PortAND(port, 0xFF & ~lines::kSclk);
-    waitPoint(d, k);  // the pager puts its bit on Sdata during this low phase
+    if (!waitPoint(d, k)) return -1;  // the pager puts its bit on Sdata during this low phase
     PortOR(port, lines::kSclk);
     if (InPort(port + 1) & lines::kSdata) accumulator |= 1;
-    waitPoint(d, k);
+    if (!waitPoint(d, k)) return -1;
   }
-  waitPoint(d, k);
+  if (!waitPoint(d, k)) return -1;
   return accumulator;
 }
 

@@ -72,7 +72,7 @@ class LPort {
   int send(int port, int value, int timeout, int d, int k);
   int receive(int port, int timeout, int d, int k);
   int byteRequest(int port, int timeout);
-  void waitPoint(int d, int k);
+  bool waitPoint(int d, int k);
   int waitBit(int address, std::uint8_t mask, bool wantSet, int timeout);
   bool cancelled() const { return cancel_ != nullptr && cancel_->cancelled(); }
 
