@@ -2,6 +2,8 @@
 // machine has no parallel port).
 #include <gtest/gtest.h>
 #include <grp.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,6 +154,24 @@ TEST_F(PpdevTree, DeviceGroupIsTheOwningGroupsName) {
   if (chown(dev(0).c_str(), static_cast<uid_t>(-1), lp->gr_gid) != 0) GTEST_SKIP() << "cannot change the group";
   EXPECT_EQ(DeviceGroup(dev(0)), "lp");
   EXPECT_EQ(DeviceGroup(root_ / "nothing"), "");
+}
+
+// Data read and written, status and control only read: the control register,
+// with the interrupt enable that PortIdle clears, is the kernel's on ppdev.
+TEST(PpdevRequests, ControlRegisterWritesAreLeftToTheKernel) {
+  struct Case {
+    int offset;
+    bool write;
+    unsigned long request;  // 0: the access does nothing
+  };
+  const Case cases[] = {
+      {0, false, PPRDATA}, {0, true, PPWDATA}, {1, false, PPRSTATUS}, {1, true, 0},
+      {2, false, PPRCONTROL}, {2, true, 0}, {3, false, 0}, {-1, true, 0},
+  };
+  for (const Case& c : cases) {
+    const auto request = PpdevRequestFor(c.offset, c.write);
+    EXPECT_EQ(request ? request->request : 0UL, c.request) << "offset " << c.offset << (c.write ? " write" : " read");
+  }
 }
 
 TEST(LinkRawPort, RefusalSaysItNeedsRoot) {

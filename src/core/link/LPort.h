@@ -64,7 +64,8 @@ class LPort {
   void Delay(int units);
 
   // Idle state of the port: data register 0xFC (pager off, lines released) and
-  // the control register's interrupt enable (bit 4) cleared.
+  // the control register's interrupt enable (bit 4) cleared; on ppdev that
+  // register is the kernel's and the write does nothing.
   void PortIdle(int port);
 
  private:

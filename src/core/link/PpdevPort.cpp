@@ -174,37 +174,34 @@ void PpdevPort::release() {
   fd_ = -1;
 }
 
+std::optional<PpdevRequest> PpdevRequestFor(int offset, bool write) {
+  if (offset == 0) return write ? PpdevRequest{PPWDATA, "PPWDATA"} : PpdevRequest{PPRDATA, "PPRDATA"};
+  if (write) return std::nullopt;
+  if (offset == 1) return PpdevRequest{PPRSTATUS, "PPRSTATUS"};  // raw: bits 4 and 5 are the lines
+  if (offset == 2) return PpdevRequest{PPRCONTROL, "PPRCONTROL"};
+  return std::nullopt;
+}
+
 // Outside an operation (the idle state on port selection) a single access
 // claims the port just for itself.
-std::uint8_t PpdevPort::in(int address) {
+void PpdevPort::access(int address, bool write, unsigned char& value) {
+  const std::optional<PpdevRequest> request = PpdevRequestFor(address - base_, write);
+  if (!request) return;
   const bool oneOff = fd_ < 0;
   if (oneOff) claim();
-  unsigned char value = 0xFF;
-  switch (address - base_) {
-    case 0: ioctlOrThrow(PPRDATA, &value, "PPRDATA"); break;
-    case 1: ioctlOrThrow(PPRSTATUS, &value, "PPRSTATUS"); break;  // raw: bits 4 and 5 are the lines
-    case 2: ioctlOrThrow(PPRCONTROL, &value, "PPRCONTROL"); break;
-    default: break;
-  }
+  ioctlOrThrow(request->request, &value, request->name);
   if (oneOff) release();
+}
+
+std::uint8_t PpdevPort::in(int address) {
+  unsigned char value = 0xFF;
+  access(address, false, value);
   return value;
 }
 
 void PpdevPort::out(int address, std::uint8_t value) {
-  const bool oneOff = fd_ < 0;
-  if (oneOff) claim();
   unsigned char data = value;
-  switch (address - base_) {
-    case 0: ioctlOrThrow(PPWDATA, &data, "PPWDATA"); break;
-    case 2: {
-      // Only bits 0-3 are ours; bit 4, the interrupt enable, is the kernel's.
-      ppdev_frob_struct frob{0x0F, static_cast<unsigned char>(value & 0x0F)};
-      ioctlOrThrow(PPFCONTROL, &frob, "PPFCONTROL");
-      break;
-    }
-    default: break;
-  }
-  if (oneOff) release();
+  access(address, true, data);
 }
 
 }  // namespace zelpaq

@@ -45,6 +45,17 @@ std::string DeviceGroup(const std::filesystem::path& device);
 std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err,
                               const std::string& group);
 
+// The ppdev request for reading or writing the register at `offset` from the
+// base (0 data, 1 status, 2 control); none when the access does nothing. The
+// status register cannot be written, and the control register is written by
+// the kernel alone: its interrupt enable belongs to the kernel's driver, so
+// PortIdle's step on it is the kernel's here.
+struct PpdevRequest {
+  unsigned long request;
+  const char* name;  // for messages: "PPWDATA"
+};
+std::optional<PpdevRequest> PpdevRequestFor(int offset, bool write);
+
 class PpdevPort final : public PortIo {
  public:
   // The port at this base address; it is looked up when claimed.
@@ -67,6 +78,7 @@ class PpdevPort final : public PortIo {
 
  private:
   [[noreturn]] void fail(const std::string& step, int err) const;
+  void access(int address, bool write, unsigned char& value);
   void ioctlOrThrow(unsigned long request, void* arg, const char* step);
 
   int base_;
