@@ -9,6 +9,20 @@
 namespace zelpaq::testing {
 namespace {
 
+// Sanitizers slow the code about fourfold (measured: 2-3 ms plain, 8 ms under
+// AddressSanitizer); only they get a wider bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 4.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kSlowdown = 4.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 double ThreadCpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -20,8 +34,7 @@ TEST(Cost, AWholeWriteTakesMillisecondsOfCpu) {
   const double before = ThreadCpuMs();
   ASSERT_TRUE(bench.write(DistinctImage()));
   const double spent = ThreadCpuMs() - before;
-  // Well under 50 ms on a plain build; the bound leaves room for sanitizers.
-  EXPECT_LT(spent, 200.0);
+  EXPECT_LT(spent, 50.0 * kSlowdown);
   // About six seconds of the pager's time went by.
   EXPECT_GT(bench.clock.now(), std::chrono::seconds(5));
   RecordProperty("cpu_ms", std::to_string(spent));
