@@ -15,6 +15,7 @@
 #include "image/ImageFile.h"
 #include "image/PagerImage.h"
 #include "link/PpdevPort.h"
+#include "link/TracingPort.h"
 #include "ops/Link.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionRun.h"
@@ -48,6 +49,7 @@ struct Session {
   PasswordBcd password{};
   std::unique_ptr<ConsoleHost> host;
   std::unique_ptr<PagerOperations> ops;
+  bool traceReported = false;
 };
 
 Session Open(const LinkArgs& args) {
@@ -66,6 +68,8 @@ Session Open(const LinkArgs& args) {
     throw Exit{kExitUsage, e.what()};
   } catch (const ImageFileError& e) {
     throw Exit{kExitUsage, e.what()};
+  } catch (const TraceFileError& e) {
+    throw Exit{kExitUsage, "--trace: " + std::string(e.what())};
   } catch (const PortError& e) {
     throw Exit{kExitPort, e.what()};
   }
@@ -92,6 +96,16 @@ auto OnPort(Session& session, Work&& work) {
     session.host->clear();
     throw Exit{kExitFailed, e.what()};
   }
+}
+
+// A trace that could not be written is said once, on stderr; the pager work's
+// outcome and exit code stand, since the trace only watches it.
+void ReportTrace(Session& session) {
+  const std::string error = session.link->traceError();
+  if (error.empty() || session.traceReported) return;
+  session.host->clear();
+  std::fprintf(stderr, "zelpaq-cli: --trace: %s\n", error.c_str());
+  session.traceReported = true;
 }
 
 void PrintOutcome(const PagerOperations& ops) {
@@ -122,6 +136,7 @@ void AddRead(CLI::App& app, int& exitCode) {
       ok = OnPort(session, [&] { return session.ops->ReadPager(session.link->base(), session.password.data(), kLength); });
     }
     session.host->clear();
+    ReportTrace(session);
     if (ok) {
       PagerImage received{};
       std::copy_n(session.ops->ReceiveBuffer.begin(), kImageSize, received.begin());
@@ -153,6 +168,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
       });
     }
     session.host->clear();
+    ReportTrace(session);
     if (ok) {
       std::printf("%s written: %s-layout pager, ID1 %07u\n", file->c_str(), LayoutName(session.ops->LastAnswer),
                   static_cast<unsigned>(ReadId(image.data(), 0)));
@@ -223,6 +239,7 @@ void AddRewrite(CLI::App& app, int& exitCode) {
                 std::fprintf(stderr, "pass %d: %s\n", r.pass, outcome);
                 lastFailure = r.statusIndex;
               }
+              ReportTrace(session);
               if (log) {
                 try {
                   log->append(r.id1Sent, LayoutName(r.answer), outcome);
@@ -235,6 +252,7 @@ void AddRewrite(CLI::App& app, int& exitCode) {
       cancelled = interrupts.cancelled();
     }
     session.host->clear();
+    ReportTrace(session);
     std::printf("%d pager%s written; next ID1 %07u\n", written, written == 1 ? "" : "s",
                 static_cast<unsigned>(ReadId(image.data(), 0)));
     std::printf("%s\n", StatusMessages[static_cast<std::size_t>(last.statusIndex)]);

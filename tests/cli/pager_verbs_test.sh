@@ -74,6 +74,21 @@ head -c 100 a.psg > short.psg
 check short-file 2 "$cli" write short.psg --fast --port virtual
 expect_in short-file err.txt "short.psg"
 check bad-auto-id 2 "$cli" rewrite a.psg --fast --port virtual --auto-id 10000
+# A trace opens in a logic-analyser tool, where one is installed.
+check write-traced 0 "$cli" write a.psg --fast --port virtual --trace w.vcd
+if command -v sigrok-cli >/dev/null; then
+  sigrok-cli -I vcd -i w.vcd --show >sigrok.txt 2>&1 && pass || { fail "sigrok-cli refused w.vcd"; cat sigrok.txt; }
+  expect_in write-traced sigrok.txt "Channels: 6"
+fi
+check trace-not-created 2 "$cli" write a.psg --fast --port virtual --trace nodir/t.vcd
+expect_in trace-not-created err.txt "nodir/t.vcd: No such file or directory"
+
+# A trace that cannot be written is said; the pager's outcome stands.
+if [ -w /dev/full ]; then
+  check trace-not-written 0 "$cli" write a.psg --fast --port virtual --trace /dev/full
+  expect_in trace-not-written err.txt "/dev/full: No space left on device"
+  last_line trace-not-written "Write Data To Pager Completion"
+fi
 
 # A port this machine cannot use ends at once with exit 3 and the reason.
 for port in lpt1 /dev/parport97; do

@@ -74,7 +74,9 @@ class TraceTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string read(const fs::path& file) {
     std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
   fs::path dir_;
 };
@@ -112,7 +114,12 @@ TEST_F(TraceTest, RecordsTheSixWiresOfAPowerUpAndAByte) {
   EXPECT_EQ(LevelAt(vcd, "sclk_out", 0), '0');
   EXPECT_EQ(LevelAt(vcd, "power", Us(Units(1)) - 1), '0');
   EXPECT_EQ(LevelAt(vcd, "power", Us(Units(1))), '1');
-  // The first status read, after the settling time, finds Sdata pulled low.
+  // The input lines are unknown until the first status read, after the
+  // settling time, which finds Sdata pulled low.
+  for (const char* line : {"sdata", "sclk"}) {
+    EXPECT_EQ(LevelAt(vcd, line, 0), 'x') << line;
+    EXPECT_EQ(LevelAt(vcd, line, Us(Units(61)) - 1), 'x') << line;
+  }
   EXPECT_EQ(LevelAt(vcd, "sdata", Us(Units(61))), '0');
   EXPECT_EQ(LevelAt(vcd, "sclk", Us(powered - start)), '0') << "held by the pager when ready";
 
@@ -141,6 +148,80 @@ TEST_F(TraceTest, ReleaseWritesWhatThereIsSoFar) {
   EXPECT_EQ(LevelAt(vcd, "sclk_out", 1999), '0');
   EXPECT_EQ(LevelAt(vcd, "sclk_out", 2000), '1');
   EXPECT_EQ(LevelAt(vcd, "sdata", 0), 'x') << "never read";
+}
+
+// Each release appends what changed since the last one: the header once, and
+// what the file held stays as it was.
+TEST_F(TraceTest, ReleasesAppendToTheFile) {
+  const fs::path file = dir_ / "appended.vcd";
+  test::Rig rig;
+  TracingPort tracer(rig.port, rig.clock, file, kBase);
+  tracer.out(kBase, 0xDD);
+  rig.clock.advance(std::chrono::milliseconds(2));
+  tracer.out(kBase, 0xFD);
+  rig.clock.advance(std::chrono::milliseconds(1));
+  tracer.release();
+  const std::string first = read(file);
+  rig.clock.advance(std::chrono::milliseconds(1));
+  tracer.out(kBase, 0xDD);
+  tracer.release();
+  const std::string both = read(file);
+  EXPECT_EQ(both.substr(0, first.size()), first);
+  EXPECT_EQ(both.find("$enddefinitions"), both.rfind("$enddefinitions"));
+  const Vcd vcd = Parse(both);
+  EXPECT_EQ(LevelAt(vcd, "sclk_out", 1999), '0');
+  EXPECT_EQ(LevelAt(vcd, "sclk_out", 3999), '1');
+  EXPECT_EQ(LevelAt(vcd, "sclk_out", 4000), '0');
+}
+
+// A long operation appends once its buffer is full, so memory stays bounded;
+// nothing is lost on the way.
+TEST_F(TraceTest, AFullBufferIsAppendedWithoutARelease) {
+  const fs::path file = dir_ / "long.vcd";
+  VirtualClock clock;
+  test::LoopbackPort port;
+  TracingPort tracer(port, clock, file, kBase);
+  const int toggles = static_cast<int>(TracingPort::kMaxPending) + 10;
+  for (int i = 0; i < toggles; ++i) {
+    tracer.out(kBase, i % 2 == 0 ? 0xDD : 0xFD);  // only sclk_out changes after the first
+    clock.advance(std::chrono::microseconds(10));
+  }
+  EXPECT_NE(read(file).find("$dumpvars"), std::string::npos) << "written before the release";
+  tracer.release();
+  std::istringstream text(read(file));
+  int sclkChanges = 0;
+  std::string last;
+  for (std::string line; std::getline(text, line);) {
+    if (line == "0c" || line == "1c") {
+      ++sclkChanges;
+      last = line;
+    }
+  }
+  EXPECT_EQ(sclkChanges, toggles);
+  EXPECT_EQ(last, "1c");
+}
+
+TEST_F(TraceTest, AFileThatCannotBeCreatedIsRefusedAtOnce) {
+  test::Rig rig;
+  const fs::path file = dir_ / "missing" / "link.vcd";
+  try {
+    TracingPort tracer(rig.port, rig.clock, file, kBase);
+    FAIL() << "created " << file;
+  } catch (const TraceFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string() + ": No such file or directory"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(TraceTest, AFailedWriteIsReported) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  test::Rig rig;
+  TracingPort tracer(rig.port, rig.clock, "/dev/full", kBase);
+  EXPECT_EQ(tracer.error(), "");
+  tracer.out(kBase, 0xDD);
+  tracer.release();
+  EXPECT_EQ(tracer.error(), "cannot write the line trace /dev/full: No space left on device");
+  EXPECT_FALSE(tracer.flush()) << "stays failed";
 }
 
 }  // namespace

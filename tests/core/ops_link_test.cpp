@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "image/ImageFile.h"
+#include "link/TracingPort.h"
 #include "ops/Link.h"
 #include "ops/PagerOperations.h"
 #include "ops/PortName.h"
@@ -143,6 +144,32 @@ TEST_F(LinkFiles, TraceIsWrittenWhenAsked) {
   const std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("$timescale"), std::string::npos);
   EXPECT_NE(text.find("power"), std::string::npos);
+}
+
+TEST_F(LinkFiles, TraceThatCannotBeCreatedRefusesTheLink) {
+  LinkOptions options;
+  options.port = "virtual";
+  options.tracePath = path("missing/link.vcd");
+  try {
+    OpenLink(options);
+    ADD_FAILURE() << "built a link with trace " << options.tracePath;
+  } catch (const TraceFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(options.tracePath), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  LinkOptions options;
+  options.fast = true;
+  options.port = "virtual";
+  options.tracePath = "/dev/full";
+  const auto link = OpenLink(options);
+  EXPECT_EQ(link->traceError(), "");
+  RecordingHost host(link->lport().clock());
+  PagerOperations ops(link->lport(), host);
+  EXPECT_TRUE(ops.ReadPager(link->base(), kPassword.data(), kL));
+  EXPECT_NE(link->traceError().find("/dev/full"), std::string::npos) << link->traceError();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "link/TracingPort.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 
 namespace zelpaq {
 namespace {
@@ -8,21 +9,36 @@ namespace {
 constexpr const char* kNames[] = {"power", "reset", "sdata_out", "sclk_out", "sdata", "sclk"};
 constexpr char kIds[] = {'p', 'r', 'd', 'c', 'D', 'C'};
 
+std::string Reason(int err) { return std::strerror(err); }
+
 }  // namespace
 
 TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file, int base)
-    : inner_(inner), clock_(clock), file_(std::move(file)), base_(base), start_(clock.now()) {
+    : inner_(inner), clock_(clock), path_(std::move(file)), base_(base), start_(clock.now()) {
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) {
+    throw TraceFileError("cannot create the line trace " + path_.string() + ": " + Reason(errno));
+  }
   for (std::int8_t& level : last_) level = -1;
-  changes_.reserve(1 << 16);
+  pending_.reserve(kMaxPending);
+  // Buffered: it reaches the file with the first flush.
+  std::string header = "$version zelpaq link trace $end\n$timescale 1 us $end\n$scope module link $end\n";
+  for (int w = 0; w < kWires; ++w) header += std::string("$var wire 1 ") + kIds[w] + " " + kNames[w] + " $end\n";
+  header += "$upscope $end\n$enddefinitions $end\n";
+  std::fputs(header.c_str(), file_);
 }
 
-TracingPort::~TracingPort() { flush(); }
+TracingPort::~TracingPort() {
+  flush();
+  std::fclose(file_);
+}
 
 void TracingPort::record(Wire wire, bool level) {
   if (last_[wire] == static_cast<std::int8_t>(level)) return;
   last_[wire] = static_cast<std::int8_t>(level);
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();
-  changes_.push_back({us, wire, level});
+  pending_.push_back({us, wire, level});
+  if (pending_.size() >= kMaxPending) flush();
 }
 
 void TracingPort::out(int address, std::uint8_t value) {
@@ -48,45 +64,48 @@ void TracingPort::release() {
   flush();
 }
 
-std::string TracingPort::vcd() const {
-  std::string text = "$version zelpaq link trace $end\n$timescale 1 us $end\n$scope module link $end\n";
-  for (int w = 0; w < kWires; ++w)
-    text += std::string("$var wire 1 ") + kIds[w] + " " + kNames[w] + " $end\n";
-  text += "$upscope $end\n$enddefinitions $end\n";
-  // Start values: the first level each wire showed (x for a line never read).
-  bool seen[kWires] = {};
-  char initial[kWires];
-  for (char& c : initial) c = 'x';
-  for (const Change& c : changes_) {
-    if (!seen[c.wire]) initial[c.wire] = c.level ? '1' : '0';
-    seen[c.wire] = true;
+std::string TracingPort::text() {
+  std::string out;
+  auto it = pending_.begin();
+  if (!started_) {
+    // A wire starts unknown (x) until its first level: an input line is known
+    // only from its first status read, which may come long after #0.
+    char initial[kWires];
+    for (char& c : initial) c = 'x';
+    for (; it != pending_.end() && it->us == 0; ++it) initial[it->wire] = it->level ? '1' : '0';
+    out += "#0\n$dumpvars\n";
+    for (int w = 0; w < kWires; ++w) out += std::string(1, initial[w]) + kIds[w] + "\n";
+    out += "$end\n";
+    started_ = true;
   }
-  text += "#0\n$dumpvars\n";
-  for (int w = 0; w < kWires; ++w) text += std::string(1, initial[w]) + kIds[w] + "\n";
-  text += "$end\n";
-  bool first[kWires] = {true, true, true, true, true, true};
-  std::int64_t at = 0;
-  for (const Change& c : changes_) {
-    if (first[c.wire]) {  // already in the start values
-      first[c.wire] = false;
-      continue;
+  for (; it != pending_.end(); ++it) {
+    if (it->us != at_) {
+      at_ = it->us;
+      out += "#" + std::to_string(at_) + "\n";
     }
-    if (c.us != at) {
-      at = c.us;
-      text += "#" + std::to_string(at) + "\n";
-    }
-    text += std::string(1, c.level ? '1' : '0') + kIds[c.wire] + "\n";
+    out += std::string(1, it->level ? '1' : '0') + kIds[it->wire] + "\n";
   }
   // Close the trace at the present, so the last levels show their length.
   const auto end = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();
-  if (end > at) text += "#" + std::to_string(end) + "\n";
-  return text;
+  if (end > at_) {
+    at_ = end;
+    out += "#" + std::to_string(at_) + "\n";
+  }
+  return out;
 }
 
 bool TracingPort::flush() {
-  std::ofstream out(file_, std::ios::binary | std::ios::trunc);
-  out << vcd();
-  return static_cast<bool>(out.flush());
+  if (!error_.empty()) {
+    pending_.clear();
+    return false;
+  }
+  const std::string chunk = text();
+  pending_.clear();
+  if (std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size() || std::fflush(file_) != 0) {
+    error_ = "cannot write the line trace " + path_.string() + ": " + Reason(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zelpaq

@@ -1,11 +1,17 @@
 // A PortIo decorator that records the link's lines as a Value Change Dump,
 // for a logic-analyser view (PulseView, GTKWave, sigrok-cli -I vcd).
-// The changes are kept in memory and written out on release and at the end,
-// so recording adds no file I/O to the timing of an operation.
+// The file is created when the port is built, so a path that cannot be
+// written is refused before any pager work. Changes are kept in memory and
+// appended on release (the end of each operation) and at the end, so
+// recording adds no file I/O to the timing of an operation; a long
+// operation that fills the buffer appends mid-way, which can only make a
+// phase later, never shorter.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +20,15 @@
 
 namespace zelpaq {
 
+// The trace file cannot be created; the message names it and the reason.
+class TraceFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class TracingPort final : public PortIo {
  public:
+  // Creates (or empties) `file`; throws TraceFileError when it cannot.
   TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file, int base);
   ~TracingPort() override;
   TracingPort(const TracingPort&) = delete;
@@ -27,10 +40,15 @@ class TracingPort final : public PortIo {
   void out(int address, std::uint8_t value) override;
   std::string name() const override { return inner_.name(); }
 
-  // Writes the whole trace so far; false when the file cannot be written.
+  // Appends the changes since the last flush and closes the trace at the
+  // present time. False when the file cannot be written; error() says why,
+  // and the trace stops there rather than go on with a gap.
   bool flush();
-  // The trace as it would be written.
-  std::string vcd() const;
+  // Why the trace could not be written; empty while all is well.
+  const std::string& error() const { return error_; }
+
+  // Changes held in memory at most before they are appended.
+  static constexpr std::size_t kMaxPending = 1 << 16;
 
  private:
   enum Wire : std::uint8_t { kPower, kReset, kSdataOut, kSclkOut, kSdata, kSclk, kWires };
@@ -40,14 +58,19 @@ class TracingPort final : public PortIo {
     bool level;
   };
   void record(Wire wire, bool level);
+  std::string text();  // the pending changes as VCD, from where the file ends
 
   PortIo& inner_;
   Clock& clock_;
-  std::filesystem::path file_;
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
   int base_;
   Nanos start_;
   std::int8_t last_[kWires];  // -1 until first seen
-  std::vector<Change> changes_;
+  std::vector<Change> pending_;
+  bool started_ = false;  // the start values (#0, $dumpvars) are written
+  std::int64_t at_ = 0;   // the last time written
+  std::string error_;
 };
 
 }  // namespace zelpaq

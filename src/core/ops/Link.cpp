@@ -58,6 +58,7 @@ class AssembledLink final : public Link {
   VirtualPager* virtualPager() override { return pager_.get(); }
   CancelToken& cancel() override { return cancel_; }
   std::string description() const override { return description_; }
+  std::string traceError() const override { return trace_ ? trace_->error() : ""; }
 
  private:
   void buildVirtual(const VirtualOptions& v) {

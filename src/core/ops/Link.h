@@ -41,11 +41,14 @@ class Link {
   virtual VirtualPager* virtualPager() = 0;  // nullptr for real ports
   virtual CancelToken& cancel() = 0;
   virtual std::string description() const = 0;
+  // Why the line trace could not be written, once that happened; else "".
+  virtual std::string traceError() const { return ""; }
 };
 
 // Parses the name and builds the link; the device itself is opened when an
 // operation claims the port, so a missing port fails the operation at once
-// with PortError. Throws PortNameError for a name or option it cannot parse.
+// with PortError. Throws PortNameError for a name or option it cannot parse,
+// and TraceFileError (link/TracingPort.h) when the trace file cannot be created.
 std::unique_ptr<Link> OpenLink(const LinkOptions& options);
 
 }  // namespace zelpaq
