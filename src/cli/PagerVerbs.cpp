@@ -219,7 +219,6 @@ void AddRewrite(CLI::App& app, int& exitCode) {
     PassReport last;
     int lastFailure = -1;  // a run of identical failures is reported once
     int written = 0;
-    bool cancelled = false;
     {
       InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::StopAfterPass);
       written = OnPort(session, [&] {
@@ -249,7 +248,6 @@ void AddRewrite(CLI::App& app, int& exitCode) {
               }
             });
       });
-      cancelled = interrupts.cancelled();
     }
     session.host->clear();
     ReportTrace(session);
@@ -257,7 +255,9 @@ void AddRewrite(CLI::App& app, int& exitCode) {
                 static_cast<unsigned>(ReadId(image.data(), 0)));
     std::printf("%s\n", StatusMessages[static_cast<std::size_t>(last.statusIndex)]);
     std::fflush(stdout);
-    exitCode = cancelled ? kExitFailed : kExitOk;
+    // A run that wrote pagers did its work, however it was ended (a run ends
+    // on an empty cable as a rule); one that wrote none failed.
+    exitCode = written > 0 ? kExitOk : kExitFailed;
   });
 }
 

@@ -15,6 +15,12 @@ power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to
   if [ "$last" = "0p" ]; then pass; else fail "$1: power ends as '$last' in $2"; fi
 }
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
+  local i
+  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
+  wait "$1"
+}
 
 "$cli" new new.psg || exit 1
 "$cli" set new.psg id1=12340 logo=TESTPAGER -o a.psg || exit 1
@@ -113,16 +119,28 @@ check rewrite-more 0 "$cli" rewrite a.psg --fast --port virtual:memory=run.bin -
 grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},0012350,current,Write Data To Pager Completion$' run.csv \
   && pass || { fail "log line form"; cat run.csv; }
 
-# Ctrl+C ends a run after its pass and pause; the port ends idle.
+# Ctrl+C ends a run after its pass and pause; the port ends idle. A run that
+# wrote no pager failed (exit 1); one that wrote some did its work (exit 0),
+# however it was ended.
 "$cli" rewrite a.psg --fast --port virtual:absent --trace int.vcd >out.txt 2>err.txt &
 pid=$!
 for _ in $(seq 100); do grep -q "pass 1" err.txt && break; sleep 0.05; done
 kill -INT "$pid"
-wait "$pid"; got=$?
-[ "$got" -eq 0 ] && pass || fail "ctrl-c exit $got"
+ended "$pid"; got=$?
+[ "$got" -eq 1 ] && pass || fail "ctrl-c exit $got"
 expect_in ctrl-c out.txt "0 pagers written; next ID1 0012340"
 last_line ctrl-c "Pager Power ON Fail !"
 power_off_at_end ctrl-c int.vcd
+for sig in INT TERM; do
+  "$cli" rewrite a.psg --fast --port virtual --trace "written-$sig.vcd" >out.txt 2>err.txt &
+  pid=$!
+  for _ in $(seq 100); do grep -q "pager 1 written" out.txt && break; sleep 0.05; done
+  kill "-$sig" "$pid"
+  ended "$pid"; got=$?
+  [ "$got" -eq 0 ] && pass || fail "written-$sig: exit $got"
+  grep -qE '^[1-9][0-9]* pagers? written; next ID1' out.txt && pass || { fail "written-$sig: count"; cat out.txt; }
+  power_off_at_end "written-$sig" "written-$sig.vcd"
+done
 
 # A second Ctrl+C, or SIGTERM, ends at once (the absent pager's power-up
 # would hold the pass for four seconds), also with the port idle.
@@ -138,7 +156,7 @@ for how in twice term; do
   else
     kill -TERM "$pid"
   fi
-  wait "$pid"; got=$?
+  ended "$pid"; got=$?
   [ "$got" -eq 1 ] && pass || fail "$how: exit $got"
   [ "$(ms_since "$start")" -lt 3000 ] && pass || fail "$how took $(ms_since "$start") ms"
   power_off_at_end "$how" "$how.vcd"
