@@ -15,8 +15,10 @@ std::atomic<int> gPresses{0};
 std::atomic<bool> gStopAfterPass{false};
 std::atomic<CancelToken*> gCancel{nullptr};
 
-struct sigaction gOldInt;
-struct sigaction gOldTerm;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCount = static_cast<int>(sizeof kSignals / sizeof kSignals[0]);
+struct sigaction gOld[kCount];
+struct sigaction gOldPipe;
 
 void Say(const char* text) {
   const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
@@ -32,7 +34,7 @@ extern "C" void OnSignal(int signal) {
   }
   gCancelled.store(true);
   if (CancelToken* cancel = gCancel.load()) cancel->cancel();
-  Say("\nStopping now; the port is left idle.\n");
+  Say("\nStopping now: switching the pager off.\n");
 }
 
 }  // namespace
@@ -47,18 +49,29 @@ InterruptScope::InterruptScope(CancelToken& cancel, FirstCtrlC mode) {
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, &gOldInt);
-  sigaction(SIGTERM, &action, &gOldTerm);
+  for (int i = 0; i < kCount; ++i) {
+    sigaction(kSignals[i], nullptr, &gOld[i]);
+    if (kSignals[i] == SIGHUP && gOld[i].sa_handler == SIG_IGN) continue;  // nohup
+    sigaction(kSignals[i], &action, nullptr);
+  }
+  // A reader that went away must not end the program with the pager on: the
+  // write fails instead.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &gOldPipe);
 }
 
 InterruptScope::~InterruptScope() {
-  sigaction(SIGINT, &gOldInt, nullptr);
-  sigaction(SIGTERM, &gOldTerm, nullptr);
+  for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &gOld[i], nullptr);
+  sigaction(SIGPIPE, &gOldPipe, nullptr);
   gCancel.store(nullptr);
 }
 
 const std::atomic<bool>& InterruptScope::stopRequested() const { return gStop; }
 
-bool InterruptScope::cancelled() const { return gCancelled.load(); }
+void InterruptScope::reportStopped() const {
+  if (gCancelled.load()) Say("Stopped: the pager is off and the port idle.\n");
+}
 
 }  // namespace zelpaq::cli

@@ -134,6 +134,7 @@ void AddRead(CLI::App& app, int& exitCode) {
     {
       InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::CancelNow);
       ok = OnPort(session, [&] { return session.ops->ReadPager(session.link->base(), session.password.data(), kLength); });
+      interrupts.reportStopped();
     }
     session.host->clear();
     ReportTrace(session);
@@ -166,6 +167,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
       ok = OnPort(session, [&] {
         return session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
       });
+      interrupts.reportStopped();
     }
     session.host->clear();
     ReportTrace(session);
@@ -248,6 +250,7 @@ void AddRewrite(CLI::App& app, int& exitCode) {
               }
             });
       });
+      interrupts.reportStopped();
     }
     session.host->clear();
     ReportTrace(session);

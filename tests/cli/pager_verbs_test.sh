@@ -142,9 +142,10 @@ for sig in INT TERM; do
   power_off_at_end "written-$sig" "written-$sig.vcd"
 done
 
-# A second Ctrl+C, or SIGTERM, ends at once (the absent pager's power-up
-# would hold the pass for four seconds), also with the port idle.
-for how in twice term; do
+# A second Ctrl+C, SIGTERM, a hang-up (closed terminal, dropped SSH session)
+# or SIGQUIT ends at once (the absent pager's power-up would hold the pass for
+# four seconds), also with the port idle, and says so once it is.
+for how in twice TERM HUP QUIT; do
   start=$(date +%s%N)
   "$cli" rewrite a.psg --port virtual:absent --trace "$how.vcd" >out.txt 2>err.txt &
   pid=$!
@@ -154,12 +155,28 @@ for how in twice term; do
     for _ in $(seq 40); do grep -q "Stopping after" err.txt && break; sleep 0.05; done
     kill -INT "$pid"
   else
-    kill -TERM "$pid"
+    kill "-$how" "$pid"
   fi
   ended "$pid"; got=$?
   [ "$got" -eq 1 ] && pass || fail "$how: exit $got"
   [ "$(ms_since "$start")" -lt 3000 ] && pass || fail "$how took $(ms_since "$start") ms"
   power_off_at_end "$how" "$how.vcd"
+  expect_in "$how" err.txt "Stopped: the pager is off and the port idle."
 done
+
+# A reader that goes away (a closed pipe) does not end the pager work.
+"$cli" rewrite a.psg --fast --port virtual --count 20 --log pipe.csv 2>err.txt | head -c 1 >/dev/null
+[ "$(grep -c ',Write Data To Pager Completion$' pipe.csv)" -eq 20 ] && pass || { fail "closed pipe"; cat pipe.csv err.txt; }
+
+# Under nohup a hang-up is ignored and the run goes on.
+nohup "$cli" rewrite a.psg --port virtual:absent --trace nohup.vcd >out.txt 2>err.txt &
+pid=$!
+sleep 0.3
+kill -HUP "$pid"
+sleep 0.2
+kill -0 "$pid" 2>/dev/null && pass || fail "nohup: a hang-up ended the run"
+kill -TERM "$pid"
+ended "$pid"
+power_off_at_end nohup nohup.vcd
 
 finish
