@@ -171,9 +171,9 @@ TEST(Failure, CancelEndsAtOnceThroughTheFailurePath) {
   EXPECT_TRUE(bench.portLeftIdle());
 }
 
-// A cancel while a byte is on the wire fails the write at that byte, and the
-// pager, whose byte was cut short, keeps its memory. A cancel after the
-// confirming byte's last phase finds the write done.
+// A cancel while a byte is on the wire fails the write (or the production
+// run's pass) at that byte, and the pager, whose byte was cut short, keeps its
+// memory. A cancel after the confirming byte's last phase finds the write done.
 TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
   struct Case {
     const char* name;
@@ -195,19 +195,23 @@ TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
       {"BlockByte5LastEdge", 4, 5 * kWritesPerByte + 26, status::kWriteError, 5 + 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bench bench;
-    int writes = 0;
-    bench.io.onOut = [&](int address, std::uint8_t) {
-      if (address == kBase && bench.ops.OperationStep == c.step && ++writes == c.write) bench.cancel.cancel();
-    };
-    const bool done = c.status == status::kWriteDone;
-    EXPECT_EQ(bench.write(DistinctImage()), done);
-    EXPECT_EQ(bench.ops.StatusIndex, c.status);
-    EXPECT_EQ(bench.host.lastStatus(), Text(c.status));
-    EXPECT_EQ(bench.host.progress(), c.progress);
-    EXPECT_TRUE(bench.portLeftIdle());
-    EXPECT_EQ(bench.protocol.memory(), done ? DistinctImage() : NewImage());
+    for (const Op op : {Op::Write, Op::Pass}) {
+      SCOPED_TRACE(std::string(c.name) + (op == Op::Pass ? " pass" : " write"));
+      Bench bench;
+      int writes = 0;
+      bench.io.onOut = [&](int address, std::uint8_t) {
+        if (address == kBase && bench.ops.OperationStep == c.step && ++writes == c.write) bench.cancel.cancel();
+      };
+      const bool done = c.status == status::kWriteDone;
+      EXPECT_EQ(op == Op::Pass ? bench.pass(DistinctImage()) : bench.write(DistinctImage()), done);
+      EXPECT_EQ(bench.ops.StatusIndex, c.status);
+      if (op == Op::Write || done) {  // a pass fails silently
+        EXPECT_EQ(bench.host.lastStatus(), Text(c.status));
+      }
+      EXPECT_EQ(bench.host.progress(), c.progress);
+      EXPECT_TRUE(bench.portLeftIdle());
+      EXPECT_EQ(bench.protocol.memory(), done ? DistinctImage() : NewImage());
+    }
   }
 }
 
