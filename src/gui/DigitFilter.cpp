@@ -65,6 +65,9 @@ bool DigitFilter::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // With Ctrl held a key is a command (copy, paste, select all), not text.
     if (key->modifiers() & Qt::ControlModifier) return QValidator::eventFilter(watched, event);
+    // Delete edits like Backspace; X11 gives it the text DEL (127), which is
+    // no typed character.
+    if (key->key() == Qt::Key_Delete) return QValidator::eventFilter(watched, event);
     const QString text = key->text();
     const auto codes = text.toUcs4();
     const bool pass = std::all_of(codes.begin(), codes.end(), [](char32_t c) { return IsNumericKey(c); });

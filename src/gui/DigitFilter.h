@@ -1,5 +1,6 @@
 // Numeric fields take digits only. A typed key goes through the key filter
-// (control characters and digits pass, anything else is dropped); text that
+// (control characters and digits pass, anything else is dropped; Delete is an
+// editing key and always passes); text that
 // arrives any other way (paste, drag and drop, input method) keeps only its
 // digits. Text the program itself puts into a field is shown as it is, since
 // a record may hold nibbles above 9 that show as ':' to '?'.

@@ -1,12 +1,14 @@
-// The numeric fields: key filter, pasted text, exit rules with their message
-// boxes, and commands that meet a field holding no number.
+// The numeric fields: key filter (Delete included), pasted text, exit rules
+// with their message boxes, and commands that meet a field holding no number.
 #include <QAction>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
+#include "EditDlg.h"
 #include "GuiTestSupport.h"
 
 using namespace zelpaq::gui;
@@ -14,13 +16,18 @@ using namespace zelpaq::gui::test;
 
 namespace {
 
-// Shows the page holding `edit` and gives the edit the focus, emptied.
-void Focus(MainForm& form, QLineEdit* edit) {
+// Shows the page holding `edit` and gives the edit the focus.
+void ShowAndFocus(MainForm& form, QLineEdit* edit) {
   for (QWidget* w = edit; w != nullptr; w = w->parentWidget()) {
     if (w->objectName().endsWith("TabSheet")) Find<QTabWidget>(&form, "PageControl")->setCurrentWidget(w);
   }
   edit->setFocus(Qt::OtherFocusReason);
   QTRY_VERIFY(edit->hasFocus());
+}
+
+// The same, emptied.
+void Focus(MainForm& form, QLineEdit* edit) {
+  ShowAndFocus(form, edit);
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
 }
@@ -41,6 +48,8 @@ class FieldsTest : public QObject {
  private slots:
   void typedKeysAreFiltered_data();
   void typedKeysAreFiltered();
+  void deleteKeyEdits_data();
+  void deleteKeyEdits();
   void pastedTextKeepsItsDigits_data();
   void pastedTextKeepsItsDigits();
   void exitRules_data();
@@ -72,6 +81,41 @@ void FieldsTest::typedKeysAreFiltered() {
   // Backspace is a control character and passes.
   QTest::keyClick(edit, Qt::Key_Backspace);
   QCOMPARE(edit->text(), text.chopped(1));
+}
+
+void FieldsTest::deleteKeyEdits_data() {
+  QTest::addColumn<QString>("where");  // a field, or the entry dialog of that File item
+  QTest::addColumn<QString>("text");   // after Delete at the start
+  QTest::newRow("ID field") << "ID1Edit" << "234567";
+  QTest::newRow("LCD field") << "LCDLevelEdit" << "0";
+  QTest::newRow("entry dialog") << "FilePassword" << "174";
+}
+
+void FieldsTest::deleteKeyEdits() {
+  QFETCH(QString, where);
+  QFETCH(QString, text);
+  auto form = OpenWindow();
+  // Delete as X11 delivers it: with the text DEL (127).
+  auto pressDelete = [](QLineEdit* edit) {
+    edit->setCursorPosition(0);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+  };
+  if (where.startsWith("File")) {
+    QString shown;
+    ModalAnswer answer([&](QWidget* modal) {
+      auto* dialog = static_cast<TEditDlg*>(modal);
+      pressDelete(dialog->NumbEdit);
+      shown = dialog->NumbEdit->text();
+      dialog->CancelBtn->click();
+    });
+    Find<QAction>(form.get(), where)->trigger();
+    QCOMPARE(shown, text);
+    return;
+  }
+  auto* edit = Find<QLineEdit>(form.get(), where);
+  ShowAndFocus(*form, edit);
+  pressDelete(edit);
+  QCOMPARE(edit->text(), text);
 }
 
 void FieldsTest::pastedTextKeepsItsDigits_data() {
