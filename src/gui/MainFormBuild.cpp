@@ -412,7 +412,19 @@ bool MainForm::event(QEvent* event) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // A line edit claims Ctrl+A (select all) and Ctrl+X (cut) before the menu
+    // sees them; in this window they are Edit > Page Options and File > Exit,
+    // whichever control has the focus. Left unclaimed, the menu's shortcut runs.
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit != nullptr && edit->window() == this) {
+      const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+      if (pressed == EditItem[1]->shortcut() || pressed == FileExit->shortcut()) {
+        event->ignore();
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // Noted, never swallowed: the focused control still gets the key.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) StopRequested = true;

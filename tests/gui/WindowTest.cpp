@@ -1,4 +1,5 @@
-// The window as it starts, its pages, hints, port items and command line.
+// The window as it starts, its pages, menu keys, hints, port items and
+// command line.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,8 @@ class WindowTest : public QObject {
   void startsWithDefaultChecks();
   void switchesPages_data();
   void switchesPages();
+  void menuKeysWinOverTheFocusedField_data();
+  void menuKeysWinOverTheFocusedField();
   void showsHintsInPanel2_data();
   void showsHintsInPanel2();
   void escIsNotedAndStillReachesTheControl();
@@ -122,19 +125,58 @@ void WindowTest::switchesPages() {
   auto form = OpenWindow();
   auto* pages = Find<QTabWidget>(form.get(), "PageControl");
   // Start from another page, so every case is a change.
-  Find<QAction>(form.get(), items[(page + 2) % 4])->trigger();
-  QCOMPARE(pages->currentIndex(), (page + 2) % 4);
+  const int start = (page + 3) % 4;
+  Find<QAction>(form.get(), items[start])->trigger();
+  QCOMPARE(pages->currentIndex(), start);
 
   if (how == "menu") {
     Find<QAction>(form.get(), items[page])->trigger();
   } else if (how == "key") {
-    QTest::keyClick(form.get(), keys[page], Qt::ControlModifier);
+    // Keys go to the focused control: a text field where the page has one.
+    if (auto* edit = pages->currentWidget()->findChild<QLineEdit*>()) {
+      edit->setFocus(Qt::OtherFocusReason);
+      QTRY_VERIFY(edit->hasFocus());
+    }
+    QVERIFY(form->focusWidget() != nullptr);
+    QTest::keyClick(form->focusWidget(), keys[page], Qt::ControlModifier);
   } else {
     QTabBar* bar = pages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
   }
   QCOMPARE(pages->currentIndex(), page);
   for (int i = 0; i < 4; ++i) QCOMPARE(Find<QAction>(form.get(), items[i])->isChecked(), i == page);
+}
+
+void WindowTest::menuKeysWinOverTheFocusedField_data() {
+  // A line edit takes Ctrl+A and Ctrl+X for select all and cut.
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("key");
+  QTest::newRow("Ctrl+A in LogoEdit") << "LogoEdit" << int(Qt::Key_A);
+  QTest::newRow("Ctrl+A in ID3Edit") << "ID3Edit" << int(Qt::Key_A);
+  QTest::newRow("Ctrl+X in LogoEdit") << "LogoEdit" << int(Qt::Key_X);
+  QTest::newRow("Ctrl+X in PwdEdit") << "PwdEdit" << int(Qt::Key_X);
+}
+
+void WindowTest::menuKeysWinOverTheFocusedField() {
+  QFETCH(QString, field);
+  QFETCH(int, key);
+  auto form = OpenWindow();
+  auto* pages = Find<QTabWidget>(form.get(), "PageControl");
+  auto* edit = Find<QLineEdit>(form.get(), field);
+  if (field == "PwdEdit") pages->setCurrentIndex(1);
+  edit->setFocus(Qt::OtherFocusReason);
+  QTRY_VERIFY(edit->hasFocus());
+  edit->selectAll();
+  const QString text = edit->text();
+
+  QTest::keyClick(form->focusWidget(), Qt::Key(key), Qt::ControlModifier);
+  QCOMPARE(edit->text(), text);  // not cut
+  if (key == Qt::Key_A) {
+    QCOMPARE(pages->currentIndex(), 1);  // Edit > Page Options
+    QVERIFY(Find<QAction>(form.get(), "EditPage")->isChecked());
+  } else {
+    QVERIFY(!form->isVisible());  // File > Exit
+  }
 }
 
 void WindowTest::showsHintsInPanel2_data() {
