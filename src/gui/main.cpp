@@ -1,19 +1,16 @@
 // zelpaq: the pager programmer's window.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 
+#include "Application.h"
 #include "CommandLine.h"
 #include "MainForm.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("zelpaq");
-  QApplication::setApplicationVersion("2.60");
-  QApplication::setApplicationDisplayName(" ZELPAQ");
-  QApplication::setWindowIcon(QIcon::fromTheme("zelpaq"));
+  zelpaq::gui::SetUpApplication();
 
   QCommandLineParser parser;
   zelpaq::gui::CommandLine options;
@@ -22,7 +19,9 @@ int main(int argc, char** argv) {
     case zelpaq::gui::ParseResult::Help:
       parser.showHelp(0);
     case zelpaq::gui::ParseResult::Version:
-      parser.showVersion();
+      // By the program file's name, not by its title.
+      std::printf("zelpaq %s\n", qPrintable(QApplication::applicationVersion()));
+      return 0;
     case zelpaq::gui::ParseResult::Error:
       std::fprintf(stderr, "zelpaq: %s\n", qPrintable(error));
       return 2;

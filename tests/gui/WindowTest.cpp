@@ -1,5 +1,5 @@
-// The window as it starts, its pages, menu keys, hints, port items and
-// command line.
+// The window as it starts, its caption, pages, menu keys, hints, port items
+// and command line.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Application.h"
 #include "CommandLine.h"
 #include "GuiTestSupport.h"
 
@@ -29,6 +30,7 @@ class WindowTest : public QObject {
   void switchesPages();
   void menuKeysWinOverTheFocusedField_data();
   void menuKeysWinOverTheFocusedField();
+  void captionIsTheWindowsOwn();
   void showsHintsInPanel2_data();
   void showsHintsInPanel2();
   void escIsNotedAndStillReachesTheControl();
@@ -177,6 +179,21 @@ void WindowTest::menuKeysWinOverTheFocusedField() {
   } else {
     QVERIFY(!form->isVisible());  // File > Exit
   }
+}
+
+void WindowTest::captionIsTheWindowsOwn() {
+  SetUpApplication();
+  QCOMPARE(QApplication::applicationName(), QString(" ZELPAQ"));
+  QCOMPARE(QApplication::applicationVersion(), QString("2.60"));
+  // The platform appends a display name set of its own to every caption
+  // ("MIRVAQ  Ver:2.60 - ZELPAQ"); without one, the display name is just
+  // the application's name and follows it.
+  QApplication::setApplicationName("renamed");
+  const QString display = QGuiApplication::applicationDisplayName();
+  QApplication::setApplicationName(" ZELPAQ");
+  QCOMPARE(display, QString("renamed"));
+  auto form = OpenWindow();
+  QCOMPARE(form->windowTitle(), QString("MIRVAQ  Ver:2.60"));
 }
 
 void WindowTest::showsHintsInPanel2_data() {

@@ -1,0 +1,13 @@
+// The program's identity on the desktop.
+#pragma once
+
+namespace zelpaq::gui {
+
+// Names the application " ZELPAQ" (its title: the window class the taskbar
+// groups by, and the caption of message boxes that have none of their own),
+// with its version, .desktop file and icon. No display name is set: the
+// platform would append it to every window caption, and the main window's
+// caption is "MIRVAQ  Ver:2.60" exactly.
+void SetUpApplication();
+
+}  // namespace zelpaq::gui
