@@ -21,8 +21,8 @@ ProgrammerWorker::ProgrammerWorker(const std::atomic<bool>& stop)
 ProgrammerWorker::~ProgrammerWorker() = default;
 
 void ProgrammerWorker::shutDown() {
-  closing_ = true;
   std::lock_guard lock(linkMutex_);
+  closing_ = true;
   if (link_) link_->cancel().cancel();
 }
 
@@ -35,13 +35,14 @@ void ProgrammerWorker::selectPort(const zelpaq::LinkOptions& options) {
     try {
       link = zelpaq::OpenLink(options);
     } catch (const std::exception& e) {
-      emit host_->statusShown(QString::fromStdString(e.what()));
+      emit host_->statusShown(QString::fromLocal8Bit(e.what()));
       return;
     }
     ops_.reset();
     {
       std::lock_guard lock(linkMutex_);
       link_ = std::move(link);
+      if (closing_) link_->cancel().cancel();
     }
     portName_ = options.port;
     ops_ = std::make_unique<zelpaq::PagerOperations>(link_->lport(), *host_);
@@ -59,13 +60,31 @@ void ProgrammerWorker::selectPort(const zelpaq::LinkOptions& options) {
 }
 
 bool ProgrammerWorker::ready() {
-  if (closing_) return false;
-  if (!link_) {
-    emit portFailed(QStringLiteral("No port is selected."));
-    return false;
+  {
+    // Reset and look under the lock: a shutDown() cannot fall between them
+    // and have its cancel wiped.
+    std::lock_guard lock(linkMutex_);
+    if (closing_) return false;
+    if (link_) {
+      link_->cancel().reset();
+      return true;
+    }
   }
-  link_->cancel().reset();
-  return true;
+  emit portFailed(QStringLiteral("No port is selected."));
+  return false;
+}
+
+void ProgrammerWorker::fail(const std::exception& error) {
+  // The operations leave the port idle on every way out; this also covers a
+  // failure outside them. A port that cannot be claimed has nothing to idle.
+  try {
+    auto& io = link_->lport().io();
+    io.claim();
+    link_->lport().PortIdle(link_->base());
+    io.release();
+  } catch (const std::exception&) {
+  }
+  emit portFailed(QString::fromLocal8Bit(error.what()));
 }
 
 void ProgrammerWorker::rest(int times, int units) {
@@ -73,13 +92,14 @@ void ProgrammerWorker::rest(int times, int units) {
   emit rested();
 }
 
+// Every error is caught here: one escaping a queued call would end the program.
 void ProgrammerWorker::read(const zelpaq::PasswordBcd& password) {
   if (!ready()) return;
   bool ok = false;
   try {
     ok = ops_->ReadPager(link_->base(), password.data(), kLength);
-  } catch (const zelpaq::PortError& e) {
-    emit portFailed(QString::fromStdString(e.what()));
+  } catch (const std::exception& e) {
+    fail(e);
     return;
   }
   const bool legacy = ops_->LegacyLayout != 0;
@@ -93,8 +113,8 @@ void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::Pass
   bool ok = false;
   try {
     ok = ops_->WritePager(link_->base(), password.data(), image.data(), kLength);
-  } catch (const zelpaq::PortError& e) {
-    emit portFailed(QString::fromStdString(e.what()));
+  } catch (const std::exception& e) {
+    fail(e);
     return;
   }
   emit writeDone(ok);
@@ -109,8 +129,8 @@ void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptio
                           [this, &image](const zelpaq::PassReport& report) {
                             emit passDone(report.ok, report.id1Sent, Bytes(image.data(), image.size()));
                           });
-  } catch (const zelpaq::PortError& e) {
-    emit portFailed(QString::fromStdString(e.what()));
+  } catch (const std::exception& e) {
+    fail(e);
     return;
   }
   emit rewriteDone(Bytes(image.data(), image.size()));

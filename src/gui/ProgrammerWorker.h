@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -41,7 +42,9 @@ class ProgrammerWorker final : public QObject {
   void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options);
 
  signals:
-  // The port cannot be used (or none could be set up); the request ended.
+  // The port cannot be used (or none could be set up), or the operation
+  // failed in another way (a virtual pager's memory file, ...); the request
+  // ended with the port idle.
   void portFailed(const QString& reason);
   void readDone(bool ok, const QByteArray& record, bool legacy);
   void writeDone(bool ok);
@@ -52,12 +55,15 @@ class ProgrammerWorker final : public QObject {
 
  private:
   bool ready();
+  void fail(const std::exception& error);
   void rest(int times, int units);
 
   GuiOperationHost* host_;
   const std::atomic<bool>& stop_;
+  // Set with the link's cancel under linkMutex_, so that a request starting
+  // on the worker thread either sees it or has its cancel set after.
   std::atomic<bool> closing_{false};
-  std::mutex linkMutex_;  // guards link_ against shutDown() from the window's thread
+  std::mutex linkMutex_;  // guards link_ and closing_ against shutDown() from the window's thread
   std::unique_ptr<zelpaq::Link> link_;
   std::string portName_;
   std::unique_ptr<zelpaq::PagerOperations> ops_;

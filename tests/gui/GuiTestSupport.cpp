@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -11,10 +12,26 @@ std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   options.link.port = port;
   options.link.fast = port.rfind("virtual", 0) == 0;
   options.link.sound = false;
+  return OpenWindow(options);
+}
+
+std::unique_ptr<MainForm> OpenWindow(const MainFormOptions& options) {
   auto form = std::make_unique<MainForm>(options);
   form->show();
   if (!QTest::qWaitForWindowActive(form.get())) qWarning("the window did not become active");
   return form;
+}
+
+QByteArray PowerLevels(const QString& tracePath) {
+  QFile file(tracePath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  // The power wire has the id 'p': its levels are lines "0p" and "1p" ("xp"
+  // while it is unknown, before the port is first written).
+  QByteArray levels;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.size() == 2 && line[1] == 'p' && line[0] != 'x') levels += line[0];
+  }
+  return levels;
 }
 
 QString Panel(const MainForm& form, int index) {

@@ -20,6 +20,12 @@ namespace zelpaq::gui::test {
 // The window as the program starts it, on `port`, with the virtual clock for a
 // virtual pager and no sound. Shown and active.
 std::unique_ptr<MainForm> OpenWindow(const std::string& port = "lpt1");
+// The same with options of its own (real time, a line trace).
+std::unique_ptr<MainForm> OpenWindow(const MainFormOptions& options);
+
+// The known levels the pager's power line took in a line trace, in order
+// ("010": off, on, off again); empty when there is no trace.
+QByteArray PowerLevels(const QString& tracePath);
 
 // The child of `root` with this object name; the test fails when it is missing.
 template <class T>

@@ -1,8 +1,10 @@
 // Read, Write and ReWrite from the Program menu against the virtual pager on
 // the virtual clock: status texts, progress, ID1 advancing, Esc, one
-// operation at a time, ports that cannot be used, closing mid-run.
+// operation at a time, ports that cannot be used and other failures; closing
+// mid-run.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -60,6 +62,17 @@ void SetAutoId(MainForm& form, const QString& digits) {
   Find<QAction>(&form, "FileAuto")->trigger();
 }
 
+// A window on `port` (on the virtual clock when `fast`) with the link's
+// lines traced to `trace`.
+MainFormOptions Traced(const std::string& port, bool fast, const QString& trace) {
+  MainFormOptions options;
+  options.link.port = port;
+  options.link.fast = fast;
+  options.link.sound = false;
+  options.link.tracePath = trace.toStdString();
+  return options;
+}
+
 // The highest position the progress bar reaches.
 struct ProgressPeak {
   explicit ProgressPeak(QProgressBar* bar) {
@@ -91,6 +104,8 @@ class ProgramTest : public QObject {
   void unusablePortFailsAtOnce_data();
   void unusablePortFailsAtOnce();
   void virtualPagerKeepsItsCommandLineOptions();
+  void otherFailuresAreReportedLikePortFailures_data();
+  void otherFailuresAreReportedLikePortFailures();
   void closingStopsARunningOperation();
 
  private:
@@ -359,6 +374,42 @@ void ProgramTest::virtualPagerKeepsItsCommandLineOptions() {
   Find<QAction>(form.get(), "ProgRead")->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
   QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString(logo));
+}
+
+void ProgramTest::otherFailuresAreReportedLikePortFailures_data() {
+  QTest::addColumn<QString>("command");
+  for (const char* command : {"ProgWrite", "ProgReWrite"}) QTest::newRow(command) << command;
+}
+
+void ProgramTest::otherFailuresAreReportedLikePortFailures() {
+  QFETCH(QString, command);
+  // The virtual pager writes its memory back after each confirmed write; with
+  // its folder gone that fails, outside the port.
+  const QString folder = dir_->filePath("gone");
+  QVERIFY(QDir().mkdir(folder));
+  const QString memory = folder + "/pager.mem";
+  const QString trace = dir_->filePath("link.vcd");
+  auto form = OpenWindow(Traced("virtual:memory=" + memory.toStdString(), true, trace));
+  QTRY_VERIFY(QFile::exists(memory));  // made when the port was chosen
+  QVERIFY(QDir(folder).removeRecursively());
+
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  auto* item = Find<QAction>(form.get(), command);
+  item->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.count, 1, kCommandTimeout);
+  QCOMPARE(boxes.icon, QMessageBox::Critical);
+  QVERIFY2(boxes.text.contains(memory), qPrintable(boxes.text));
+  QCOMPARE(Panel(*form, 2), boxes.text);
+  QVERIFY(!form->commandRunning());
+  QVERIFY(item->isEnabled());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  const QByteArray power = PowerLevels(trace);
+  QVERIFY2(power.contains('1') && power.endsWith('0'), power.constData());
+  // The window goes on working.
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), kReadDone);
 }
 
 void ProgramTest::closingStopsARunningOperation() {
