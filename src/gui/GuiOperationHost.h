@@ -1,7 +1,8 @@
 // The operations' host on the worker thread. Status texts become signals that
-// the window receives queued, in order. Progress is kept here and only its
-// latest position is sent: on the virtual clock a pass takes well under a
-// millisecond, and one queued event per step would flood the window.
+// the window receives queued, in order. Progress goes through a mailbox the
+// window owns and only its latest position is announced: on the virtual clock
+// a pass takes well under a millisecond, and one queued event per step would
+// flood the window.
 #pragma once
 
 #include <QObject>
@@ -13,43 +14,56 @@
 
 namespace zelpaq::gui {
 
-class GuiOperationHost final : public QObject, public zelpaq::OperationHost {
-  Q_OBJECT
+// The latest progress of the running operation. Owned by the window, which
+// outlives the worker, so an announcement still queued when the worker is gone
+// reads only live memory.
+class ProgressMailbox {
  public:
-  using QObject::QObject;
-
-  // Worker thread.
-  void ProgressReset(int maximum) override {
+  // Worker thread. True when the window has to be told (nothing is pending).
+  bool Reset(int maximum) {
     maximum_ = maximum;
     position_ = 0;
-    Post();
+    return !posted_.exchange(true);
   }
-  void ProgressStep() override {
+  bool Step() {
     ++position_;
-    Post();
+    return !posted_.exchange(true);
   }
-  void ShowStatus(const char* text) override { emit statusShown(QString::fromLatin1(text)); }
 
-  // Window's thread, on progressChanged: the latest position and maximum.
-  std::pair<int, int> TakeProgress() {
+  // Window's thread: the latest position and maximum.
+  std::pair<int, int> Take() {
     posted_ = false;  // before reading, so a step after the read posts again
     return {position_.load(), maximum_.load()};
   }
 
+ private:
+  std::atomic<int> position_{0};
+  std::atomic<int> maximum_{100};
+  std::atomic<bool> posted_{false};
+};
+
+class GuiOperationHost final : public QObject, public zelpaq::OperationHost {
+  Q_OBJECT
+ public:
+  GuiOperationHost(ProgressMailbox& progress, QObject* parent) : QObject(parent), progress_(progress) {}
+
+  // Worker thread.
+  void ProgressReset(int maximum) override {
+    if (progress_.Reset(maximum)) emit progressChanged();
+  }
+  void ProgressStep() override {
+    if (progress_.Step()) emit progressChanged();
+  }
+  void ShowStatus(const char* text) override { emit statusShown(QString::fromLatin1(text)); }
+
  signals:
+  // At most one waits in the window's queue; it is always ahead of the
+  // signals emitted after it, such as the end of the operation.
   void progressChanged();
   void statusShown(const QString& text);
 
  private:
-  // At most one progress event waits in the window's queue; it is always
-  // ahead of the signals emitted after it, such as the end of the operation.
-  void Post() {
-    if (!posted_.exchange(true)) emit progressChanged();
-  }
-
-  std::atomic<int> position_{0};
-  std::atomic<int> maximum_{100};
-  std::atomic<bool> posted_{false};
+  ProgressMailbox& progress_;
 };
 
 }  // namespace zelpaq::gui

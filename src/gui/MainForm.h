@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiOperationHost.h"
 #include "image/EntryRules.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
@@ -120,6 +121,8 @@ class MainForm final : public QMainWindow {
   void OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image);
   void OnRewriteDone(const QByteArray& image);
   void OnPortFailed(const QString& reason);
+  void OnStatus(const QString& text);
+  void OnProgress();
   void ShowId1();
 
   // Program-wide values.
@@ -139,7 +142,10 @@ class MainForm final : public QMainWindow {
   QThread* thread_ = nullptr;
   ProgrammerWorker* worker_ = nullptr;
   QAction* running_ = nullptr;
+  // Set when the window closes: results still queued from the worker are
+  // then dropped.
   bool closing_ = false;
+  ProgressMailbox progress_;
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;

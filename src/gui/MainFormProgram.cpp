@@ -20,17 +20,12 @@ namespace zelpaq::gui {
 void MainForm::StartWorker() {
   thread_ = new QThread(this);
   thread_->setObjectName("ProgrammerThread");
-  worker_ = new ProgrammerWorker(StopRequested);
+  worker_ = new ProgrammerWorker(StopRequested, progress_);
   worker_->moveToThread(thread_);
 
   GuiOperationHost* host = worker_->host();
-  connect(host, &GuiOperationHost::progressChanged, this, [this, host] {
-    const auto [position, maximum] = host->TakeProgress();
-    ProgressBar->setMinimum(0);
-    ProgressBar->setMaximum(maximum);
-    ProgressBar->setValue(position);
-  });
-  connect(host, &GuiOperationHost::statusShown, this, &MainForm::ShowStatus);
+  connect(host, &GuiOperationHost::progressChanged, this, &MainForm::OnProgress);
+  connect(host, &GuiOperationHost::statusShown, this, &MainForm::OnStatus);
   connect(worker_, &ProgrammerWorker::readDone, this, &MainForm::OnReadDone);
   connect(worker_, &ProgrammerWorker::writeDone, this, &MainForm::OnWriteDone);
   connect(worker_, &ProgrammerWorker::passDone, this, &MainForm::OnPassDone);
@@ -41,8 +36,9 @@ void MainForm::StartWorker() {
 
 void MainForm::StopWorker() {
   if (thread_ == nullptr) return;
+  // What the worker queued before the disconnect is still delivered; with
+  // closing_ set, every slot below drops it.
   closing_ = true;
-  // Nothing the worker still reports reaches a closing window.
   disconnect(worker_->host(), nullptr, this, nullptr);
   disconnect(worker_, nullptr, this, nullptr);
   StopRequested = true;
@@ -105,6 +101,7 @@ void MainForm::ProgReadClick() {
 }
 
 void MainForm::OnReadDone(bool ok, const QByteArray& record, bool legacy) {
+  if (closing_) return;
   // The pager's record is only shown; it reaches PagerImage when the controls
   // are next collected.
   if (ok) ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()), legacy);
@@ -125,6 +122,7 @@ void MainForm::ProgWriteClick() {
 }
 
 void MainForm::OnWriteDone(bool ok) {
+  if (closing_) return;
   if (ok && zelpaq::ApplyAutoId(PagerImage, IDEnb[0]->isChecked(), AutoIdStep)) ShowId1();
   EndCommand(true);
 }
@@ -149,6 +147,7 @@ void MainForm::ProgReWriteClick() {
 }
 
 void MainForm::OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image) {
+  if (closing_) return;
   if (ok) {
     std::copy(image.begin(), image.end(), PagerImage.begin());
     ShowId1();
@@ -157,6 +156,7 @@ void MainForm::OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image) {
 }
 
 void MainForm::OnRewriteDone(const QByteArray& image) {
+  if (closing_) return;
   std::copy(image.begin(), image.end(), PagerImage.begin());
   ShowId1();
   // The progress bar stays where the last pass left it.
@@ -164,9 +164,23 @@ void MainForm::OnRewriteDone(const QByteArray& image) {
 }
 
 void MainForm::OnPortFailed(const QString& reason) {
+  if (closing_) return;  // no message box over a closed window
   EndCommand(true);
   ShowStatus(reason);
   ShowError(reason);
+}
+
+void MainForm::OnStatus(const QString& text) {
+  if (closing_) return;
+  ShowStatus(text);
+}
+
+void MainForm::OnProgress() {
+  if (closing_) return;
+  const auto [position, maximum] = progress_.Take();
+  ProgressBar->setMinimum(0);
+  ProgressBar->setMaximum(maximum);
+  ProgressBar->setValue(position);
 }
 
 void MainForm::ShowId1() {

@@ -15,8 +15,8 @@ constexpr int kLength = static_cast<int>(zelpaq::kImageSize);
 
 }  // namespace
 
-ProgrammerWorker::ProgrammerWorker(const std::atomic<bool>& stop)
-    : host_(new GuiOperationHost(this)), stop_(stop) {}
+ProgrammerWorker::ProgrammerWorker(const std::atomic<bool>& stop, ProgressMailbox& progress)
+    : host_(new GuiOperationHost(progress, this)), stop_(stop) {}
 
 ProgrammerWorker::~ProgrammerWorker() = default;
 

@@ -21,12 +21,14 @@
 namespace zelpaq::gui {
 
 class GuiOperationHost;
+class ProgressMailbox;
 
 class ProgrammerWorker final : public QObject {
   Q_OBJECT
  public:
-  // `stop` is the window's StopRequested, tested by the production run.
-  explicit ProgrammerWorker(const std::atomic<bool>& stop);
+  // `stop` is the window's StopRequested, tested by the production run;
+  // `progress` is where the operations' progress goes. Both outlive the worker.
+  ProgrammerWorker(const std::atomic<bool>& stop, ProgressMailbox& progress);
   ~ProgrammerWorker() override;
 
   GuiOperationHost* host() const { return host_; }

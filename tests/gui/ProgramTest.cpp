@@ -1,7 +1,7 @@
 // Read, Write and ReWrite from the Program menu against the virtual pager on
 // the virtual clock: status texts, progress, ID1 advancing, Esc, one
 // operation at a time, ports that cannot be used and other failures; closing
-// mid-run.
+// mid-run in real time.
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
@@ -106,6 +107,7 @@ class ProgramTest : public QObject {
   void virtualPagerKeepsItsCommandLineOptions();
   void otherFailuresAreReportedLikePortFailures_data();
   void otherFailuresAreReportedLikePortFailures();
+  void closingStopsARunningOperation_data();
   void closingStopsARunningOperation();
 
  private:
@@ -412,17 +414,45 @@ void ProgramTest::otherFailuresAreReportedLikePortFailures() {
   QCOMPARE(Panel(*form, 2), kReadDone);
 }
 
+void ProgramTest::closingStopsARunningOperation_data() {
+  QTest::addColumn<QString>("command");
+  for (const char* command : {"ProgRead", "ProgWrite", "ProgReWrite"}) QTest::newRow(command) << command;
+}
+
 void ProgramTest::closingStopsARunningOperation() {
-  auto form = OpenWindow("virtual");
-  QSignalSpy passes(form.get(), &MainForm::rewritePass);
-  Find<QAction>(form.get(), "ProgReWrite")->trigger();
-  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 1, kCommandTimeout);
+  QFETCH(QString, command);
+  const QString trace = dir_->filePath("link.vcd");
+  // Real time: closing has real waits to cut short.
+  auto form = OpenWindow(Traced("virtual", false, trace));
+  auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  Find<QAction>(form.get(), command)->trigger();
+  // The operation takes seconds in real time. The window does not look in the
+  // meantime, so its first status and progress still wait in the queue when
+  // it closes.
+  QThread::msleep(150);
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  QSignalSpy finished(form.get(), &MainForm::commandFinished);
+  const int maximum = bar->maximum();
+  const int value = bar->value();
+
   QElapsedTimer clock;
   clock.start();
   QVERIFY(form->close());
-  QVERIFY(clock.elapsed() < 5000);
+  QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
   QVERIFY(!form->isVisible());
   QVERIFY(!form->commandRunning());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // The pager was on when the window closed, and is off now.
+  QCOMPARE(PowerLevels(trace), QByteArray("010"));
+  QTest::qWait(50);  // what was queued before the close is delivered now
+
+  QCOMPARE(statuses.count(), 0);
+  QCOMPARE(finished.count(), 0);
+  QCOMPARE(bar->maximum(), maximum);
+  QCOMPARE(bar->value(), value);
+  QCOMPARE(boxes.count, 0);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
