@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class QThread;
 namespace zelpaq::gui {
 
 class ProgrammerWorker;
+class RunSettings;
 
 struct MainFormOptions {
   // The port to start on, as --port names it, with --fast. Beeps can be
@@ -123,6 +125,7 @@ class MainForm final : public QMainWindow {
   void OnPortFailed(const QString& reason);
   void OnStatus(const QString& text);
   void OnProgress();
+  void PublishRunSettings();
   void ShowId1();
 
   // Program-wide values.
@@ -146,6 +149,8 @@ class MainForm final : public QMainWindow {
   // then dropped.
   bool closing_ = false;
   ProgressMailbox progress_;
+  // What a running ReWrite takes up before each pass (read on the worker thread).
+  std::shared_ptr<RunSettings> runSettings_;
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;

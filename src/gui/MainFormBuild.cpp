@@ -25,6 +25,7 @@
 
 #include "DigitFilter.h"
 #include "MainForm.h"
+#include "RunSettings.h"
 
 namespace zelpaq::gui {
 
@@ -55,7 +56,7 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 }  // namespace
 
 MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
-    : QMainWindow(parent), linkOptions_(options.link) {
+    : QMainWindow(parent), linkOptions_(options.link), runSettings_(std::make_shared<RunSettings>()) {
   if (linkOptions_.port.rfind("virtual", 0) == 0) virtualPort_ = linkOptions_.port;
   BuildWindow();
 
@@ -64,6 +65,7 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   ProgPasswordBcd = zelpaq::PackPasswordBcd(zelpaq::kDefaultProgPassword);
   AutoIdText = QStringLiteral("0000");
   AutoIdStep = 0;
+  connect(IDEnb[0], &QCheckBox::toggled, this, &MainForm::PublishRunSettings);
 
   // Esc anywhere in the window is seen before the focused control gets it, and
   // the numeric fields' focus changes drive their exit rules.

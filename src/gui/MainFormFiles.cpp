@@ -100,6 +100,7 @@ void MainForm::FilePasswordClick() {
   if (auto digits = AskFourDigits("Password", "Enter 4 Digit For Password(0000-9999)", ProgPassword)) {
     ProgPassword = *digits;
     ProgPasswordBcd = zelpaq::PackPasswordBcd(ProgPassword.toStdString());
+    PublishRunSettings();
     ShowSettings();
   }
 }
@@ -108,6 +109,7 @@ void MainForm::FileAutoClick() {
   if (auto digits = AskFourDigits("Auto ID", "Enter 4 Digit For Auto ID(0000-9999)", AutoIdText)) {
     AutoIdText = *digits;
     AutoIdStep = static_cast<std::int32_t>(zelpaq::ParseDecimal(AutoIdText.toStdString()).value_or(0));
+    PublishRunSettings();
     ShowSettings();
   }
 }

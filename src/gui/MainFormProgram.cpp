@@ -13,6 +13,7 @@
 #include "GuiOperationHost.h"
 #include "MainForm.h"
 #include "ProgrammerWorker.h"
+#include "RunSettings.h"
 #include "ops/ProductionRun.h"
 
 namespace zelpaq::gui {
@@ -129,17 +130,19 @@ void MainForm::OnWriteDone(bool ok) {
 
 void MainForm::ProgReWriteClick() {
   if (!BeginCommand(ProgReWrite)) return;
-  // Collected once: edits made while the run goes on do not reach it.
+  // The controls are collected once: edits made while the run goes on do not
+  // reach it. The password, the auto-ID step and ID1's check box do, from
+  // their next use (File > Password and Auto.. stay open during the run).
   if (auto error = FormToImage()) {
     EndCommand(false);
     ShowError(QString::fromStdString(*error));
     return;
   }
   StopRequested = false;
+  PublishRunSettings();
   zelpaq::ProductionOptions options;
-  options.password = ProgPasswordBcd;
-  options.autoIdStep = AutoIdStep;
-  options.id1Enabled = IDEnb[0]->isChecked();
+  runSettings_->ApplyTo(options);
+  options.refresh = [settings = runSettings_](zelpaq::ProductionOptions& current) { settings->ApplyTo(current); };
   options.count = 0;  // until Esc
   QMetaObject::invokeMethod(
       worker_, [worker = worker_, image = PagerImage, options] { worker->rewrite(image, options); },
@@ -181,6 +184,10 @@ void MainForm::OnProgress() {
   ProgressBar->setMinimum(0);
   ProgressBar->setMaximum(maximum);
   ProgressBar->setValue(position);
+}
+
+void MainForm::PublishRunSettings() {
+  runSettings_->Publish(ProgPasswordBcd, AutoIdStep, IDEnb[0]->isChecked());
 }
 
 void MainForm::ShowId1() {

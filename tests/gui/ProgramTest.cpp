@@ -1,7 +1,7 @@
 // Read, Write and ReWrite from the Program menu against the virtual pager on
-// the virtual clock: status texts, progress, ID1 advancing, Esc, one
-// operation at a time, ports that cannot be used and other failures; closing
-// mid-run in real time.
+// the virtual clock: status texts, progress, ID1 advancing, Esc, settings
+// changed during a ReWrite, one operation at a time, ports that cannot be used
+// and other failures; closing mid-run in real time.
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -52,16 +52,18 @@ QStringList Texts(const QSignalSpy& spy) {
   return texts;
 }
 
-// File > Auto.. with `digits` typed and OK.
-void SetAutoId(MainForm& form, const QString& digits) {
+// File > Auto.. or File > Password with `digits` typed and OK.
+void Enter(MainForm& form, const char* item, const QString& digits) {
   ModalAnswer answer([&](QWidget* modal) {
     auto* dialog = static_cast<TEditDlg*>(modal);
     dialog->NumbEdit->clear();
     QTest::keyClicks(dialog->NumbEdit, digits);
     dialog->OKBtn->click();
   });
-  Find<QAction>(&form, "FileAuto")->trigger();
+  Find<QAction>(&form, item)->trigger();
 }
+
+void SetAutoId(MainForm& form, const QString& digits) { Enter(form, "FileAuto", digits); }
 
 // A window on `port` (on the virtual clock when `fast`) with the link's
 // lines traced to `trace`.
@@ -107,6 +109,8 @@ class ProgramTest : public QObject {
   void virtualPagerKeepsItsCommandLineOptions();
   void otherFailuresAreReportedLikePortFailures_data();
   void otherFailuresAreReportedLikePortFailures();
+  void rewriteTakesUpSettingsChangedDuringTheRun_data();
+  void rewriteTakesUpSettingsChangedDuringTheRun();
   void closingStopsARunningOperation_data();
   void closingStopsARunningOperation();
 
@@ -412,6 +416,59 @@ void ProgramTest::otherFailuresAreReportedLikePortFailures() {
   Find<QAction>(form.get(), "ProgRead")->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
   QCOMPARE(Panel(*form, 2), kReadDone);
+}
+
+void ProgramTest::rewriteTakesUpSettingsChangedDuringTheRun_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<bool>("okAfter");   // the passes after the change succeed
+  QTest::addColumn<int>("stepAfter");  // and a success advances ID1 by this much
+  QTest::newRow("auto-ID step") << "FileAuto" << true << 1000;
+  QTest::newRow("ID1 disabled") << "ID1Enb" << true << 0;
+  QTest::newRow("password") << "FilePassword" << false << 10;
+}
+
+void ProgramTest::rewriteTakesUpSettingsChangedDuringTheRun() {
+  QFETCH(QString, change);
+  QFETCH(bool, okAfter);
+  QFETCH(int, stepAfter);
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  SetAutoId(*form, "10");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("12340");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 2, kCommandTimeout);
+
+  if (change == "FileAuto") {
+    SetAutoId(*form, QString::number(stepAfter));
+  } else if (change == "FilePassword") {
+    Enter(*form, "FilePassword", "1234");  // not the pager's
+  } else {
+    Find<QCheckBox>(form.get(), change)->click();
+  }
+  // Pass i (its outcome, and the ID1 step the pass before it made) as the
+  // settings before the change make it, or as those after.
+  auto ok = [&](qsizetype i) { return passes.at(i).at(0).toBool(); };
+  auto step = [&](qsizetype i) { return passes.at(i).at(1).toUInt() - passes.at(i - 1).at(1).toUInt(); };
+  auto before = [&](qsizetype i) { return ok(i) && step(i) == 10u; };
+  auto after = [&](qsizetype i) {
+    return ok(i) == okAfter && step(i) == (ok(i - 1) ? static_cast<unsigned>(stepAfter) : 0u);
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 3 && after(passes.count() - 2), 5000);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  // The first passes wrote 12340, 12350, ...; from one pass on, every pass
+  // follows the new setting.
+  QCOMPARE(passes.at(0).at(1).toUInt(), 12340u);
+  qsizetype i = 1;
+  while (i < passes.count() && before(i)) ++i;
+  QVERIFY(i < passes.count());
+  for (; i < passes.count(); ++i) QVERIFY2(after(i), qPrintable(QString("pass %1").arg(i + 1)));
+  const unsigned last = passes.constLast().at(1).toUInt();
+  const bool lastOk = ok(passes.count() - 1);
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(),
+           QString::asprintf("%07u", last + (lastOk ? static_cast<unsigned>(stepAfter) : 0u)));
+  if (lastOk) QCOMPARE(zelpaq::ReadId(Memory(memory_).data(), 0), last);
 }
 
 void ProgramTest::closingStopsARunningOperation_data() {
