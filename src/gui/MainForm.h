@@ -151,6 +151,7 @@ class MainForm final : public QMainWindow {
   ProgressMailbox progress_;
   // What a running ReWrite takes up before each pass (read on the worker thread).
   std::shared_ptr<RunSettings> runSettings_;
+  QAction* portItem_ = nullptr;  // the I/O Port item of the port in use
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;

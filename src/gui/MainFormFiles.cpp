@@ -32,13 +32,17 @@ void SetUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptM
 
 }  // namespace
 
+// New and Open are refused while a command runs (their items are disabled
+// then too): a Write or ReWrite owns the image until it ends.
 void MainForm::FileNewClick() {
+  if (commandRunning()) return;
   PagerImage = zelpaq::NewImage();
   ImageToForm(PagerImage.data(), false);
   ShowPage(0);
 }
 
 void MainForm::FileOpenClick() {
+  if (commandRunning()) return;
   QFileDialog dialog(this, "Open File", QDir::currentPath());
   SetUpFileDialog(dialog, "OpenDialog", QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

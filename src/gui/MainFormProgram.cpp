@@ -62,8 +62,12 @@ void MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void MainForm::SelectPort(const std::string& port, QAction* item) {
-  if (running_ != nullptr || worker_ == nullptr) return;
-  for (QAction* each : {PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) each->setChecked(each == item);
+  // A refused change still puts the marks back: a checkable item has already
+  // toggled its own by the time it is triggered.
+  const bool refused = running_ != nullptr || worker_ == nullptr;
+  if (!refused) portItem_ = item;
+  for (QAction* each : {PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) each->setChecked(each == portItem_);
+  if (refused) return;
   zelpaq::LinkOptions options = linkOptions_;
   options.port = port;
   // The virtual clock is for the virtual pager only.

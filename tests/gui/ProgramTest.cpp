@@ -328,6 +328,10 @@ void ProgramTest::noSecondOperationWhileOneRuns() {
   QVERIFY(!other->isEnabled());
   ModalAnswer dialogs([](QWidget* modal) { modal->close(); });
   other->trigger();
+  // The command itself refuses too, should its item be reached while enabled.
+  other->setEnabled(true);
+  other->trigger();
+  QVERIFY(form->commandRunning());
   if (first == "ProgReWrite") QTest::keyClick(form.get(), Qt::Key_Escape);
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
   QTest::qWait(20);
