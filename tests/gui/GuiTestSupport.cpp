@@ -42,9 +42,14 @@ ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::mo
   timer_.setInterval(5);
   connect(&timer_, &QTimer::timeout, this, [this] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == last_ || !modal->isVisible()) return;
+    if (modal == nullptr || !modal->isVisible()) return;
+    // A dialog that is still open a while after its answer did not take it
+    // (a file dialog may refuse an accept while its folder model is loading):
+    // answer it again rather than wait forever.
+    if (modal == last_ && answeredAt_.elapsed() < kRetryMs) return;
+    if (modal != last_) ++count_;
     last_ = modal;
-    ++count_;
+    answeredAt_.start();
     answer_(modal);
   });
   timer_.start();

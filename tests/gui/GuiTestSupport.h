@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -47,7 +48,9 @@ class ModalAnswer final : public QObject {
  private:
   std::function<void(QWidget*)> answer_;
   QTimer timer_;
+  static constexpr int kRetryMs = 250;
   QPointer<QWidget> last_;  // the dialog answered last, while it exists
+  QElapsedTimer answeredAt_;
   int count_ = 0;
 };
 
