@@ -193,6 +193,13 @@ struct Rig {
     if (lport.PowerOn(kBase, 8000, 60) != 0) throw std::runtime_error("power-up failed");
     recorder.log.clear();
   }
+  // A byte request made by hand (Sclk released, Sdata pulled low), for tests
+  // that then clock the bits themselves; true when the pager answered.
+  bool request() {
+    lport.PortOR(kBase, 0x20);
+    lport.PortAND(kBase, 0xEF);
+    return lport.SclkHigh(kBase + 1, 4000) == 0;
+  }
   VirtualClock clock;
   ScriptedProtocol protocol;
   VirtualPager pager;

@@ -34,6 +34,16 @@ struct Pc {
     }
     return out;
   }
+  // The default password and the pager's answer to it.
+  std::optional<Bytes> login() {
+    if (!send({0x74, 0x91})) return std::nullopt;
+    return receive(1);
+  }
+  // A write up to its read-back: the block, then 0xA5 and what comes back.
+  std::optional<Bytes> writeAndReadBack(const Bytes& block) {
+    if (!login() || !send(Bytes{0x5A}) || !send(block) || !send({0xA5})) return std::nullopt;
+    return receive(block.size());
+  }
   ProgrammingProtocol& pager;
 };
 
@@ -76,8 +86,7 @@ TEST(ProgrammingProtocol, ReadSendsMemoryAndChecksumLowByteFirst) {
     config.swapChecksum = swap;
     ProgrammingProtocol pager(Ramp(), config);
     Pc pc(pager);
-    ASSERT_TRUE(pc.send({0x74, 0x91}));
-    ASSERT_TRUE(pc.receive(1));
+    ASSERT_TRUE(pc.login());
     ASSERT_TRUE(pc.send({0xA5}));
     EXPECT_EQ(pc.receive(130), Block(Ramp(), swap));
     EXPECT_TRUE(pc.send({0xC3}));
@@ -94,12 +103,7 @@ TEST(ProgrammingProtocol, WrittenBlockIsReadBackAndStoredOnlyWhenConfirmed) {
   });
   {
     Pc pc(pager);
-    ASSERT_TRUE(pc.send({0x74, 0x91}));
-    ASSERT_TRUE(pc.receive(1));
-    ASSERT_TRUE(pc.send(Bytes{0x5A}));
-    ASSERT_TRUE(pc.send(Block(Ramp())));
-    ASSERT_TRUE(pc.send({0xA5}));
-    EXPECT_EQ(pc.receive(130), Block(Ramp())) << "the pending block, not the memory";
+    EXPECT_EQ(pc.writeAndReadBack(Block(Ramp())), Block(Ramp())) << "the pending block, not the memory";
     EXPECT_EQ(pager.memory(), NewImage());
     pager.powerDown();  // no confirm: lost
   }
@@ -107,12 +111,7 @@ TEST(ProgrammingProtocol, WrittenBlockIsReadBackAndStoredOnlyWhenConfirmed) {
   EXPECT_EQ(stores, 0);
 
   Pc pc(pager);
-  ASSERT_TRUE(pc.send({0x74, 0x91}));
-  ASSERT_TRUE(pc.receive(1));
-  ASSERT_TRUE(pc.send(Bytes{0x5A}));
-  ASSERT_TRUE(pc.send(Block(Ramp())));
-  ASSERT_TRUE(pc.send({0xA5}));
-  ASSERT_TRUE(pc.receive(130));
+  ASSERT_TRUE(pc.writeAndReadBack(Block(Ramp())));
   ASSERT_TRUE(pc.send({0x3C, 0xC3}));
   EXPECT_EQ(pager.memory(), Ramp());
   EXPECT_EQ(stores, 1);
@@ -123,8 +122,7 @@ TEST(ProgrammingProtocol, BlockWithAWrongChecksumIsNeverStored) {
   Pc pc(pager);
   Bytes block = Block(Ramp());
   block[128] ^= 0x40;
-  ASSERT_TRUE(pc.send({0x74, 0x91}));
-  ASSERT_TRUE(pc.receive(1));
+  ASSERT_TRUE(pc.login());
   ASSERT_TRUE(pc.send(Bytes{0x5A}));
   ASSERT_TRUE(pc.send(block));
   ASSERT_TRUE(pc.send({0x3C}));
@@ -136,8 +134,7 @@ TEST(ProgrammingProtocol, BadStoreReadsBackOneByteWrongWithAMatchingChecksum) {
   config.badStore = 9;
   ProgrammingProtocol pager(NewImage(), config);
   Pc pc(pager);
-  ASSERT_TRUE(pc.send({0x74, 0x91}));
-  ASSERT_TRUE(pc.receive(1));
+  ASSERT_TRUE(pc.login());
   ASSERT_TRUE(pc.send(Bytes{0x5A}));
   ASSERT_TRUE(pc.send(Block(Ramp())));
   ASSERT_TRUE(pc.send({0xA5}));
@@ -154,8 +151,7 @@ TEST(ProgrammingProtocol, DropAfterCountsTheBytesOfASession) {
   ProgrammingProtocol pager(NewImage(), config);
   for (int session = 0; session < 2; ++session) {
     Pc pc(pager);
-    ASSERT_TRUE(pc.send({0x74, 0x91}));
-    ASSERT_TRUE(pc.receive(1));
+    ASSERT_TRUE(pc.login());
     EXPECT_FALSE(pager.answersRequest());
     pager.powerDown();
   }
@@ -168,20 +164,14 @@ TEST(ProgrammingProtocol, IgnoreClosingRefusesOnlyTheClosingByte) {
   ProgrammingProtocol pager(NewImage(), config);
   {
     Pc pc(pager);  // a read
-    ASSERT_TRUE(pc.send({0x74, 0x91}));
-    ASSERT_TRUE(pc.receive(1));
+    ASSERT_TRUE(pc.login());
     ASSERT_TRUE(pc.send({0xA5}));
     ASSERT_TRUE(pc.receive(130));
     EXPECT_FALSE(pager.answersRequest());
     pager.powerDown();
   }
   Pc pc(pager);  // a write: the read-back is followed by the confirm, which it takes
-  ASSERT_TRUE(pc.send({0x74, 0x91}));
-  ASSERT_TRUE(pc.receive(1));
-  ASSERT_TRUE(pc.send(Bytes{0x5A}));
-  ASSERT_TRUE(pc.send(Block(Ramp())));
-  ASSERT_TRUE(pc.send({0xA5}));
-  ASSERT_TRUE(pc.receive(130));
+  ASSERT_TRUE(pc.writeAndReadBack(Block(Ramp())));
   EXPECT_TRUE(pc.send({0x3C}));
   EXPECT_FALSE(pager.answersRequest());
   EXPECT_EQ(pager.memory(), Ramp());

@@ -93,9 +93,7 @@ void SendBadly(Rig& rig, std::uint8_t value, Defect defect, int badBit) {
   LPort& l = rig.lport;
   const Nanos phase = Units(2);
   const Nanos shortPhase = microseconds(200);
-  l.PortOR(kBase, 0x20);
-  l.PortAND(kBase, 0xEF);
-  ASSERT_EQ(l.SclkHigh(kBase + 1, 4000), 0);
+  ASSERT_TRUE(rig.request());
   for (int bit = 7; bit >= 0; --bit) {
     const bool bad = bit == badBit;
     const bool one = (value >> bit) & 1;
@@ -153,9 +151,7 @@ TEST(WireStrictness, ReceiveWithPhasesTooShortForThePagerReadsAWrongByte) {
   rig.ready();
   rig.protocol.sendToPc(0x5A);
   LPort& l = rig.lport;
-  l.PortOR(kBase, 0x20);
-  l.PortAND(kBase, 0xEF);
-  ASSERT_EQ(l.SclkHigh(kBase + 1, 4000), 0);
+  ASSERT_TRUE(rig.request());
   l.PortOR(kBase, 0x10);
   int byte = 0;
   for (int i = 0; i < 8; ++i) {
@@ -234,9 +230,7 @@ TEST(WirePower, SwitchingOffMidByteResetsThePager) {
   rig.ready();
   rig.protocol.expectFromPc(2);
   LPort& l = rig.lport;
-  l.PortOR(kBase, 0x20);
-  l.PortAND(kBase, 0xEF);
-  ASSERT_EQ(l.SclkHigh(kBase + 1, 4000), 0);
+  ASSERT_TRUE(rig.request());
   for (int i = 0; i < 3; ++i) {  // three bits of a byte, then the cable goes dead
     l.Delay(2);
     l.PortAND(kBase, 0xDF);
