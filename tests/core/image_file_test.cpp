@@ -9,30 +9,20 @@
 #include <fstream>
 
 #include "image/ImageFile.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ImageFileTest : public ::testing::Test {
+class ImageFileTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zelpaq-file-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
   std::string Write(const std::string& name, std::size_t size, std::uint8_t value) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << std::string(size, static_cast<char>(value));
     return path.string();
   }
-  fs::path dir_;
 };
 
 TEST_F(ImageFileTest, LoadsUpTo128BytesOverTheImageAndTellsTheLength) {

@@ -10,24 +10,23 @@
 #include <fstream>
 
 #include "link/PpdevPort.h"
+#include "temp_dir_test.h"
 #include "link/RawPort.h"
 
 namespace zelpaq {
 namespace {
 namespace fs = std::filesystem;
 
-class PpdevTree : public ::testing::Test {
+class PpdevTree : public test::TempDirTest {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zelpaq-ppdev-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    TempDirTest::SetUp();
+    root_ = dir_;
     roots_.proc = root_ / "proc";
     roots_.dev = root_ / "dev";
     fs::create_directories(roots_.proc / "default");  // the kernel's settings, not a port
     fs::create_directories(roots_.dev);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // A port the kernel lists, with or without its device node.
   void addPort(int number, const std::string& baseAddr, bool node) {

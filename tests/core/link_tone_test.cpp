@@ -6,23 +6,22 @@
 #include <fstream>
 
 #include "link/SystemTones.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq {
 namespace {
 namespace fs = std::filesystem;
 
-class ToneTree : public ::testing::Test {
+class ToneTree : public test::TempDirTest {
  protected:
   void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zelpaq-tone-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    root_ = templ;
+    TempDirTest::SetUp();
+    root_ = dir_;
     dev_ = root_ / "dev-input";
     sys_ = root_ / "sys-input";
     fs::create_directories(dev_ / "by-path");
     fs::create_directories(sys_);
   }
-  void TearDown() override { fs::remove_all(root_); }
   void addEvent(int n, const std::string& name) {
     fs::create_directories(sys_ / ("event" + std::to_string(n)) / "device");
     std::ofstream(sys_ / ("event" + std::to_string(n)) / "device" / "name") << name << "\n";

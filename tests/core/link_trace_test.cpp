@@ -8,6 +8,7 @@
 
 #include "link/TracingPort.h"
 #include "link_test_support.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq {
 namespace {
@@ -64,21 +65,14 @@ char LevelAt(const Vcd& vcd, const std::string& wire, std::int64_t us) {
 
 std::int64_t Us(Nanos t) { return std::chrono::duration_cast<std::chrono::microseconds>(t).count(); }
 
-class TraceTest : public ::testing::Test {
+class TraceTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "zelpaq-trace-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string read(const fs::path& file) {
     std::ifstream in(file);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
   }
-  fs::path dir_;
 };
 
 TEST_F(TraceTest, RecordsTheSixWiresOfAPowerUpAndAByte) {
