@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Application.h"
+#include "CloseOnSignals.h"
 #include "CommandLine.h"
 #include "MainForm.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   }
 
   zelpaq::gui::MainForm window(options.form);
+  zelpaq::gui::CloseOnSignals closeOnSignals(window);
   window.show();
   if (!options.screenshot.isEmpty()) {
     QTimer::singleShot(300, &window, [&window, file = options.screenshot] {

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <csignal>
+
+#include "CloseOnSignals.h"
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
 #include "image/PagerImage.h"
@@ -113,6 +116,8 @@ class ProgramTest : public QObject {
   void rewriteTakesUpSettingsChangedDuringTheRun();
   void closingStopsARunningOperation_data();
   void closingStopsARunningOperation();
+  void aSignalClosesTheWindowWithThePagerOff_data();
+  void aSignalClosesTheWindowWithThePagerOff();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -515,6 +520,28 @@ void ProgramTest::closingStopsARunningOperation() {
   QCOMPARE(bar->value(), value);
   QCOMPARE(boxes.count, 0);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void ProgramTest::aSignalClosesTheWindowWithThePagerOff_data() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// Logging out or killing the program during a write must not leave the pager
+// powered: the signal closes the window through its own closing path.
+void ProgramTest::aSignalClosesTheWindowWithThePagerOff() {
+  QFETCH(int, signal);
+  const QString trace = dir_->filePath("link.vcd");
+  auto form = OpenWindow(Traced("virtual", false, trace));
+  CloseOnSignals closeOnSignals(*form);
+  Find<QAction>(form.get(), "ProgWrite")->trigger();
+  // A few bytes into the write, so the pager is powered.
+  QTRY_VERIFY_WITH_TIMEOUT(Find<QProgressBar>(form.get(), "ProgressBar")->value() > 5, 5000);
+  std::raise(signal);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+  QVERIFY(!form->commandRunning());
+  QCOMPARE(PowerLevels(trace), QByteArray("010"));
 }
 
 QTEST_MAIN(ProgramTest)
