@@ -6,8 +6,10 @@
 namespace zelpaq::gui {
 
 void SetUpApplication() {
-  QApplication::setApplicationName(" ZELPAQ");
-  QApplication::setApplicationVersion("2.60");
+  QCoreApplication::setApplicationName(" ZELPAQ");
+  QCoreApplication::setApplicationVersion("2.60");
+  // The rest belongs to a window; --help and --version run without one.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   QGuiApplication::setDesktopFileName("zelpaq");
   QApplication::setWindowIcon(QIcon::fromTheme("zelpaq"));
 }

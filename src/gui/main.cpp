@@ -3,13 +3,44 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <cstdio>
+#include <string_view>
 
 #include "Application.h"
 #include "CloseOnSignals.h"
 #include "CommandLine.h"
 #include "MainForm.h"
 
+namespace {
+
+// --help and --version print and end: they need no display.
+bool OnlyPrints(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (OnlyPrints(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    zelpaq::gui::SetUpApplication();
+    QCommandLineParser parser;
+    zelpaq::gui::CommandLine options;
+    QString error;
+    switch (zelpaq::gui::ParseCommandLine(parser, QCoreApplication::arguments(), options, error)) {
+      case zelpaq::gui::ParseResult::Help:
+        parser.showHelp(0);
+      case zelpaq::gui::ParseResult::Error:
+        std::fprintf(stderr, "zelpaq: %s\n", qPrintable(error));
+        return 2;
+      default:
+        std::printf("zelpaq %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+  }
   QApplication app(argc, argv);
   zelpaq::gui::SetUpApplication();
 
