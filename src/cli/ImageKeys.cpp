@@ -27,21 +27,21 @@ std::vector<ImageKey> BuildKeys() {
     const std::size_t at = IdOffset(n);
     keys.push_back({IdKey(n), {Whole(at, 0x1F), Whole(at + 1), Whole(at + 2)}});
   }
-  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_enabled"), {Bits(7, static_cast<std::uint8_t>(0x80 >> n))}});
-  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_public"), {Bits(26, static_cast<std::uint8_t>(0x01 << n))}});
+  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_enabled"), {Bits(pos::kIdFlags, static_cast<std::uint8_t>(0x80 >> n))}});
+  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_public"), {Bits(pos::kIdTypes, static_cast<std::uint8_t>(0x01 << n))}});
   ImageKey logo{"logo", {}};
   for (std::size_t i = 0; i < pos::kLogoLength; ++i) logo.footprint.push_back(Whole(pos::kLogo + i));
   keys.push_back(logo);
-  keys.push_back({"language", {Whole(38, 0x0F)}});
-  keys.push_back({"password", {Whole(30), Whole(31)}});
-  keys.push_back({"unread_alarm", {Whole(29, 0x0F)}});
-  keys.push_back({"sequential_time", {Whole(28, 0x0F)}});
+  keys.push_back({"language", {Whole(pos::kLanguage, 0x0F)}});
+  keys.push_back({"password", {Whole(pos::kPasswordLow), Whole(pos::kPasswordHigh)}});
+  keys.push_back({"unread_alarm", {Whole(pos::kUnread, 0x0F)}});
+  keys.push_back({"sequential_time", {Whole(pos::kSequential, 0x0F)}});
   keys.push_back({"lcd_level", {Whole(pos::kLcdLevel, 0x1F)}});
-  keys.push_back({"baud", {Whole(39)}});
-  keys.push_back({"fun_a", {Bits(40, 0x0F)}});
-  keys.push_back({"fun_b", {Bits(40, 0xF0)}});
-  keys.push_back({"fun_c", {Bits(41, 0x0F)}});
-  keys.push_back({"fun_d", {Bits(41, 0xF0)}});
+  keys.push_back({"baud", {Whole(pos::kBaud)}});
+  keys.push_back({"fun_a", {Bits(pos::kFunAB, 0x0F)}});
+  keys.push_back({"fun_b", {Bits(pos::kFunAB, 0xF0)}});
+  keys.push_back({"fun_c", {Bits(pos::kFunCD, 0x0F)}});
+  keys.push_back({"fun_d", {Bits(pos::kFunCD, 0xF0)}});
   for (const auto& flag : kOptionFlags) keys.push_back({flag.key, {Bits(flag.byte, flag.mask)}});
   return keys;
 }
@@ -135,8 +135,8 @@ ordered_json ShowImage(const PagerImage& image) {
   out["logo"] = EscapeLogo(f.logo);
   out["language"] = Choice(f.language, kLanguages);
   out["password"] = f.password;
-  out["unread_alarm"] = image[29] & 0x0F;
-  out["sequential_time"] = image[28] & 0x0F;
+  out["unread_alarm"] = image[pos::kUnread] & 0x0F;
+  out["sequential_time"] = image[pos::kSequential] & 0x0F;
   out["lcd_level"] = image[pos::kLcdLevel] & 0x1F;
   out["baud"] = Choice(f.baud, kBaudRates);
   for (int x = 0; x < 4; ++x) out[kFunKeys[x]] = Choice(f.funType[x], kFunBits);

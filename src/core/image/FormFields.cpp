@@ -9,32 +9,23 @@ namespace zelpaq {
 const std::array<const char*, 7> kLanguages = {"Chinese",    "English", "Russian",     "Spain",
                                                "Portuguese", "French",  "Russian(NEC)"};
 const std::array<OptionFlag, 10> kOptionFlags = {{
-    {"rf_inverse", &FormFields::rfInverse, 24, 0x01, false},
-    {"unread_alarm_enabled", &FormFields::unreadAlarmEnabled, 24, 0x04, false},
-    {"date_ddmm", &FormFields::dateDdmm, 24, 0x08, false},
-    {"msg_hilo_switch", &FormFields::msgHiLoSwitch, 24, 0x10, false},
-    {"two_line", &FormFields::twoLine, 24, 0x20, false},
-    {"numeric_chinese", &FormFields::numericChinese, 24, 0x40, false},
-    {"private_numeric_only", &FormFields::privateNumericOnly, 24, 0x80, false},
-    {"manual_programming", &FormFields::manualProgramming, 25, 0x01, true},  // the bit disables it
-    {"test_mode", &FormFields::testMode, 25, 0x02, false},
-    {"lcd_off_idle", &FormFields::lcdOffIdle, 25, 0x04, false},
+    {"rf_inverse", &FormFields::rfInverse, pos::kOptions1, 0x01, false},
+    {"unread_alarm_enabled", &FormFields::unreadAlarmEnabled, pos::kOptions1, 0x04, false},
+    {"date_ddmm", &FormFields::dateDdmm, pos::kOptions1, 0x08, false},
+    {"msg_hilo_switch", &FormFields::msgHiLoSwitch, pos::kOptions1, 0x10, false},
+    {"two_line", &FormFields::twoLine, pos::kOptions1, 0x20, false},
+    {"numeric_chinese", &FormFields::numericChinese, pos::kOptions1, 0x40, false},
+    {"private_numeric_only", &FormFields::privateNumericOnly, pos::kOptions1, 0x80, false},
+    {"manual_programming", &FormFields::manualProgramming, pos::kOptions2, 0x01, true},  // the bit disables it
+    {"test_mode", &FormFields::testMode, pos::kOptions2, 0x02, false},
+    {"lcd_off_idle", &FormFields::lcdOffIdle, pos::kOptions2, 0x04, false},
 }};
 const std::array<int, 3> kBaudRates = {512, 1200, 2400};
 const std::array<int, 3> kFunBits = {4, 7, 14};
 
 namespace {
 
-constexpr std::size_t kIdFlags = 7;
-constexpr std::size_t kIdTypes = 26;
-constexpr std::size_t kSequential = 28;
-constexpr std::size_t kUnread = 29;
-constexpr std::size_t kPasswordLow = 30;
-constexpr std::size_t kPasswordHigh = 31;
-constexpr std::size_t kLanguage = 38;
-constexpr std::size_t kBaud = 39;
-constexpr std::size_t kFunAB = 40;
-constexpr std::size_t kFunCD = 41;
+using namespace pos;
 
 bool Bit(std::uint8_t byte, std::uint8_t mask) { return (byte & mask) != 0; }
 
