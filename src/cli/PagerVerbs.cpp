@@ -29,7 +29,7 @@ constexpr int kLength = static_cast<int>(kImageSize);
 
 struct LinkArgs {
   std::string port = "lpt1";
-  std::string password = kDefaultProgPassword;
+  std::string password;  // empty: from the environment, else the default
   std::string trace;
   bool fast = false;
 };
@@ -37,8 +37,9 @@ struct LinkArgs {
 void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
   verb->add_option("--port", args.port, "lpt1|lpt2|lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS]")
       ->capture_default_str();
-  verb->add_option("--password", args.password, "programming password, up to four digits")
-      ->capture_default_str();
+  verb->add_option("--password", args.password,
+                   "programming password, up to four digits (default: $ZELPAQ_PROG_PASSWORD, else 9174; "
+                   "prefer the variable, since other users can see a command line)");
   verb->add_option("--trace", args.trace, "record the link's lines to this VCD file");
   verb->add_flag("--fast", args.fast, "run the virtual pager on the virtual clock (virtual ports only)");
 }
@@ -52,11 +53,22 @@ struct Session {
   bool traceReported = false;
 };
 
-Session Open(const LinkArgs& args) {
-  const auto digits = NormalizeFourDigits(args.password);
-  if (args.password.empty() || !digits) {
-    throw Exit{kExitUsage, "--password '" + args.password + "': up to four digits, e.g. 9174"};
+// The password given, or the one the environment sets, or the default. A
+// setting that is not one to four digits is refused, never replaced.
+std::string ProgPassword(const LinkArgs& args) {
+  if (args.password.empty()) {
+    std::string warning;
+    std::string password = StartProgPassword(&warning);
+    if (!warning.empty()) throw Exit{kExitUsage, warning};
+    return password;
   }
+  const auto digits = NormalizeFourDigits(args.password);
+  if (!digits) throw Exit{kExitUsage, "--password: up to four digits, e.g. 9174"};
+  return *digits;
+}
+
+Session Open(const LinkArgs& args) {
+  const std::string digits = ProgPassword(args);
   LinkOptions options;
   options.port = args.port;
   options.fast = args.fast;
@@ -73,7 +85,7 @@ Session Open(const LinkArgs& args) {
   } catch (const PortError& e) {
     throw Exit{kExitPort, e.what()};
   }
-  session.password = PackPasswordBcd(*digits);
+  session.password = PackPasswordBcd(digits);
   session.host = std::make_unique<ConsoleHost>(::isatty(STDERR_FILENO) != 0);
   session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
   return session;

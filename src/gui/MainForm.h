@@ -105,7 +105,7 @@ class MainForm final : public QMainWindow {
   void FileSaveClick();
   void FilePasswordClick();
   void FileAutoClick();
-  std::optional<QString> AskFourDigits(const QString& caption, const QString& prompt, const QString& value);
+  std::optional<QString> AskFourDigits(const QString& caption, const QString& prompt, const QString& value, bool secret = false);
   void ShowSettings();
 
   // MainFormProgram.cpp

@@ -61,8 +61,10 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   BuildWindow();
 
   CurrentFileName.clear();
-  ProgPassword = QString::fromLatin1(zelpaq::kDefaultProgPassword);
-  ProgPasswordBcd = zelpaq::PackPasswordBcd(zelpaq::kDefaultProgPassword);
+  std::string passwordWarning;
+  const std::string password = zelpaq::StartProgPassword(&passwordWarning);
+  ProgPassword = QString::fromStdString(password);
+  ProgPasswordBcd = zelpaq::PackPasswordBcd(password);
   AutoIdText = QStringLiteral("0000");
   AutoIdStep = 0;
   connect(IDEnb[0], &QCheckBox::toggled, this, &MainForm::PublishRunSettings);
@@ -72,6 +74,7 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   qApp->installEventFilter(this);
   StartWorker();
   FormActivate();
+  if (!passwordWarning.empty()) ShowStatus(QString::fromStdString(passwordWarning));
 }
 
 MainForm::~MainForm() { StopWorker(); }

@@ -85,8 +85,10 @@ void MainForm::FileSaveClick() {
   CurrentFileName = name;
 }
 
-std::optional<QString> MainForm::AskFourDigits(const QString& caption, const QString& prompt, const QString& value) {
+std::optional<QString> MainForm::AskFourDigits(const QString& caption, const QString& prompt, const QString& value,
+                                               bool secret) {
   TEditDlg dialog(this);
+  if (secret) dialog.NumbEdit->setEchoMode(QLineEdit::Password);
   dialog.setWindowTitle(caption);
   dialog.Label1->setText(prompt);
   DigitFilter::SetLimit(dialog.NumbEdit, 4);
@@ -101,7 +103,7 @@ std::optional<QString> MainForm::AskFourDigits(const QString& caption, const QSt
 }
 
 void MainForm::FilePasswordClick() {
-  if (auto digits = AskFourDigits("Password", "Enter 4 Digit For Password(0000-9999)", ProgPassword)) {
+  if (auto digits = AskFourDigits("Password", "Enter 4 Digit For Password(0000-9999)", ProgPassword, true)) {
     ProgPassword = *digits;
     ProgPasswordBcd = zelpaq::PackPasswordBcd(ProgPassword.toStdString());
     PublishRunSettings();
@@ -119,7 +121,9 @@ void MainForm::FileAutoClick() {
 }
 
 void MainForm::ShowSettings() {
-  StatusPanel[0]->setText(" P:" + ProgPassword);
+  // The programming password guards the pagers: the panel says that one is
+  // set, not which.
+  StatusPanel[0]->setText(" P:" + QString(ProgPassword.size(), QChar('*')));
   StatusPanel[1]->setText(" A:" + AutoIdText);
 }
 

@@ -66,6 +66,8 @@ EOF
 [ -e r.psg ] && fail "a failed read must write no file" || pass
 check ignore-closing 0 "$cli" write a.psg --fast --port virtual:ignore-closing
 check password-option 0 "$cli" write a.psg --fast --port virtual:password=1234 --password 1234
+check password-variable 0 env ZELPAQ_PROG_PASSWORD=1234 "$cli" write a.psg --fast --port virtual:password=1234
+check password-option-wins 0 env ZELPAQ_PROG_PASSWORD=1111 "$cli" write a.psg --fast --port virtual:password=1234 --password 1234
 
 # Bad usage or input: exit 2 with a message naming the culprit.
 check unknown-port 2 "$cli" write a.psg --port com1
@@ -75,6 +77,9 @@ expect_in unknown-option err.txt "colour"
 check fast-real-port 2 "$cli" write a.psg --fast --port lpt1
 expect_in fast-real-port err.txt "--fast"
 check bad-password 2 "$cli" write a.psg --fast --port virtual --password 12345
+grep -q 12345 err.txt && fail "bad-password: the password is echoed" || pass
+check bad-password-variable 2 env ZELPAQ_PROG_PASSWORD=12x "$cli" write a.psg --fast --port virtual
+expect_in bad-password-variable err.txt "ZELPAQ_PROG_PASSWORD"
 check missing-file 2 "$cli" write nothere.psg --fast --port virtual
 head -c 100 a.psg > short.psg
 check short-file 2 "$cli" write short.psg --fast --port virtual

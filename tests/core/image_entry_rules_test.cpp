@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "image/EntryRules.h"
 
@@ -61,6 +62,29 @@ TEST(ProgrammingPassword, PacksThirdAndFourthDigitsFirst) {
   EXPECT_EQ(PackPasswordBcd("9174"), (PasswordBcd{0x74, 0x91}));
   EXPECT_EQ(PackPasswordBcd("0000"), (PasswordBcd{0x00, 0x00}));
   EXPECT_EQ(PackPasswordBcd("1203"), (PasswordBcd{0x03, 0x12}));
+}
+
+TEST(ProgrammingPassword, StartsFromTheEnvironmentWhenItHoldsDigits) {
+  struct Case {
+    const char* variable;  // nullptr: not set
+    const char* password;
+    bool warns;
+  };
+  const Case cases[] = {
+      {nullptr, "9174", false}, {"1234", "1234", false}, {"7", "0007", false},
+      {"", "9174", true},       {"12345", "9174", true}, {"12a", "9174", true},
+  };
+  for (const Case& c : cases) {
+    if (c.variable) {
+      setenv(kProgPasswordVariable, c.variable, 1);
+    } else {
+      unsetenv(kProgPasswordVariable);
+    }
+    std::string warning;
+    EXPECT_EQ(StartProgPassword(&warning), c.password) << (c.variable ? c.variable : "unset");
+    EXPECT_EQ(!warning.empty(), c.warns) << (c.variable ? c.variable : "unset");
+  }
+  unsetenv(kProgPasswordVariable);
 }
 
 TEST(FourDigitSetting, PadsDigitsAndRefusesAnythingElse) {

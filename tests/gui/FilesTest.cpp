@@ -275,9 +275,9 @@ void FilesTest::entryDialogSetsTheSettings_data() {
   QTest::newRow("auto ID pasted with letters") << "FileAuto" << "" << "4x2-" << true << " A:0042" << 42;
   QTest::newRow("auto ID fifth digit refused") << "FileAuto" << "12345" << "" << true << " A:1234" << 1234;
   QTest::newRow("auto ID cancelled") << "FileAuto" << "77" << "" << false << " A:0000" << 0;
-  QTest::newRow("password short") << "FilePassword" << "12" << "" << true << " P:0012" << 0x0012;
-  QTest::newRow("password letters dropped") << "FilePassword" << "1a2b3c4" << "" << true << " P:1234" << 0x1234;
-  QTest::newRow("password cancelled") << "FilePassword" << "1111" << "" << false << " P:9174" << 0x9174;
+  QTest::newRow("password short") << "FilePassword" << "12" << "" << true << " P:****" << 0x0012;
+  QTest::newRow("password letters dropped") << "FilePassword" << "1a2b3c4" << "" << true << " P:****" << 0x1234;
+  QTest::newRow("password cancelled") << "FilePassword" << "1111" << "" << false << " P:****" << 0x9174;
 }
 
 void FilesTest::entryDialogSetsTheSettings() {
@@ -291,6 +291,7 @@ void FilesTest::entryDialogSetsTheSettings() {
   auto form = OpenWindow();
 
   QString title, prompt, shown;
+  QLineEdit::EchoMode echo = QLineEdit::Normal;
   ModalAnswer answer([&](QWidget* modal) {
     auto* dialog = qobject_cast<TEditDlg*>(modal);
     if (dialog == nullptr) {
@@ -300,6 +301,7 @@ void FilesTest::entryDialogSetsTheSettings() {
     title = dialog->windowTitle();
     prompt = dialog->Label1->text();
     shown = dialog->NumbEdit->text();
+    echo = dialog->NumbEdit->echoMode();
     QCOMPARE(dialog->focusWidget(), dialog->NumbEdit);
     dialog->NumbEdit->selectAll();
     QTest::keyClick(dialog->NumbEdit, Qt::Key_Delete);
@@ -315,6 +317,8 @@ void FilesTest::entryDialogSetsTheSettings() {
   QCOMPARE(title, QString(password ? "Password" : "Auto ID"));
   QCOMPARE(prompt, QString(password ? "Enter 4 Digit For Password(0000-9999)" : "Enter 4 Digit For Auto ID(0000-9999)"));
   QCOMPARE(shown, QString(password ? "9174" : "0000"));
+  // The programming password is typed unseen, the auto-ID step in the clear.
+  QCOMPARE(echo, password ? QLineEdit::Password : QLineEdit::Normal);
 
   QCOMPARE(Panel(*form, password ? 0 : 1), panel);
   if (password) {
@@ -331,7 +335,8 @@ void FilesTest::entryDialogSetsTheSettings() {
     static_cast<TEditDlg*>(modal)->CancelBtn->click();
   });
   Find<QAction>(form.get(), command)->trigger();
-  QCOMPARE(shown, panel.mid(3));
+  // The stored value, four digits: the packed password or the step.
+  QCOMPARE(shown, QString("%1").arg(value, 4, password ? 16 : 10, QChar('0')));
 }
 
 QTEST_MAIN(FilesTest)

@@ -38,13 +38,39 @@ class WindowTest : public QObject {
   void portItemsCheckOnlyTheirOwn();
   void parsesCommandLine_data();
   void parsesCommandLine();
+  void startsWithTheProgrammingPasswordFromTheEnvironment_data();
+  void startsWithTheProgrammingPasswordFromTheEnvironment();
 };
+
+// The programming password a run starts with can be set outside the program;
+// a setting that is not digits is reported and the default is used.
+void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment_data() {
+  QTest::addColumn<QByteArray>("variable");
+  QTest::addColumn<int>("bcd");
+  QTest::addColumn<bool>("warns");
+  QTest::newRow("digits") << QByteArray("1234") << 0x1234 << false;
+  QTest::newRow("short") << QByteArray("7") << 0x0007 << false;
+  QTest::newRow("not digits") << QByteArray("12x") << 0x9174 << true;
+}
+
+void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment() {
+  QFETCH(QByteArray, variable);
+  QFETCH(int, bcd);
+  QFETCH(bool, warns);
+  qputenv("ZELPAQ_PROG_PASSWORD", variable);
+  auto form = OpenWindow("lpt1");
+  qunsetenv("ZELPAQ_PROG_PASSWORD");
+  const auto packed = form->progPasswordBcd();
+  QCOMPARE(packed[1] * 256 + packed[0], bcd);
+  QCOMPARE(Panel(*form, 0), QString(" P:****"));
+  QCOMPARE(Panel(*form, 2).contains("ZELPAQ_PROG_PASSWORD"), warns);
+}
 
 void WindowTest::startsWithSettingsAndLpt1() {
   auto form = OpenWindow("lpt1");
   QCOMPARE(form->windowTitle(), QString("MIRVAQ  Ver:2.60"));
   QCOMPARE(form->minimumSize(), form->maximumSize());
-  QCOMPARE(Panel(*form, 0), QString(" P:9174"));
+  QCOMPARE(Panel(*form, 0), QString(" P:****"));
   QCOMPARE(Panel(*form, 1), QString(" A:0000"));
   QVERIFY(Find<QAction>(form.get(), "PortLPT1")->isChecked());
   for (const char* name : {"PortLPT2", "PortLPT3", "PortVirtual", "FilePassword", "FileAuto"}) {
@@ -227,7 +253,7 @@ void WindowTest::showsHintsInPanel2() {
     QTRY_COMPARE(Panel(*form, 2), hint);
   }
   QCOMPARE(Panel(*form, 2), hint);
-  QCOMPARE(Panel(*form, 0), QString(" P:9174"));
+  QCOMPARE(Panel(*form, 0), QString(" P:****"));
 }
 
 void WindowTest::escIsNotedAndStillReachesTheControl() {

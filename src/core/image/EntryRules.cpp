@@ -1,5 +1,7 @@
 #include "image/EntryRules.h"
 
+#include <cstdlib>
+
 namespace zelpaq {
 
 std::string NotAnIntegerMessage(std::string_view text) {
@@ -62,6 +64,17 @@ PasswordBcd PackPasswordBcd(std::string_view fourDigits) {
 std::optional<std::string> NormalizeFourDigits(std::string_view text) {
   if (text.size() > 4 || FilterDigits(text).size() != text.size()) return std::nullopt;
   return PadLeft(std::string(text), 4);
+}
+
+std::string StartProgPassword(std::string* warning) {
+  const char* set = std::getenv(kProgPasswordVariable);
+  if (set == nullptr) return kDefaultProgPassword;
+  const std::string_view text(set);
+  if (const auto digits = NormalizeFourDigits(text); digits && !text.empty()) return *digits;
+  if (warning != nullptr) {
+    *warning = std::string(kProgPasswordVariable) + " is not one to four digits; using the default password";
+  }
+  return kDefaultProgPassword;
 }
 
 }  // namespace zelpaq

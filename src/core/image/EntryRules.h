@@ -45,6 +45,12 @@ PasswordBcd PackPasswordBcd(std::string_view fourDigits);
 
 inline constexpr const char* kDefaultProgPassword = "9174";
 
+// The programming password a run starts with: the environment variable
+// ZELPAQ_PROG_PASSWORD when it holds one to four digits, else the factory
+// default. A variable that is set but unusable is reported in `warning`.
+inline constexpr const char* kProgPasswordVariable = "ZELPAQ_PROG_PASSWORD";
+std::string StartProgPassword(std::string* warning = nullptr);
+
 // A setting entered in the four-digit dialog: digits only, padded to four.
 // Returns nothing when the text is not up to four decimal digits.
 std::optional<std::string> NormalizeFourDigits(std::string_view text);
