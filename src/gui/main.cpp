@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "Application.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// --help and --version print and end: they need no display.
+// --help and --version print and end.
 bool OnlyPrints(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -24,35 +25,20 @@ bool OnlyPrints(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (OnlyPrints(argc, argv)) {
-    QCoreApplication app(argc, argv);
-    zelpaq::gui::SetUpApplication();
-    QCommandLineParser parser;
-    zelpaq::gui::CommandLine options;
-    QString error;
-    switch (zelpaq::gui::ParseCommandLine(parser, QCoreApplication::arguments(), options, error)) {
-      case zelpaq::gui::ParseResult::Help:
-        parser.showHelp(0);
-      case zelpaq::gui::ParseResult::Error:
-        std::fprintf(stderr, "zelpaq: %s\n", qPrintable(error));
-        return 2;
-      default:
-        std::printf("zelpaq %s\n", qPrintable(QCoreApplication::applicationVersion()));
-        return 0;
-    }
-  }
-  QApplication app(argc, argv);
+  // --help and --version need no display, so they get no GUI application.
+  const std::unique_ptr<QCoreApplication> app =
+      OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
   zelpaq::gui::SetUpApplication();
 
   QCommandLineParser parser;
   zelpaq::gui::CommandLine options;
   QString error;
-  switch (zelpaq::gui::ParseCommandLine(parser, QApplication::arguments(), options, error)) {
+  switch (zelpaq::gui::ParseCommandLine(parser, QCoreApplication::arguments(), options, error)) {
     case zelpaq::gui::ParseResult::Help:
       parser.showHelp(0);
     case zelpaq::gui::ParseResult::Version:
       // By the program file's name, not by its title.
-      std::printf("zelpaq %s\n", qPrintable(QApplication::applicationVersion()));
+      std::printf("zelpaq %s\n", qPrintable(QCoreApplication::applicationVersion()));
       return 0;
     case zelpaq::gui::ParseResult::Error:
       std::fprintf(stderr, "zelpaq: %s\n", qPrintable(error));
@@ -60,6 +46,7 @@ int main(int argc, char** argv) {
     case zelpaq::gui::ParseResult::Ok:
       break;
   }
+  if (qobject_cast<QApplication*>(app.get()) == nullptr) return 2;  // --help or --version always ends above
 
   zelpaq::gui::MainForm window(options.form);
   zelpaq::gui::CloseOnSignals closeOnSignals(window);
