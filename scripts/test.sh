@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# The tests expect the factory programming password unless they set one.
+unset ZELPAQ_PROG_PASSWORD
 cmake --preset release
 cmake --build --preset release
 ctest --preset release

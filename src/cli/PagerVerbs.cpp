@@ -29,7 +29,8 @@ constexpr int kLength = static_cast<int>(kImageSize);
 
 struct LinkArgs {
   std::string port = "lpt1";
-  std::string password;  // empty: from the environment, else the default
+  std::string password;
+  bool passwordGiven = false;  // otherwise from the environment, else the default
   std::string trace;
   bool fast = false;
 };
@@ -39,7 +40,8 @@ void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
       ->capture_default_str();
   verb->add_option("--password", args.password,
                    "programming password, up to four digits (default: $ZELPAQ_PROG_PASSWORD, else 9174; "
-                   "prefer the variable, since other users can see a command line)");
+                   "prefer the variable, since other users can see a command line)")
+      ->each([&args](const std::string&) { args.passwordGiven = true; });
   verb->add_option("--trace", args.trace, "record the link's lines to this VCD file");
   verb->add_flag("--fast", args.fast, "run the virtual pager on the virtual clock (virtual ports only)");
 }
@@ -56,14 +58,14 @@ struct Session {
 // The password given, or the one the environment sets, or the default. A
 // setting that is not one to four digits is refused, never replaced.
 std::string ProgPassword(const LinkArgs& args) {
-  if (args.password.empty()) {
+  if (!args.passwordGiven) {
     std::string warning;
     std::string password = StartProgPassword(&warning);
     if (!warning.empty()) throw Exit{kExitUsage, warning};
     return password;
   }
   const auto digits = NormalizeFourDigits(args.password);
-  if (!digits) throw Exit{kExitUsage, "--password: up to four digits, e.g. 9174"};
+  if (!digits || args.password.empty()) throw Exit{kExitUsage, "--password: one to four digits, e.g. 9174"};
   return *digits;
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 // A handler may only write to a descriptor; the event loop reads the other end.
 int g_signalPipe[2] = {-1, -1};
-constexpr std::array<int, 4> kSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
 extern "C" void OnSignal(int signal) {
   const char byte = static_cast<char>(signal);
@@ -22,6 +21,8 @@ extern "C" void OnSignal(int signal) {
 }  // namespace
 
 CloseOnSignals::CloseOnSignals(QWidget& window) : window_(&window) {
+  // Noted first, so the destructor puts back exactly what was there.
+  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], nullptr, &previous_[i]);
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   notifier_ = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -29,24 +30,20 @@ CloseOnSignals::CloseOnSignals(QWidget& window) : window_(&window) {
     [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
     if (window_) window_->close();
   });
-  for (int signal : kSignals) {
-    struct sigaction old {};
-    ::sigaction(signal, nullptr, &old);
-    if (signal == SIGHUP && old.sa_handler == SIG_IGN) continue;
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    // A signal the starter chose to ignore (nohup, a script's `trap '' INT`)
+    // stays ignored.
+    if (previous_[i].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(signal, &action, nullptr);
+    ::sigaction(kSignals[i], &action, nullptr);
   }
 }
 
 CloseOnSignals::~CloseOnSignals() {
-  for (int signal : kSignals) {
-    struct sigaction old {};
-    ::sigaction(signal, nullptr, &old);
-    if (old.sa_handler == OnSignal) ::signal(signal, SIG_DFL);
-  }
+  for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
   delete notifier_;
   notifier_ = nullptr;
   for (int& fd : g_signalPipe) {

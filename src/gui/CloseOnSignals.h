@@ -1,13 +1,17 @@
 // Closes a window when the process gets SIGTERM, SIGHUP, SIGINT or SIGQUIT, so
 // the window's own closing path runs: the operation is stopped and the pager
-// switched off before the program ends. A hang-up that was already ignored
-// (a run under nohup) stays ignored.
+// switched off before the program ends. A signal that was already ignored
+// (a run under nohup, a script's trap) stays ignored; the previous handling
+// comes back when this object goes.
 #pragma once
+
+#include <signal.h>
 
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <array>
 
 namespace zelpaq::gui {
 
@@ -19,6 +23,8 @@ class CloseOnSignals final : public QObject {
   CloseOnSignals& operator=(const CloseOnSignals&) = delete;
 
  private:
+  static constexpr std::array<int, 4> kSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+  std::array<struct sigaction, 4> previous_{};  // what each signal did before
   QPointer<QWidget> window_;
   QSocketNotifier* notifier_ = nullptr;
 };

@@ -25,7 +25,7 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
     error = parser.errorText();
     return ParseResult::Error;
   }
-  if (parser.isSet(help)) return ParseResult::Help;
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) return ParseResult::Help;
   if (parser.isSet(version)) return ParseResult::Version;
   if (!parser.positionalArguments().isEmpty()) {
     error = "Unexpected argument: " + parser.positionalArguments().constFirst();

@@ -74,7 +74,7 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   qApp->installEventFilter(this);
   StartWorker();
   FormActivate();
-  if (!passwordWarning.empty()) ShowStatus(QString::fromStdString(passwordWarning));
+  if (!passwordWarning.empty()) ShowStatus(QString::fromStdString(passwordWarning) + "; using the default password");
 }
 
 MainForm::~MainForm() { StopWorker(); }

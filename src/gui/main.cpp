@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "Application.h"
@@ -13,11 +12,11 @@
 
 namespace {
 
-// --help and --version print and end.
+// --help, --help-all and --version print and end.
 bool OnlyPrints(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "-h" || arg == "--help" || arg == "-v" || arg == "--version") return true;
+    if (arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-v" || arg == "--version") return true;
   }
   return false;
 }
@@ -25,9 +24,12 @@ bool OnlyPrints(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // --help and --version need no display, so they get no GUI application.
-  const std::unique_ptr<QCoreApplication> app =
-      OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
+  // Printing the help or the version needs no display: without a platform of
+  // the user's choice, such a run uses the offscreen one.
+  if (OnlyPrints(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
   zelpaq::gui::SetUpApplication();
 
   QCommandLineParser parser;
@@ -46,8 +48,6 @@ int main(int argc, char** argv) {
     case zelpaq::gui::ParseResult::Ok:
       break;
   }
-  if (qobject_cast<QApplication*>(app.get()) == nullptr) return 2;  // --help or --version always ends above
-
   zelpaq::gui::MainForm window(options.form);
   zelpaq::gui::CloseOnSignals closeOnSignals(window);
   window.show();

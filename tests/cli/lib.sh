@@ -2,6 +2,8 @@
 # passes and failures, and the closing line.
 # Usage: source lib.sh; then check/expect_in/...; finally `finish`.
 set -u
+# The checks expect the factory programming password unless they set one.
+unset ZELPAQ_PROG_PASSWORD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

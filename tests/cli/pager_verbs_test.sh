@@ -80,6 +80,8 @@ check bad-password 2 "$cli" write a.psg --fast --port virtual --password 12345
 grep -q 12345 err.txt && fail "bad-password: the password is echoed" || pass
 check bad-password-variable 2 env ZELPAQ_PROG_PASSWORD=12x "$cli" write a.psg --fast --port virtual
 expect_in bad-password-variable err.txt "ZELPAQ_PROG_PASSWORD"
+grep -q "using the default" err.txt && fail "bad-password-variable: says it goes on, but stops" || pass
+check empty-password 2 "$cli" write a.psg --fast --port virtual --password ""
 check missing-file 2 "$cli" write nothere.psg --fast --port virtual
 head -c 100 a.psg > short.psg
 check short-file 2 "$cli" write short.psg --fast --port virtual

@@ -118,6 +118,7 @@ class ProgramTest : public QObject {
   void closingStopsARunningOperation();
   void aSignalClosesTheWindowWithThePagerOff_data();
   void aSignalClosesTheWindowWithThePagerOff();
+  void ignoredSignalsStayIgnored();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -542,6 +543,27 @@ void ProgramTest::aSignalClosesTheWindowWithThePagerOff() {
   QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
   QVERIFY(!form->commandRunning());
   QCOMPARE(PowerLevels(trace), QByteArray("010"));
+}
+
+// A program started with a signal ignored (nohup, a script's trap) keeps it
+// ignored, and the handling before the window comes back after it.
+void ProgramTest::ignoredSignalsStayIgnored() {
+  const auto handlerOf = [](int signal) {
+    struct sigaction now {};
+    ::sigaction(signal, nullptr, &now);
+    return now.sa_handler;
+  };
+  const auto oldInt = std::signal(SIGINT, SIG_IGN);
+  const auto oldTerm = handlerOf(SIGTERM);
+  {
+    auto form = OpenWindow("lpt1");
+    CloseOnSignals closeOnSignals(*form);
+    QVERIFY(handlerOf(SIGINT) == SIG_IGN);
+    QVERIFY(handlerOf(SIGTERM) != oldTerm);
+  }
+  QVERIFY(handlerOf(SIGINT) == SIG_IGN);
+  QVERIFY(handlerOf(SIGTERM) == oldTerm);
+  std::signal(SIGINT, oldInt);
 }
 
 QTEST_MAIN(ProgramTest)

@@ -38,6 +38,7 @@ class WindowTest : public QObject {
   void portItemsCheckOnlyTheirOwn();
   void parsesCommandLine_data();
   void parsesCommandLine();
+  void helpAndVersionOnlyPrint();
   void startsWithTheProgrammingPasswordFromTheEnvironment_data();
   void startsWithTheProgrammingPasswordFromTheEnvironment();
 };
@@ -326,6 +327,18 @@ void WindowTest::parsesCommandLine() {
   }
   QCOMPARE(QString::fromStdString(options.form.link.port), port);
   QCOMPARE(options.form.link.fast, fast);
+}
+
+void WindowTest::helpAndVersionOnlyPrint() {
+  const std::pair<QString, ParseResult> cases[] = {{"--help", ParseResult::Help},
+                                                   {"--help-all", ParseResult::Help},
+                                                   {"-v", ParseResult::Version}};
+  for (const auto& [argument, expected] : cases) {
+    QCommandLineParser parser;
+    CommandLine options;
+    QString error;
+    QVERIFY2(ParseCommandLine(parser, {"zelpaq", argument}, options, error) == expected, qPrintable(argument));
+  }
 }
 
 QTEST_MAIN(WindowTest)

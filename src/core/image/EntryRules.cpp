@@ -72,7 +72,7 @@ std::string StartProgPassword(std::string* warning) {
   const std::string_view text(set);
   if (const auto digits = NormalizeFourDigits(text); digits && !text.empty()) return *digits;
   if (warning != nullptr) {
-    *warning = std::string(kProgPasswordVariable) + " is not one to four digits; using the default password";
+    *warning = std::string(kProgPasswordVariable) + " is not one to four digits";
   }
   return kDefaultProgPassword;
 }
