@@ -1,5 +1,7 @@
 #include "PassLog.h"
 
+#include "image/FormFields.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -19,9 +21,7 @@ PassLog::~PassLog() {
 }
 
 void PassLog::append(std::uint32_t id1, const std::string& layout, const std::string& outcome) {
-  char id[16];
-  std::snprintf(id, sizeof id, "%07u", static_cast<unsigned>(id1));
-  writeLine(IsoLocalTime() + "," + id + "," + CsvField(layout) + "," + CsvField(outcome));
+  writeLine(IsoLocalTime() + "," + IdText(id1) + "," + CsvField(layout) + "," + CsvField(outcome));
 }
 
 void PassLog::writeLine(const std::string& line) {

@@ -93,6 +93,7 @@ class MainForm final : public QMainWindow {
 
   // MainFormFields.cpp
   zelpaq::FormFields ControlsToFields() const;
+  std::array<QCheckBox*, 10> OptionBoxes() const;  // in the order of zelpaq::kOptionFlags
   void FieldsToControls(const zelpaq::FormFields& fields);
   void ImageToForm(const std::uint8_t* record, bool legacyLayout);
   std::optional<std::string> FormToImage();
@@ -117,6 +118,7 @@ class MainForm final : public QMainWindow {
   void ProgReWriteClick();
   std::vector<QAction*> BusyItems() const;
   bool BeginCommand(QAction* item);
+  bool BeginSendingCommand(QAction* item);
   void EndCommand(bool resetProgress);
   void OnReadDone(bool ok, const QByteArray& record, bool legacy);
   void OnWriteDone(bool ok);

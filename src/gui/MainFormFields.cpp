@@ -39,6 +39,10 @@ void CheckIndex(const std::array<QRadioButton*, 3>& group, int index) {
 
 }  // namespace
 
+std::array<QCheckBox*, 10> MainForm::OptionBoxes() const {
+  return {RFInv, UrdAlarm, DateDisp, MsgSwitch, Msg2Line, NumbChar, Private4Bit, ManualID, TestMode, LcdOff};
+}
+
 zelpaq::FormFields MainForm::ControlsToFields() const {
   zelpaq::FormFields f;
   // One byte per character, as the record keeps them.
@@ -53,16 +57,8 @@ zelpaq::FormFields MainForm::ControlsToFields() const {
   f.unreadAlarm = Text(UnReadEdit);
   f.sequentialTime = Text(SequEdit);
   f.lcdLevel = Text(LCDLevelEdit);
-  f.rfInverse = RFInv->isChecked();
-  f.unreadAlarmEnabled = UrdAlarm->isChecked();
-  f.dateDdmm = DateDisp->isChecked();
-  f.msgHiLoSwitch = MsgSwitch->isChecked();
-  f.twoLine = Msg2Line->isChecked();
-  f.numericChinese = NumbChar->isChecked();
-  f.privateNumericOnly = Private4Bit->isChecked();
-  f.manualProgramming = ManualID->isChecked();
-  f.testMode = TestMode->isChecked();
-  f.lcdOffIdle = LcdOff->isChecked();
+  const auto boxes = OptionBoxes();
+  for (std::size_t i = 0; i < boxes.size(); ++i) f.*zelpaq::kOptionFlags[i].field = boxes[i]->isChecked();
   for (int g = 0; g < 4; ++g) f.funType[g] = CheckedIndex(Fun[g]);
   f.baud = CheckedIndex(Bps);
   return f;
@@ -80,16 +76,8 @@ void MainForm::FieldsToControls(const zelpaq::FormFields& f) {
   DigitFilter::SetText(UnReadEdit, QString::fromLatin1(f.unreadAlarm.c_str()));
   DigitFilter::SetText(SequEdit, QString::fromLatin1(f.sequentialTime.c_str()));
   DigitFilter::SetText(LCDLevelEdit, QString::fromLatin1(f.lcdLevel.c_str()));
-  RFInv->setChecked(f.rfInverse);
-  UrdAlarm->setChecked(f.unreadAlarmEnabled);
-  DateDisp->setChecked(f.dateDdmm);
-  MsgSwitch->setChecked(f.msgHiLoSwitch);
-  Msg2Line->setChecked(f.twoLine);
-  NumbChar->setChecked(f.numericChinese);
-  Private4Bit->setChecked(f.privateNumericOnly);
-  ManualID->setChecked(f.manualProgramming);
-  TestMode->setChecked(f.testMode);
-  LcdOff->setChecked(f.lcdOffIdle);
+  const auto boxes = OptionBoxes();
+  for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(f.*zelpaq::kOptionFlags[i].field);
   for (int g = 0; g < 4; ++g) CheckIndex(Fun[g], f.funType[g]);
   CheckIndex(Bps, f.baud);
 }

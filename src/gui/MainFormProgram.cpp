@@ -113,13 +113,20 @@ void MainForm::OnReadDone(bool ok, const QByteArray& record, bool legacy) {
   EndCommand(true);
 }
 
-void MainForm::ProgWriteClick() {
-  if (!BeginCommand(ProgWrite)) return;
+// Write and ReWrite send the controls: they are collected first, and a field
+// holding no number ends the command before anything happens.
+bool MainForm::BeginSendingCommand(QAction* item) {
+  if (!BeginCommand(item)) return false;
   if (auto error = FormToImage()) {
     EndCommand(false);
     ShowError(QString::fromStdString(*error));
-    return;
+    return false;
   }
+  return true;
+}
+
+void MainForm::ProgWriteClick() {
+  if (!BeginSendingCommand(ProgWrite)) return;
   QMetaObject::invokeMethod(
       worker_,
       [worker = worker_, image = PagerImage, password = ProgPasswordBcd] { worker->write(image, password); },
@@ -133,15 +140,10 @@ void MainForm::OnWriteDone(bool ok) {
 }
 
 void MainForm::ProgReWriteClick() {
-  if (!BeginCommand(ProgReWrite)) return;
   // The controls are collected once: edits made while the run goes on do not
   // reach it. The password, the auto-ID step and ID1's check box do, from
   // their next use (File > Password and Auto.. stay open during the run).
-  if (auto error = FormToImage()) {
-    EndCommand(false);
-    ShowError(QString::fromStdString(*error));
-    return;
-  }
+  if (!BeginSendingCommand(ProgReWrite)) return;
   StopRequested = false;
   PublishRunSettings();
   zelpaq::ProductionOptions options;
@@ -195,7 +197,7 @@ void MainForm::PublishRunSettings() {
 }
 
 void MainForm::ShowId1() {
-  DigitFilter::SetText(IDEdit[0], QString::asprintf("%07u", static_cast<unsigned>(zelpaq::ReadId(PagerImage.data(), 0))));
+  DigitFilter::SetText(IDEdit[0], QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(PagerImage.data(), 0))));
 }
 
 }  // namespace zelpaq::gui

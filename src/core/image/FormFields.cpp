@@ -54,13 +54,15 @@ std::uint8_t DigitValue(char c) { return static_cast<std::uint8_t>(c - '0'); }
 
 }  // namespace
 
+std::string IdText(std::uint32_t id) { return FormatNumber("%07u", id); }
+
 void ImageToForm(const std::uint8_t* record, bool legacyLayout, FormFields& form) {
   const std::uint8_t* logo = record + (legacyLayout ? pos::kLogoLegacy : pos::kLogo);
   form.logo.clear();
   for (std::size_t i = 0; i < pos::kLogoLength && logo[i] != 0; ++i) form.logo += static_cast<char>(logo[i]);
 
   for (int n = 0; n < 6; ++n) {
-    form.idText[n] = FormatNumber("%07u", ReadId(record, n));
+    form.idText[n] = IdText(ReadId(record, n));
     form.idEnabled[n] = Bit(record[kIdFlags], IdEnableMask(n));
     form.idPublic[n] = Bit(record[kIdTypes], IdTypeMask(n));
   }

@@ -54,6 +54,9 @@ extern const std::array<const char*, 7> kLanguages;   // "Chinese" .. "Russian(N
 extern const std::array<int, 3> kBaudRates;           // 512, 1200, 2400
 extern const std::array<int, 3> kFunBits;             // 4, 7, 14
 
+// An ID as its field shows it: decimal, at least seven digits.
+std::string IdText(std::uint32_t id);
+
 // Shows a record in the fields. A legacy record (legacyLayout) gives the logo
 // from 72-85 and the LCD level from 42. Fun and baud codes with no button, and
 // language indexes 7-15, leave those fields as they were / unselected.
