@@ -47,6 +47,16 @@ struct SeenDialog {
   bool confirmsOverwrite = true;
 };
 
+// Types `name` into a file dialog and accepts it, as the Open or Save button
+// does. selectFile() clears the selection (a proposed file's row would win
+// over the typed name) but leaves the name field alone once it has the focus,
+// which under load it may already have: so the name is typed in as well.
+void AcceptFileName(QFileDialog* dialog, const QString& name) {
+  dialog->selectFile(name);
+  if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameEdit->setText(name);
+  static_cast<QDialog*>(dialog)->accept();
+}
+
 // Answers the next file dialog with `typed` (a name or full path), or cancels
 // it when `typed` is empty.
 std::unique_ptr<ModalAnswer> AnswerFileDialog(SeenDialog& seen, const QString& typed) {
@@ -71,8 +81,7 @@ std::unique_ptr<ModalAnswer> AnswerFileDialog(SeenDialog& seen, const QString& t
       dialog->reject();
       return;
     }
-    dialog->selectFile(typed);
-    static_cast<QDialog*>(dialog)->accept();  // as the Open or Save button does
+    AcceptFileName(dialog, typed);
   });
 }
 
@@ -232,9 +241,8 @@ void FilesTest::fileErrorsShowTheSystemsText() {
 
   SeenBoxes boxes;
   ModalAnswer answer([&](QWidget* modal) {
-    if (qobject_cast<QFileDialog*>(modal) != nullptr) {
-      static_cast<QFileDialog*>(modal)->selectFile(path);
-      static_cast<QDialog*>(modal)->accept();
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      AcceptFileName(dialog, path);
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       ++boxes.count;
       boxes.text = box->text();
