@@ -11,12 +11,13 @@
 #include "Interrupts.h"
 #include "PassLog.h"
 #include "Verbs.h"
+#include "assembly/Link.h"
+#include "assembly/PortKinds.h"
 #include "image/EntryRules.h"
 #include "image/ImageFile.h"
 #include "image/PagerImage.h"
 #include "link/PpdevPort.h"
 #include "link/TracingPort.h"
-#include "ops/Link.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionRun.h"
 #include "ops/StatusMessages.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr int kLength = static_cast<int>(kImageSize);
 
 struct LinkArgs {
-  std::string port = "lpt1";
+  std::string port = LinkOptions{}.port;
   std::string password;
   bool passwordGiven = false;  // otherwise from the environment, else the default
   std::string trace;
@@ -36,7 +37,7 @@ struct LinkArgs {
 };
 
 void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
-  verb->add_option("--port", args.port, "lpt1|lpt2|lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS]")
+  verb->add_option("--port", args.port, PortNamesHelp())
       ->capture_default_str();
   verb->add_option("--password", args.password,
                    "programming password, up to four digits (default: $ZELPAQ_PROG_PASSWORD, else 9174; "
@@ -286,7 +287,8 @@ void AddPorts(CLI::App& app, int& exitCode) {
       std::printf(
           "No parallel port: the kernel lists none under /proc/sys/dev/parport.\n"
           "Where the machine has one, load its drivers (modprobe parport_pc ppdev).\n"
-          "The virtual pager is always there: --port virtual[:OPTIONS].\n");
+          "The virtual pager is always there: --port %s.\n",
+          VirtualClockPortNames().c_str());
     }
     for (const ParportInfo& p : ports) {
       char base[16] = "?";

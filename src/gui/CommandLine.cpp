@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "assembly/PortKinds.h"
+
 namespace zelpaq::gui {
 
 ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments, CommandLine& out,
@@ -10,10 +12,11 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   parser.setApplicationDescription("Programmer for POCSAG alphanumeric pagers.");
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
+  const QString defaultPort = QString::fromStdString(zelpaq::LinkOptions{}.port);
   const QCommandLineOption port(
       "port",
-      "The pager's port: lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS] (default lpt1).",
-      "PORT", "lpt1");
+      "The pager's port: " + QString::fromStdString(zelpaq::PortNamesHelp()) + " (default " + defaultPort + ").",
+      "PORT", defaultPort);
   const QCommandLineOption fast("fast", "Run the virtual pager on the virtual clock (no real-time waits).");
   QCommandLineOption screenshot("screenshot", "Save a picture of the window to FILE and quit.", "FILE");
   screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -36,9 +39,9 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   out.form.link.fast = parser.isSet(fast);
   out.screenshot = parser.value(screenshot);
   try {
-    // Only parses the name and builds the link; no device is opened yet.
-    (void)zelpaq::OpenLink(out.form.link);
-  } catch (const std::exception& e) {  // a bad name or option, or an unusable memory file
+    // A check of the text alone: the window builds its link when it selects the port.
+    (void)zelpaq::CheckLinkOptions(out.form.link);
+  } catch (const zelpaq::PortNameError& e) {
     error = QString::fromStdString(e.what());
     return ParseResult::Error;
   }

@@ -18,7 +18,7 @@
 #include "image/EntryRules.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
-#include "ops/Link.h"
+#include "assembly/Link.h"
 
 class QAction;
 class QActionGroup;
@@ -112,7 +112,14 @@ class MainForm final : public QMainWindow {
   // MainFormProgram.cpp
   void StartWorker();
   void StopWorker();
-  void SelectPort(const std::string& port, QAction* item);
+  // A port the window can select: its I/O Port item (none for a port only
+  // the command line names), its name, and whether --fast holds there.
+  struct PortItem {
+    QAction* action = nullptr;
+    std::string port;
+    bool virtualClock = false;
+  };
+  void SelectPort(const PortItem& item);
   void ProgReadClick();
   void ProgWriteClick();
   void ProgReWriteClick();
@@ -139,9 +146,12 @@ class MainForm final : public QMainWindow {
   std::int32_t AutoIdStep = 0;
   std::atomic<bool> StopRequested{false};
 
-  // Ports: what the command line asked for, and the virtual pager's options.
+  // Ports: what the command line asked for, the I/O Port items, and the port
+  // the window starts on (its item, when it has one, selects it as the
+  // command line gave it, so the virtual pager keeps its options).
   zelpaq::LinkOptions linkOptions_;
-  std::string virtualPort_ = "virtual";
+  std::vector<PortItem> portItems_;
+  PortItem startPort_;
 
   // The worker and the command it is running for the window.
   QThread* thread_ = nullptr;
@@ -198,8 +208,6 @@ class MainForm final : public QMainWindow {
   QAction* ProgRead = nullptr;
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
-  std::array<QAction*, 3> PortLPT{};
-  QAction* PortVirtual = nullptr;
   QAction* HelpAboutItem = nullptr;
 };
 

@@ -26,6 +26,7 @@
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
+#include "assembly/PortKinds.h"
 
 namespace zelpaq::gui {
 
@@ -57,7 +58,6 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 
 MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
     : QMainWindow(parent), linkOptions_(options.link), runSettings_(std::make_shared<RunSettings>()) {
-  if (linkOptions_.port.rfind("virtual", 0) == 0) virtualPort_ = linkOptions_.port;
   BuildWindow();
 
   CurrentFileName.clear();
@@ -338,20 +338,25 @@ void MainForm::BuildMenus() {
 
   QMenu* port = menuBar()->addMenu("&I/O Port");
   port->setObjectName("PortMenu");
-  const std::array<const char*, 3> names{"PortLPT1", "PortLPT2", "PortLPT3"};
-  const std::array<const char*, 3> captions{"LPT1(378h)", "LPT2(278h)", "LPT3(3BCh)"};
-  const std::array<const char*, 3> hints{"Set Print Port To 378H", "Set Print Port To 278H",
-                                         "Set Print Port To 3BCH"};
-  for (int i = 0; i < 3; ++i) {
-    PortLPT[i] = AddItem(port, names[i], captions[i], QKeySequence(), hints[i]);
-    const std::string portName = "lpt" + std::to_string(i + 1);
-    connect(PortLPT[i], &QAction::triggered, this, [this, portName, i] { SelectPort(portName, PortLPT[i]); });
+  const std::optional<zelpaq::PortName> start = zelpaq::TryParsePortName(linkOptions_.port);
+  const zelpaq::PortChoice* startChoice = start ? zelpaq::ChoiceFor(*start) : nullptr;
+  startPort_ = {nullptr, linkOptions_.port, start && start->kind->virtualClock};
+  for (const zelpaq::PortKind& kind : zelpaq::PortKinds()) {
+    if (kind.choices.empty()) continue;
+    if (!portItems_.empty()) port->addSeparator();  // one group of items per kind
+    for (const zelpaq::PortChoice& choice : kind.choices) {
+      PortItem item{AddItem(port, choice.id.c_str(), QString::fromStdString(choice.caption), QKeySequence(),
+                            QString::fromStdString(choice.hint)),
+                    choice.port, kind.virtualClock};
+      item.action->setCheckable(true);
+      if (&choice == startChoice) {
+        item.port = linkOptions_.port;
+        startPort_ = item;
+      }
+      connect(item.action, &QAction::triggered, this, [this, item] { SelectPort(item); });
+      portItems_.push_back(item);
+    }
   }
-  port->addSeparator();
-  PortVirtual = AddItem(port, "PortVirtual", "Virtual Pager", QKeySequence(),
-                        "Use The Virtual Pager (No Cable Needed)");
-  connect(PortVirtual, &QAction::triggered, this, [this] { SelectPort(virtualPort_, PortVirtual); });
-  for (QAction* item : {PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) item->setCheckable(true);
 
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("HelpMenu");
@@ -377,12 +382,7 @@ void MainForm::BuildStatusLine() {
 }
 
 void MainForm::FormActivate() {
-  if (linkOptions_.port == "lpt1" || linkOptions_.port == "lpt2" || linkOptions_.port == "lpt3") {
-    const int index = linkOptions_.port.back() - '1';
-    SelectPort(linkOptions_.port, PortLPT[index]);
-  } else {
-    SelectPort(linkOptions_.port, linkOptions_.port.rfind("virtual", 0) == 0 ? PortVirtual : nullptr);
-  }
+  SelectPort(startPort_);
   FilePassword->setChecked(false);
   FileAuto->setChecked(false);
   FileNewClick();

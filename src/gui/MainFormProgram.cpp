@@ -61,17 +61,17 @@ void MainForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void MainForm::SelectPort(const std::string& port, QAction* item) {
+void MainForm::SelectPort(const PortItem& item) {
   // A refused change still puts the marks back: a checkable item has already
   // toggled its own by the time it is triggered.
   const bool refused = running_ != nullptr || worker_ == nullptr;
-  if (!refused) portItem_ = item;
-  for (QAction* each : {PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual}) each->setChecked(each == portItem_);
+  if (!refused) portItem_ = item.action;
+  for (const PortItem& each : portItems_) each.action->setChecked(each.action == portItem_);
   if (refused) return;
   zelpaq::LinkOptions options = linkOptions_;
-  options.port = port;
+  options.port = item.port;
   // The virtual clock is for the virtual pager only.
-  options.fast = linkOptions_.fast && port.rfind("virtual", 0) == 0;
+  options.fast = linkOptions_.fast && item.virtualClock;
   QMetaObject::invokeMethod(worker_, [worker = worker_, options] { worker->selectPort(options); },
                             Qt::QueuedConnection);
 }
@@ -80,7 +80,9 @@ std::vector<QAction*> MainForm::BusyItems() const {
   // One operation at a time: none of them, nor a port change, starts another.
   // New and Open would replace the image under a Write or a ReWrite, which
   // owns it until it ends.
-  return {ProgRead, ProgWrite, ProgReWrite, PortLPT[0], PortLPT[1], PortLPT[2], PortVirtual, FileNew, FileOpen};
+  std::vector<QAction*> items{ProgRead, ProgWrite, ProgReWrite, FileNew, FileOpen};
+  for (const PortItem& each : portItems_) items.push_back(each.action);
+  return items;
 }
 
 bool MainForm::BeginCommand(QAction* item) {

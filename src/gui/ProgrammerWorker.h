@@ -14,7 +14,7 @@
 
 #include "image/EntryRules.h"
 #include "image/PagerImage.h"
-#include "ops/Link.h"
+#include "assembly/Link.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionRun.h"
 

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QTest>
 
+#include "assembly/PortKinds.h"
+
 namespace zelpaq::gui::test {
 
 std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   MainFormOptions options;
   options.link.port = port;
-  options.link.fast = port.rfind("virtual", 0) == 0;
+  const auto name = zelpaq::TryParsePortName(port);
+  options.link.fast = name && name->kind->virtualClock;
   options.link.sound = false;
   return OpenWindow(options);
 }

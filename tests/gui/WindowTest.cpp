@@ -4,10 +4,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Application.h"
@@ -34,10 +37,15 @@ class WindowTest : public QObject {
   void showsHintsInPanel2_data();
   void showsHintsInPanel2();
   void escIsNotedAndStillReachesTheControl();
+  void portMenuListsItsItems();
   void portItemsCheckOnlyTheirOwn_data();
   void portItemsCheckOnlyTheirOwn();
+  void startPortChecksItsItem_data();
+  void startPortChecksItsItem();
   void parsesCommandLine_data();
   void parsesCommandLine();
+  void checkingThePortCreatesNothing();
+  void helpNamesEveryKindOfPort();
   void helpAndVersionOnlyPrint();
   void startsWithTheProgrammingPasswordFromTheEnvironment_data();
   void startsWithTheProgrammingPasswordFromTheEnvironment();
@@ -276,6 +284,19 @@ void WindowTest::escIsNotedAndStillReachesTheControl() {
   QCOMPARE(counter.escapes, 1);
 }
 
+void WindowTest::portMenuListsItsItems() {
+  auto form = OpenWindow();
+  QStringList items;  // name, caption, hint; "-" for a separator
+  for (const QAction* item : Find<QMenu>(form.get(), "PortMenu")->actions()) {
+    items << (item->isSeparator() ? "-" : item->objectName() + " " + item->text() + " " + item->statusTip());
+  }
+  const QStringList expected{"PortLPT1 LPT1(378h) Set Print Port To 378H",
+                             "PortLPT2 LPT2(278h) Set Print Port To 278H",
+                             "PortLPT3 LPT3(3BCh) Set Print Port To 3BCH", "-",
+                             "PortVirtual Virtual Pager Use The Virtual Pager (No Cable Needed)"};
+  QCOMPARE(items, expected);
+}
+
 void WindowTest::portItemsCheckOnlyTheirOwn_data() {
   QTest::addColumn<QString>("item");
   for (const char* item : {"PortLPT2", "PortLPT3", "PortVirtual", "PortLPT1"}) QTest::newRow(item) << item;
@@ -292,6 +313,24 @@ void WindowTest::portItemsCheckOnlyTheirOwn() {
   // A port this machine lacks is chosen without complaint.
   QTest::qWait(20);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void WindowTest::startPortChecksItsItem_data() {
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("item");  // empty: no item is checked
+  QTest::newRow("LPT3") << "lpt3" << "PortLPT3";
+  QTest::newRow("virtual with options") << "virtual:absent" << "PortVirtual";
+  QTest::newRow("ppdev path") << "/dev/parport9" << "";
+  QTest::newRow("raw") << "raw:0x378" << "";
+}
+
+void WindowTest::startPortChecksItsItem() {
+  QFETCH(QString, port);
+  QFETCH(QString, item);
+  auto form = OpenWindow(port.toStdString());
+  for (const char* each : {"PortLPT1", "PortLPT2", "PortLPT3", "PortVirtual"}) {
+    QCOMPARE(Find<QAction>(form.get(), each)->isChecked(), item == each);
+  }
 }
 
 void WindowTest::parsesCommandLine_data() {
@@ -327,6 +366,32 @@ void WindowTest::parsesCommandLine() {
   }
   QCOMPARE(QString::fromStdString(options.form.link.port), port);
   QCOMPARE(options.form.link.fast, fast);
+}
+
+// The command line is checked as text: the virtual pager's memory file is
+// made only when the window builds its link.
+void WindowTest::checkingThePortCreatesNothing() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString memory = dir.filePath("pager.bin");
+  QCommandLineParser parser;
+  CommandLine options;
+  QString error;
+  const QStringList arguments{"zelpaq", "--port", "virtual:memory=" + memory, "--fast"};
+  QVERIFY2(ParseCommandLine(parser, arguments, options, error) == ParseResult::Ok, qPrintable(error));
+  QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void WindowTest::helpNamesEveryKindOfPort() {
+  QCommandLineParser parser;
+  CommandLine options;
+  QString error;
+  QVERIFY(ParseCommandLine(parser, {"zelpaq", "--help"}, options, error) == ParseResult::Help);
+  const QString help = parser.helpText();
+  for (const char* name : {"lpt1, lpt2, lpt3", "0x378/0x278/0x3BC", "/dev/parportN", "raw:0xNNN",
+                           "virtual[:OPTIONS]", "(default lpt1)"}) {
+    QVERIFY2(help.contains(name), qPrintable(help));
+  }
 }
 
 void WindowTest::helpAndVersionOnlyPrint() {

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "link/Hex.h"
+#include "link/LptPorts.h"
 
 namespace zelpaq {
 namespace fs = std::filesystem;
@@ -47,15 +48,6 @@ std::string Describe(const ParportInfo& port) {
 }
 
 }  // namespace
-
-std::string LptName(int base) {
-  switch (base) {
-    case 0x378: return "lpt1";
-    case 0x278: return "lpt2";
-    case 0x3BC: return "lpt3";
-    default: return "";
-  }
-}
 
 std::string DeviceGroup(const fs::path& device) {
   struct stat st {};

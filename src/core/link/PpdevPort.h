@@ -30,9 +30,6 @@ struct ParportInfo {
 
 std::vector<ParportInfo> ListParports(const PpdevRoots& roots = {});
 
-// "lpt1" for 0x378, "lpt2" for 0x278, "lpt3" for 0x3BC, else "".
-std::string LptName(int base);
-
 // The /dev/parportN whose base address is `base`. Throws PortError naming
 // the ports that do exist when none matches.
 std::filesystem::path ResolveParport(int base, const PpdevRoots& roots = {});

@@ -4,36 +4,43 @@
 #include <filesystem>
 #include <fstream>
 
+#include "assembly/Link.h"
+#include "assembly/PortKinds.h"
+#include "assembly/PortName.h"
 #include "image/ImageFile.h"
 #include "link/TracingPort.h"
-#include "ops/Link.h"
 #include "ops/PagerOperations.h"
-#include "ops/PortName.h"
 #include "ops_test_support.h"
 
 namespace zelpaq::testing {
 namespace {
 
+constexpr const char* kLpt = "lpt1, lpt2, lpt3";
+constexpr const char* kParport = "/dev/parportN";
+constexpr const char* kRaw = "raw:0xNNN";
+constexpr const char* kVirtual = "virtual[:OPTIONS]";
+
 TEST(PortName, KnownNames) {
   struct Case {
     const char* text;
-    PortName::Kind kind;
+    const char* kind;  // the pattern of its kind
     int base;
     const char* device;
   };
   const Case cases[] = {
-      {"lpt1", PortName::Kind::Ppdev, 0x378, ""},
-      {"lpt2", PortName::Kind::Ppdev, 0x278, ""},
-      {"lpt3", PortName::Kind::Ppdev, 0x3BC, ""},
-      {"/dev/parport1", PortName::Kind::Ppdev, 0x378, "/dev/parport1"},
-      {"raw:0x3bc", PortName::Kind::Raw, 0x3BC, ""},
-      {"raw:278", PortName::Kind::Raw, 0x278, ""},
-      {"virtual", PortName::Kind::Virtual, 0x378, ""},
-      {"virtual:layout=legacy,absent", PortName::Kind::Virtual, 0x378, ""},
+      {"lpt1", kLpt, 0x378, ""},
+      {"lpt2", kLpt, 0x278, ""},
+      {"lpt3", kLpt, 0x3BC, ""},
+      {"/dev/parport1", kParport, 0x378, "/dev/parport1"},
+      {"raw:0x3bc", kRaw, 0x3BC, ""},
+      {"raw:278", kRaw, 0x278, ""},
+      {"virtual", kVirtual, 0x378, ""},
+      {"virtual:layout=legacy,absent", kVirtual, 0x378, ""},
   };
   for (const Case& c : cases) {
     const PortName name = ParsePortName(c.text);
-    EXPECT_EQ(name.kind, c.kind) << c.text;
+    ASSERT_NE(name.kind, nullptr) << c.text;
+    EXPECT_EQ(name.kind->pattern, c.kind) << c.text;
     EXPECT_EQ(name.base, c.base) << c.text;
     EXPECT_EQ(name.device, c.device) << c.text;
   }
@@ -57,7 +64,39 @@ TEST(PortName, RefusesNamingWhatItCannotUse) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
   }
-  EXPECT_EQ(ParsePortName("virtual:").kind, PortName::Kind::Virtual) << "an empty option list is allowed";
+  EXPECT_EQ(ParsePortName("virtual:").kind->pattern, kVirtual) << "an empty option list is allowed";
+}
+
+TEST(PortName, TheHelpNamesEveryKindWithWhatItIs) {
+  EXPECT_EQ(PortNamesList(), "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS]");
+  EXPECT_EQ(VirtualClockPortNames(), "virtual[:OPTIONS]");
+  const std::string help = PortNamesHelp();
+  for (const PortKind& kind : PortKinds()) {
+    EXPECT_NE(help.find(kind.pattern + " (" + kind.description + ")"), std::string::npos) << help;
+  }
+  EXPECT_NE(help.find("0x378/0x278/0x3BC"), std::string::npos) << help;
+}
+
+TEST(PortName, EachMenuItemSelectsAPortOfItsOwnKind) {
+  for (const PortKind& kind : PortKinds()) {
+    for (const PortChoice& choice : kind.choices) {
+      const PortName name = ParsePortName(choice.port);
+      EXPECT_EQ(name.kind, &kind) << choice.port;
+      EXPECT_EQ(ChoiceFor(name), &choice) << choice.port;
+    }
+  }
+  struct Case {
+    const char* port;
+    const char* item;  // "": none
+  };
+  const Case cases[] = {{"lpt2", "PortLPT2"},
+                        {"virtual:layout=legacy,memory=pager.bin", "PortVirtual"},
+                        {"/dev/parport0", ""},
+                        {"raw:0x378", ""}};
+  for (const Case& c : cases) {
+    const PortChoice* choice = ChoiceFor(ParsePortName(c.port));
+    EXPECT_EQ(choice == nullptr ? "" : choice->id, c.item) << c.port;
+  }
 }
 
 TEST(OpenLink, FastIsOnlyForTheVirtualPager) {
@@ -72,6 +111,27 @@ TEST(OpenLink, FastIsOnlyForTheVirtualPager) {
   EXPECT_TRUE(link->isVirtual());
   EXPECT_NE(link->virtualPager(), nullptr);
   EXPECT_EQ(link->base(), 0x378);
+}
+
+TEST(OpenLink, EachKindBuildsItsOwnBackEndWithoutOpeningIt) {
+  struct Case {
+    const char* port;
+    const char* description;
+    bool isVirtual;
+  };
+  const Case cases[] = {{"lpt2", "lpt2 (0x278, ppdev)", false},
+                        {"/dev/parport97", "/dev/parport97", false},
+                        {"raw:0x3bc", "raw port I/O at 0x3BC", false},
+                        {"virtual:layout=legacy,absent", "virtual pager (legacy layout, absent)", true}};
+  for (const Case& c : cases) {
+    LinkOptions options;
+    options.port = c.port;
+    options.sound = false;
+    const auto link = OpenLink(options);
+    EXPECT_EQ(link->description(), c.description) << c.port;
+    EXPECT_EQ(link->isVirtual(), c.isVirtual) << c.port;
+    EXPECT_EQ(link->base(), ParsePortName(c.port).base) << c.port;
+  }
 }
 
 TEST(OpenLink, AMissingDeviceFailsTheClaimWithItsName) {
@@ -127,6 +187,17 @@ TEST_F(LinkFiles, VirtualMemoryFileOutlivesTheLink) {
   ASSERT_TRUE(ops.ReadPager(again->base(), kPassword.data(), kL));
   EXPECT_EQ(ops.LegacyLayout, 1);
   EXPECT_TRUE(std::equal(onDisk.begin(), onDisk.end(), ops.ReceiveBuffer.begin()));
+}
+
+TEST_F(LinkFiles, CheckingANameCreatesNothing) {
+  LinkOptions options;
+  options.fast = true;
+  options.port = "virtual:memory=" + path("pager.bin");
+  EXPECT_EQ(ParsePortName(options.port).virtualOptions.memoryPath, path("pager.bin"));
+  EXPECT_EQ(CheckLinkOptions(options).virtualOptions.memoryPath, path("pager.bin"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+  const auto link = OpenLink(options);
+  EXPECT_TRUE(std::filesystem::exists(path("pager.bin"))) << "the link is what makes it";
 }
 
 TEST_F(LinkFiles, TraceIsWrittenWhenAsked) {

@@ -1,29 +1,19 @@
-// A complete link to a pager, built from a port name as the user gives it
-// (--port in both programs, the I/O Port menu in the window):
-//   lpt1 | lpt2 | lpt3        0x378 / 0x278 / 0x3BC through ppdev
-//   /dev/parportN             that ppdev device
-//   raw:0xNNN                 raw port I/O at that base (root only)
-//   virtual[:OPTIONS]         the virtual pager (options: see VirtualOptions.h)
+// A complete link to a pager, put together from a port name as the user gives
+// it (--port in both programs, the I/O Port menu in the window): the clock,
+// the port's back-end (assembly/PortKinds.h lists the kinds), an optional line
+// trace, the tone and the LPort on top.
 #pragma once
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "assembly/PortName.h"
 #include "link/Clock.h"
 #include "link/LPort.h"
-#include "link/PortIo.h"
-#include "link/Tone.h"
 
 namespace zelpaq {
 
 class VirtualPager;
-
-// A port name or option that cannot be understood.
-class PortNameError : public std::invalid_argument {
- public:
-  using std::invalid_argument::invalid_argument;
-};
 
 struct LinkOptions {
   std::string port = "lpt1";
@@ -45,10 +35,17 @@ class Link {
   virtual std::string traceError() const { return ""; }
 };
 
-// Parses the name and builds the link; the device itself is opened when an
+// Checks the options as OpenLink takes them, without opening or creating
+// anything: throws PortNameError for a name or option it cannot use, and for
+// --fast with a real port. Returns the name read.
+PortName CheckLinkOptions(const LinkOptions& options);
+
+// Checks the options and builds the link; the device itself is opened when an
 // operation claims the port, so a missing port fails the operation at once
-// with PortError. Throws PortNameError for a name or option it cannot parse,
-// and TraceFileError (link/TracingPort.h) when the trace file cannot be created.
+// with PortError. Throws PortNameError as CheckLinkOptions does,
+// TraceFileError (link/TracingPort.h) when the trace file cannot be created,
+// and ImageFileError (image/ImageFile.h) for a virtual pager's memory file
+// that cannot be used.
 std::unique_ptr<Link> OpenLink(const LinkOptions& options);
 
 }  // namespace zelpaq

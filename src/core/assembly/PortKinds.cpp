@@ -1,0 +1,189 @@
+#include "assembly/PortKinds.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "image/ImageFile.h"
+#include "link/Hex.h"
+#include "link/LptPorts.h"
+#include "link/PpdevPort.h"
+#include "link/RawPort.h"
+#include "virtual/MemoryFile.h"
+#include "virtual/VirtualPort.h"
+
+namespace zelpaq {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// Join({"a", "b", "c"}, ", ", " or ") is "a, b or c".
+std::string Join(const std::vector<std::string>& items, std::string_view separator, std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? last : separator;
+    text += items[i];
+  }
+  return text;
+}
+
+// lpt1 | lpt2 | lpt3: the standard bases, found through ppdev.
+
+bool ParseLpt(std::string_view text, PortName& name) {
+  for (const LptPort& lpt : kLptPorts) {
+    if (text != lpt.name) continue;
+    name.base = lpt.base;
+    return true;
+  }
+  return false;
+}
+
+BackEnd BuildLpt(const PortName& name, Clock&) {
+  return {.device = std::make_unique<PpdevPort>(name.base),
+          .description = LptName(name.base) + " (" + Hex(name.base) + ", ppdev)"};
+}
+
+PortKind LptKind() {
+  PortKind kind{.parse = ParseLpt, .build = BuildLpt};
+  std::vector<std::string> names;
+  std::vector<std::string> bases;
+  for (const LptPort& lpt : kLptPorts) {
+    names.emplace_back(lpt.name);
+    bases.push_back(Hex(lpt.base));
+    const std::string digits = Hex(lpt.base).substr(2);
+    kind.choices.push_back({.port = std::string(lpt.name),
+                            .id = "Port" + Upper(lpt.name),
+                            .caption = Upper(lpt.name) + "(" + digits + "h)",
+                            .hint = "Set Print Port To " + digits + "H"});
+  }
+  kind.pattern = Join(names, ", ", ", ");
+  kind.description = "ppdev at " + Join(bases, "/", "/");
+  return kind;
+}
+
+// /dev/parportN: that ppdev device.
+
+bool ParseParport(std::string_view text, PortName& name) {
+  constexpr std::string_view kPrefix = "/dev/parport";
+  if (!text.starts_with(kPrefix) || text.size() == kPrefix.size()) return false;
+  name.device = std::string(text);
+  return true;
+}
+
+BackEnd BuildParport(const PortName& name, Clock&) {
+  return {.device = std::make_unique<PpdevPort>(name.device, name.base), .description = name.device};
+}
+
+// raw:0xNNN: the processor's port instructions at that base.
+
+bool ParseRaw(std::string_view text, PortName& name) {
+  if (!text.starts_with("raw:")) return false;
+  std::string_view digits = text.substr(4);
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  // The three registers must lie inside the 16-bit I/O space.
+  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value <= 0 ||
+      value > 0xFFFD) {
+    throw PortNameError("port '" + std::string(text) + "': raw: needs a hexadecimal base address, e.g. raw:0x378");
+  }
+  name.base = value;
+  return true;
+}
+
+BackEnd BuildRaw(const PortName& name, Clock&) {
+  return {.device = std::make_unique<RawPort>(name.base), .description = "raw port I/O at " + Hex(name.base)};
+}
+
+// virtual[:OPTIONS]: the virtual pager behind a virtual port.
+
+bool ParseVirtual(std::string_view text, PortName& name) {
+  constexpr std::string_view kName = "virtual";
+  if (text != kName && !text.starts_with("virtual:")) return false;
+  try {
+    name.virtualOptions = ParseVirtualOptions(text == kName ? std::string_view{} : text.substr(kName.size() + 1));
+  } catch (const std::invalid_argument& e) {
+    throw PortNameError(e.what());
+  }
+  return true;
+}
+
+BackEnd BuildVirtual(const PortName& name, Clock& clock) {
+  const VirtualOptions& v = name.virtualOptions;
+  BackEnd built;
+  PagerImage memory = FreshPagerMemory(v.layout);
+  if (!v.memoryPath.empty()) memory = LoadOrCreatePagerMemory(v.memoryPath, memory);
+  built.protocol = std::make_unique<ProgrammingProtocol>(memory, v.protocolConfig());
+  if (!v.memoryPath.empty()) {
+    built.protocol->onStore([path = v.memoryPath](const PagerImage& m) { SaveImageFile(path, m); });
+  }
+  WireFaults faults;
+  faults.absent = v.absent;
+  built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{}, faults);
+  built.device = std::make_unique<VirtualPort>(*built.pager, clock, name.base);
+  built.description = std::string("virtual pager (") + (v.layout == Layout::Legacy ? "legacy" : "current") +
+                      " layout" + (v.absent ? ", absent" : "") + ")";
+  return built;
+}
+
+std::vector<PortKind> MakePortKinds() {
+  std::vector<PortKind> kinds;
+  kinds.push_back(LptKind());
+  kinds.push_back({.pattern = "/dev/parportN",
+                   .description = "that ppdev device",
+                   .parse = ParseParport,
+                   .build = BuildParport});
+  kinds.push_back({.pattern = "raw:0xNNN",
+                   .description = "raw port I/O at that base, root only",
+                   .parse = ParseRaw,
+                   .build = BuildRaw});
+  kinds.push_back({.pattern = "virtual[:OPTIONS]",
+                   .description = "the virtual pager, no hardware needed",
+                   .virtualClock = true,
+                   .parse = ParseVirtual,
+                   .build = BuildVirtual,
+                   .choices = {{.port = "virtual",
+                                .id = "PortVirtual",
+                                .caption = "Virtual Pager",
+                                .hint = "Use The Virtual Pager (No Cable Needed)"}}});
+  return kinds;
+}
+
+std::string Names(bool described, bool virtualClockOnly) {
+  std::vector<std::string> items;
+  for (const PortKind& kind : PortKinds()) {
+    if (virtualClockOnly && !kind.virtualClock) continue;
+    items.push_back(described ? kind.pattern + " (" + kind.description + ")" : kind.pattern);
+  }
+  return Join(items, ", ", " or ");
+}
+
+}  // namespace
+
+const std::vector<PortKind>& PortKinds() {
+  static const std::vector<PortKind> kinds = MakePortKinds();
+  return kinds;
+}
+
+std::string PortNamesList() { return Names(false, false); }
+
+std::string PortNamesHelp() { return Names(true, false); }
+
+std::string VirtualClockPortNames() { return Names(false, true); }
+
+const PortChoice* ChoiceFor(const PortName& name) {
+  for (const PortKind& kind : PortKinds()) {
+    if (&kind != name.kind) continue;
+    for (const PortChoice& choice : kind.choices) {
+      const PortName own = ParsePortName(choice.port);
+      if (own.base == name.base && own.device == name.device) return &choice;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace zelpaq

@@ -1,0 +1,64 @@
+// Every kind of port a link can be built on, in one table: how its names look,
+// what help says of it, how a name of it is read, how its back-end is built,
+// and which items of the window's I/O Port menu select it. A new kind of port
+// is one more row in PortKinds.cpp, with its parse and build functions there.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembly/PortName.h"
+#include "link/Clock.h"
+#include "link/PortIo.h"
+#include "virtual/ProgrammingProtocol.h"
+#include "virtual/VirtualPager.h"
+
+namespace zelpaq {
+
+// One item of the window's I/O Port menu.
+struct PortChoice {
+  std::string port;     // the name it selects: "lpt2"
+  std::string id;       // the item's object name: "PortLPT2"
+  std::string caption;  // "LPT2(278h)"
+  std::string hint;     // "Set Print Port To 278H"
+};
+
+// A port's back-end as its kind builds it. Each member outlives those after
+// it: the virtual port stands on the virtual pager, which stands on its protocol.
+struct BackEnd {
+  std::unique_ptr<ProgrammingProtocol> protocol{};  // the virtual pager's; else none
+  std::unique_ptr<VirtualPager> pager{};
+  std::unique_ptr<PortIo> device{};
+  std::string description;  // for the user: "lpt1 (0x378, ppdev)"
+};
+
+struct PortKind {
+  std::string pattern{};      // its names as help shows them: "raw:0xNNN"
+  std::string description{};  // what it is, for help
+  bool virtualClock = false;  // needs no hardware, so it may run on the virtual clock (--fast)
+  // When `text` is a name of this kind: fills `name` and returns true. Throws
+  // PortNameError for a name of this kind it cannot use. Opens nothing.
+  bool (*parse)(std::string_view text, PortName& name) = nullptr;
+  // The back-end for `name`, on `clock`. Opens no device (that waits for the
+  // claim); the virtual pager reads or creates its memory file here.
+  BackEnd (*build)(const PortName& name, Clock& clock) = nullptr;
+  std::vector<PortChoice> choices{};  // its items in the I/O Port menu, in order
+};
+
+// The rows, in the order names are tried and help lists them.
+const std::vector<PortKind>& PortKinds();
+
+// "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS]"
+std::string PortNamesList();
+// The same with what each one is, for --port's help.
+std::string PortNamesHelp();
+// The names of the kinds that need no hardware: "virtual[:OPTIONS]".
+std::string VirtualClockPortNames();
+
+// The menu item that selects the port `name` names, its options aside (the
+// virtual pager's item stands for any virtual pager); none when no item does.
+const PortChoice* ChoiceFor(const PortName& name);
+
+}  // namespace zelpaq
