@@ -12,7 +12,7 @@
 #include "ops/PagerOperations.h"
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 constexpr const char* kLpt = "lpt1, lpt2, lpt3";
@@ -244,4 +244,4 @@ TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -5,7 +5,7 @@
 
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 enum class Op { Read, Write, Pass };
@@ -228,4 +228,4 @@ TEST(Failure, OperationsCanRunAgainAfterAFailure) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -3,7 +3,7 @@
 
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
@@ -168,4 +168,4 @@ TEST(Operations, ReceiveBufferKeepsWhatWasNotReceived) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test
