@@ -45,7 +45,7 @@ TEST(PortName, KnownNames) {
     EXPECT_EQ(name.device, c.device) << c.text;
   }
   EXPECT_EQ(ParsePortName("virtual:layout=legacy,absent").virtualOptions.layout, Layout::Legacy);
-  EXPECT_TRUE(ParsePortName("virtual:layout=legacy,absent").virtualOptions.absent);
+  EXPECT_TRUE(ParsePortName("virtual:layout=legacy,absent").virtualOptions.wire.absent);
 }
 
 TEST(PortName, RefusesNamingWhatItCannotUse) {

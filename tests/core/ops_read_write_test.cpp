@@ -156,9 +156,9 @@ TEST(Operations, ClosingByteRefusedStillSucceeds) {
 }
 
 TEST(Operations, ReceiveBufferKeepsWhatWasNotReceived) {
-  ProtocolConfig config;
-  config.dropAfter = 4 + 50;  // password, answer, command, then 50 block bytes
-  Bench bench(config, {}, DistinctImage());
+  WireFaults faults;
+  faults.stopAfterBytes = 4 + 50;  // password, answer, command, then 50 block bytes
+  Bench bench({}, faults, DistinctImage());
   bench.ops.ReceiveBuffer.fill(0xEE);
   EXPECT_FALSE(bench.read());
   const PagerImage memory = DistinctImage();

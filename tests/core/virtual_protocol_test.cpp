@@ -145,19 +145,6 @@ TEST(ProgrammingProtocol, BadStoreReadsBackOneByteWrongWithAMatchingChecksum) {
   EXPECT_EQ(*back, Block(stored));
 }
 
-TEST(ProgrammingProtocol, DropAfterCountsTheBytesOfASession) {
-  ProtocolConfig config;
-  config.dropAfter = 3;
-  ProgrammingProtocol pager(NewImage(), config);
-  for (int session = 0; session < 2; ++session) {
-    Pc pc(pager);
-    ASSERT_TRUE(pc.login());
-    EXPECT_FALSE(pager.answersRequest());
-    pager.powerDown();
-  }
-  EXPECT_EQ(pager.sessions(), 2);
-}
-
 TEST(ProgrammingProtocol, IgnoreClosingRefusesOnlyTheClosingByte) {
   ProtocolConfig config;
   config.ignoreClosing = true;
@@ -183,11 +170,11 @@ TEST(VirtualOptions, ParsesEveryOption) {
       "ignore-closing");
   EXPECT_EQ(o.memoryPath, "/tmp/p.bin");
   EXPECT_EQ(o.layout, Layout::Legacy);
-  EXPECT_TRUE(o.absent);
-  const ProtocolConfig c = o.protocolConfig();
+  EXPECT_TRUE(o.wire.absent);
+  const ProtocolConfig& c = o.protocol;
   EXPECT_EQ(c.answer, 0x41);
   EXPECT_EQ(c.password, (PasswordBcd{0x34, 0x12}));
-  EXPECT_EQ(c.dropAfter, 17);
+  EXPECT_EQ(o.wire.stopAfterBytes, 17);
   EXPECT_TRUE(c.swapChecksum);
   EXPECT_EQ(c.badStore, 127);
   EXPECT_TRUE(c.ignoreClosing);
@@ -201,7 +188,7 @@ TEST(VirtualOptions, AnswerFollowsLayoutUnlessGiven) {
   for (const Case c : {Case{"", 0x51}, Case{"layout=current", 0x51}, Case{"layout=legacy", 0x41},
                        Case{"answer=0x53", 0x53}, Case{"answer=0X52,layout=legacy", 0x52},
                        Case{"answer=0", 0x00}, Case{"answer=255", 0xFF}}) {
-    EXPECT_EQ(ParseVirtualOptions(c.text).protocolConfig().answer, c.answer) << c.text;
+    EXPECT_EQ(ParseVirtualOptions(c.text).protocol.answer, c.answer) << c.text;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "image/PagerImage.h"
+#include "image/ProtocolBytes.h"
 #include "ops/StatusMessages.h"
 
 namespace zelpaq {
@@ -18,14 +19,6 @@ constexpr int kBitDelay = 1;          // d of every transfer
 constexpr int kBeepLength = 6;        // 6 x 210 units
 constexpr int kSuccessHz = 1000;
 constexpr int kFailureHz = 1200;
-
-// Closes a data block: the 16-bit sum of its `length` image bytes, low byte first.
-void StoreChecksum(std::array<std::uint8_t, 512>& block, int length) {
-  const auto L = static_cast<std::size_t>(length);
-  const std::uint16_t sum = Checksum(block.data(), L);
-  block[L] = static_cast<std::uint8_t>(sum);
-  block[L + 1] = static_cast<std::uint8_t>(sum >> 8);
-}
 
 // Holds the port for one operation: claimed on entry, and on every way out,
 // exceptions included, put idle (pager off) and given back.
@@ -186,7 +179,7 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
   LastAnswer = -1;
   if (op.sendsImage) {
     std::copy_n(image, length, TransmitBuffer.begin());
-    StoreChecksum(TransmitBuffer, length);
+    StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
 
   OperationStep = 0;
@@ -267,9 +260,7 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
       break;
     case Action::TestChecksum:
     case Action::TestReadBack: {
-      const std::uint16_t sum = Checksum(ReceiveBuffer.data(), L);
-      const int stored = ReceiveBuffer[L] + 256 * ReceiveBuffer[L + 1];
-      if (sum != stored) {
+      if (!BlockChecksumMatches(ReceiveBuffer.data(), L)) {
         StatusIndex = status::kChecksumError;
         result = -1;
       } else if (step.action == Action::TestReadBack &&
@@ -290,7 +281,7 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
 // anything else the legacy one. A write converts its block for a legacy pager.
 bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
   LastAnswer = answer;
-  if (answer == 0) {
+  if (answer == answers::kRefused) {
     StatusIndex = status::kPasswordError;
     return false;
   }
@@ -301,7 +292,7 @@ bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
   }
   if (legacy) {
     ShiftToLegacyLayout(TransmitBuffer.data(), static_cast<std::size_t>(length));
-    StoreChecksum(TransmitBuffer, length);
+    StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
   return true;
 }

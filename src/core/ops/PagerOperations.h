@@ -11,13 +11,6 @@
 
 namespace zelpaq {
 
-namespace cmd {
-constexpr std::uint8_t kRead = 0xA5;
-constexpr std::uint8_t kWrite = 0x5A;
-constexpr std::uint8_t kConfirm = 0x3C;
-constexpr std::uint8_t kClose = 0xC3;
-}  // namespace cmd
-
 class PagerOperations {
  public:
   PagerOperations(LPort& link, OperationHost& host);
