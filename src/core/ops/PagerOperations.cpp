@@ -159,6 +159,18 @@ bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password,
   return Run(kPass, port, password, image, length);
 }
 
+std::optional<PagerRecord> PagerOperations::ReadRecord(int port, const std::uint8_t* password,
+                                                       const PagerImage& base) {
+  const bool ok = ReadPager(port, password, static_cast<int>(kImageSize));
+  const Layout layout = LegacyLayout != 0 ? Layout::Legacy : Layout::Current;
+  LegacyLayout = 0;
+  if (!ok) return std::nullopt;
+  PagerRecord record{{}, layout, static_cast<std::uint8_t>(LastAnswer)};
+  std::copy_n(ReceiveBuffer.begin(), kImageSize, record.image.begin());
+  if (layout == Layout::Legacy) record.image = FromLegacyLayout(record.image, base);
+  return record;
+}
+
 bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password,
                           const std::uint8_t* image, int length) {
   if (length < 0 || length > kMaxLength) throw std::invalid_argument("image length out of range");
