@@ -4,6 +4,7 @@
 
 #include "PassLog.h"
 #include "Verbs.h"
+#include "Version.h"
 #include "assembly/PortName.h"
 #include "image/ImageFile.h"
 #include "link/PortIo.h"
@@ -41,7 +42,7 @@ Exit ExitFor(const std::exception_ptr& error) {
 int main(int argc, char** argv) {
   CLI::App app{"Programmer for POCSAG alphanumeric pagers: image files and pager read/write."};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "zelpaq-cli 2.60");
+  app.set_version_flag("--version", std::string("zelpaq-cli ") + zelpaq::kVersion);
   int exitCode = kExitOk;
   AddImageVerbs(app, exitCode);
   AddPagerVerbs(app, exitCode);
