@@ -11,6 +11,7 @@
 #include "link/TracingPort.h"
 #include "ops/PagerOperations.h"
 #include "ops_test_support.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq::test {
 namespace {
@@ -150,18 +151,7 @@ TEST(OpenLink, AMissingDeviceFailsTheClaimWithItsName) {
   EXPECT_EQ(host.resets(), 0);
 }
 
-class LinkFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zelpaq-link-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-};
+using LinkFiles = TempDirTest;
 
 TEST_F(LinkFiles, VirtualMemoryFileOutlivesTheLink) {
   LinkOptions options;

@@ -8,6 +8,7 @@
 #include "virtual/MemoryFile.h"
 #include "virtual/ProgrammingProtocol.h"
 #include "virtual/VirtualOptions.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq {
 namespace {
@@ -209,19 +210,7 @@ TEST(VirtualOptions, RefusesWhatItDoesNotKnowNamingTheOption) {
   }
 }
 
-class MemoryFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zelpaq-mem-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-};
+using MemoryFileTest = test::TempDirTest;
 
 TEST_F(MemoryFileTest, MissingFileIsCreatedWithTheFreshRecordInThePagersLayout) {
   for (Layout layout : {Layout::Current, Layout::Legacy}) {
