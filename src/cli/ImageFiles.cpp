@@ -7,24 +7,13 @@ namespace zelpaq::cli {
 
 PagerImage LoadWholeImage(const std::string& path) {
   PagerImage image = NewImage();
-  std::uintmax_t length = 0;
-  try {
-    length = LoadImageFile(path, image);
-  } catch (const ImageFileError& e) {
-    throw Exit{kExitUsage, e.what()};
-  }
+  const std::uintmax_t length = LoadImageFile(path, image);
   if (length != kImageSize) {
     throw Exit{kExitUsage, path + ": " + std::to_string(length) + " bytes; an image file has exactly 128"};
   }
   return image;
 }
 
-void SaveWholeImage(const std::string& path, const PagerImage& image) {
-  try {
-    SaveImageFile(path, image);
-  } catch (const ImageFileError& e) {
-    throw Exit{kExitUsage, e.what()};
-  }
-}
+void SaveWholeImage(const std::string& path, const PagerImage& image) { SaveImageFile(path, image); }
 
 }  // namespace zelpaq::cli

@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "ConsoleHost.h"
 #include "ImageFiles.h"
@@ -14,10 +14,8 @@
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
 #include "image/EntryRules.h"
-#include "image/ImageFile.h"
 #include "image/PagerImage.h"
 #include "link/PpdevPort.h"
-#include "link/TracingPort.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionRun.h"
 #include "ops/StatusMessages.h"
@@ -70,6 +68,8 @@ std::string ProgPassword(const LinkArgs& args) {
   return *digits;
 }
 
+// Errors end the verb through main's one mapping to an exit code (the port
+// already idle: the operations leave it so on every way out).
 Session Open(const LinkArgs& args) {
   const std::string digits = ProgPassword(args);
   LinkOptions options;
@@ -77,40 +77,11 @@ Session Open(const LinkArgs& args) {
   options.fast = args.fast;
   options.tracePath = args.trace;
   Session session;
-  try {
-    session.link = OpenLink(options);
-  } catch (const PortNameError& e) {
-    throw Exit{kExitUsage, e.what()};
-  } catch (const ImageFileError& e) {
-    throw Exit{kExitUsage, e.what()};
-  } catch (const TraceFileError& e) {
-    throw Exit{kExitUsage, "--trace: " + std::string(e.what())};
-  } catch (const PortError& e) {
-    throw Exit{kExitPort, e.what()};
-  }
+  session.link = OpenLink(options);
   session.password = PackPasswordBcd(digits);
   session.host = std::make_unique<ConsoleHost>(::isatty(STDERR_FILENO) != 0);
   session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
   return session;
-}
-
-// Runs pager work; a port that cannot be used ends the program with its reason.
-// Every error is caught here, so the operation's own clean-up (port idle and
-// released) always runs before the program ends.
-template <typename Work>
-auto OnPort(Session& session, Work&& work) {
-  try {
-    return work();
-  } catch (const PortError& e) {
-    session.host->clear();
-    throw Exit{kExitPort, e.what()};
-  } catch (const ImageFileError& e) {
-    session.host->clear();
-    throw Exit{kExitUsage, e.what()};
-  } catch (const std::exception& e) {
-    session.host->clear();
-    throw Exit{kExitFailed, e.what()};
-  }
 }
 
 // A trace that could not be written is said once, on stderr; the pager work's
@@ -123,14 +94,31 @@ void ReportTrace(Session& session) {
   session.traceReported = true;
 }
 
-void PrintOutcome(const PagerOperations& ops) {
-  std::printf("%s\n", StatusMessages[static_cast<std::size_t>(ops.StatusIndex)]);
+// Runs pager work with the signals turned into a stop (see Interrupts.h), then
+// clears the progress bar so that the outcome starts on a clean line.
+template <typename Work>
+auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
+  auto result = [&] {
+    InterruptScope interrupts(session.link->cancel(), mode);
+    auto done = work(interrupts);
+    interrupts.reportStopped();
+    return done;
+  }();
+  session.host->clear();
+  ReportTrace(session);
+  return result;
+}
+
+void PrintOutcome(int statusIndex) {
+  std::printf("%s\n", StatusMessages[static_cast<std::size_t>(statusIndex)]);
   std::fflush(stdout);
 }
 
-const char* LayoutName(int answer) {
-  if (answer <= 0) return "";
-  return LayoutFromAnswer(static_cast<std::uint8_t>(answer)) == Layout::Legacy ? "legacy" : "current";
+const char* LayoutName(Layout layout) { return layout == Layout::Legacy ? "legacy" : "current"; }
+
+// The layout a pager's answer names; "" when it gave none or refused the password.
+const char* AnswerLayoutName(int answer) {
+  return answer <= 0 ? "" : LayoutName(LayoutFromAnswer(static_cast<std::uint8_t>(answer)));
 }
 
 void AddRead(CLI::App& app, int& exitCode) {
@@ -145,25 +133,16 @@ void AddRead(CLI::App& app, int& exitCode) {
   verb->callback([&exitCode, args, out, basePath] {
     const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath);
     Session session = Open(*args);
-    bool ok = false;
-    {
-      InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::CancelNow);
-      ok = OnPort(session, [&] { return session.ops->ReadPager(session.link->base(), session.password.data(), kLength); });
-      interrupts.reportStopped();
+    const auto record = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
+      return session.ops->ReadRecord(session.link->base(), session.password.data(), base);
+    });
+    if (record) {
+      SaveWholeImage(*out, record->image);
+      std::printf("%s: %s-layout pager (answer 0x%02X), ID1 %07u\n", out->c_str(), LayoutName(record->layout),
+                  static_cast<unsigned>(record->answer), static_cast<unsigned>(ReadId(record->image.data(), 0)));
     }
-    session.host->clear();
-    ReportTrace(session);
-    if (ok) {
-      PagerImage received{};
-      std::copy_n(session.ops->ReceiveBuffer.begin(), kImageSize, received.begin());
-      const bool legacy = session.ops->LegacyLayout != 0;
-      const PagerImage image = legacy ? FromLegacyLayout(received, base) : received;
-      SaveWholeImage(*out, image);
-      std::printf("%s: %s-layout pager (answer 0x%02X), ID1 %07u\n", out->c_str(), legacy ? "legacy" : "current",
-                  static_cast<unsigned>(session.ops->LastAnswer), static_cast<unsigned>(ReadId(image.data(), 0)));
-    }
-    PrintOutcome(*session.ops);
-    exitCode = ok ? kExitOk : kExitFailed;
+    PrintOutcome(session.ops->StatusIndex);
+    exitCode = record ? kExitOk : kExitFailed;
   });
 }
 
@@ -176,21 +155,14 @@ void AddWrite(CLI::App& app, int& exitCode) {
   verb->callback([&exitCode, args, file] {
     const PagerImage image = LoadWholeImage(*file);
     Session session = Open(*args);
-    bool ok = false;
-    {
-      InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::CancelNow);
-      ok = OnPort(session, [&] {
-        return session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
-      });
-      interrupts.reportStopped();
-    }
-    session.host->clear();
-    ReportTrace(session);
+    const bool ok = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
+      return session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
+    });
     if (ok) {
-      std::printf("%s written: %s-layout pager, ID1 %07u\n", file->c_str(), LayoutName(session.ops->LastAnswer),
-                  static_cast<unsigned>(ReadId(image.data(), 0)));
+      std::printf("%s written: %s-layout pager, ID1 %07u\n", file->c_str(),
+                  AnswerLayoutName(session.ops->LastAnswer), static_cast<unsigned>(ReadId(image.data(), 0)));
     }
-    PrintOutcome(*session.ops);
+    PrintOutcome(session.ops->StatusIndex);
     exitCode = ok ? kExitOk : kExitFailed;
   });
 }
@@ -201,6 +173,72 @@ struct RewriteArgs {
   int count = 0;
   std::string log;
 };
+
+// What a production run says of each pass: a written pager on stdout, a run
+// of identical failures once on stderr, and every pass in the log.
+class PassPrinter {
+ public:
+  PassPrinter(Session& session, PassLog* log) : session_(session), log_(log) {}
+
+  void operator()(const PassReport& r) {
+    last_ = r;
+    const char* outcome = StatusMessages[static_cast<std::size_t>(r.statusIndex)];
+    session_.host->clear();
+    if (r.ok) {
+      ++written_;
+      std::printf("pager %d written: ID1 %07u, %s layout\n", written_, static_cast<unsigned>(r.id1Sent),
+                  AnswerLayoutName(r.answer));
+      std::fflush(stdout);
+      lastFailure_ = -1;
+    } else if (r.statusIndex != lastFailure_) {
+      std::fprintf(stderr, "pass %d: %s\n", r.pass, outcome);
+      lastFailure_ = r.statusIndex;
+    }
+    ReportTrace(session_);
+    if (log_ == nullptr) return;
+    try {
+      log_->append(r.id1Sent, AnswerLayoutName(r.answer), outcome);
+    } catch (const PassLogError& e) {
+      std::fprintf(stderr, "zelpaq-cli: %s\n", e.what());
+    }
+  }
+
+  const PassReport& last() const { return last_; }
+
+ private:
+  Session& session_;
+  PassLog* log_;
+  PassReport last_;
+  int written_ = 0;
+  int lastFailure_ = -1;
+};
+
+// Runs passes until --count pagers are written or a signal stops the run.
+// A run that wrote pagers did its work, however it was ended (a run ends on
+// an empty cable as a rule); one that wrote none failed.
+int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
+  PagerImage image = LoadWholeImage(rw.file);
+  std::optional<PassLog> log;
+  if (!rw.log.empty()) log.emplace(rw.log);
+  Session session = Open(args);
+
+  ProductionOptions options;
+  options.port = session.link->base();
+  options.password = session.password;
+  options.autoIdStep = rw.autoId;
+  options.id1Enabled = (image[pos::kIdFlags] & 0x80) != 0;
+  options.count = rw.count;
+
+  PassPrinter printer(session, log ? &*log : nullptr);
+  const int written = OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
+    return RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
+                         interrupts.stopRequested(), std::ref(printer));
+  });
+  std::printf("%d pager%s written; next ID1 %07u\n", written, written == 1 ? "" : "s",
+              static_cast<unsigned>(ReadId(image.data(), 0)));
+  PrintOutcome(printer.last().statusIndex);
+  return written > 0 ? kExitOk : kExitFailed;
+}
 
 void AddRewrite(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand(
@@ -216,67 +254,7 @@ void AddRewrite(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   verb->add_option("--log", rw->log, "append one CSV line per pass to this file");
   AddLinkOptions(verb, *args);
-  verb->callback([&exitCode, args, rw] {
-    PagerImage image = LoadWholeImage(rw->file);
-    std::optional<PassLog> log;
-    try {
-      if (!rw->log.empty()) log.emplace(rw->log);
-    } catch (const std::runtime_error& e) {
-      throw Exit{kExitUsage, e.what()};
-    }
-    Session session = Open(*args);
-
-    ProductionOptions options;
-    options.port = session.link->base();
-    options.password = session.password;
-    options.autoIdStep = rw->autoId;
-    options.id1Enabled = (image[7] & 0x80) != 0;
-    options.count = rw->count;
-
-    PassReport last;
-    int lastFailure = -1;  // a run of identical failures is reported once
-    int written = 0;
-    {
-      InterruptScope interrupts(session.link->cancel(), InterruptScope::FirstCtrlC::StopAfterPass);
-      written = OnPort(session, [&] {
-        return RunProduction(
-            *session.ops, session.link->lport(), *session.host, image, options, interrupts.stopRequested(),
-            [&](const PassReport& r) {
-              last = r;
-              const char* outcome = StatusMessages[static_cast<std::size_t>(r.statusIndex)];
-              session.host->clear();
-              if (r.ok) {
-                std::printf("pager %d written: ID1 %07u, %s layout\n", written + 1,
-                            static_cast<unsigned>(r.id1Sent), LayoutName(r.answer));
-                std::fflush(stdout);
-                ++written;
-                lastFailure = -1;
-              } else if (r.statusIndex != lastFailure) {
-                std::fprintf(stderr, "pass %d: %s\n", r.pass, outcome);
-                lastFailure = r.statusIndex;
-              }
-              ReportTrace(session);
-              if (log) {
-                try {
-                  log->append(r.id1Sent, LayoutName(r.answer), outcome);
-                } catch (const std::runtime_error& e) {
-                  std::fprintf(stderr, "zelpaq-cli: %s\n", e.what());
-                }
-              }
-            });
-      });
-      interrupts.reportStopped();
-    }
-    session.host->clear();
-    ReportTrace(session);
-    std::printf("%d pager%s written; next ID1 %07u\n", written, written == 1 ? "" : "s",
-                static_cast<unsigned>(ReadId(image.data(), 0)));
-    std::printf("%s\n", StatusMessages[static_cast<std::size_t>(last.statusIndex)]);
-    std::fflush(stdout);
-    // A run that wrote pagers did its work, however it was ended (a run ends
-    // on an empty cable as a rule); one that wrote none failed.
-    exitCode = written > 0 ? kExitOk : kExitFailed;
-  });
+  verb->callback([&exitCode, args, rw] { exitCode = Rewrite(*args, *rw); });
 }
 
 void AddPorts(CLI::App& app, int& exitCode) {

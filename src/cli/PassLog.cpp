@@ -5,14 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <stdexcept>
 #include <unistd.h>
 
 namespace zelpaq::cli {
 
 PassLog::PassLog(const std::string& path) : path_(path) {
   file_ = std::fopen(path.c_str(), "a");
-  if (file_ == nullptr) throw std::runtime_error("log " + path + ": " + std::strerror(errno));
+  if (file_ == nullptr) throw PassLogError("log " + path + ": " + std::strerror(errno));
   if (std::fseek(file_, 0, SEEK_END) == 0 && std::ftell(file_) == 0) writeLine("time,id1,layout,outcome");
 }
 
@@ -28,7 +27,7 @@ void PassLog::writeLine(const std::string& line) {
   const std::string text = line + "\n";
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0 ||
       ::fsync(::fileno(file_)) != 0) {
-    throw std::runtime_error("log " + path_ + ": " + std::strerror(errno));
+    throw PassLogError("log " + path_ + ": " + std::strerror(errno));
   }
 }
 

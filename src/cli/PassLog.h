@@ -4,14 +4,21 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace zelpaq::cli {
 
+// The log cannot be opened or written; the message names it and the reason.
+class PassLogError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class PassLog {
  public:
   // Opens `path` for appending and writes the header when the file is new.
-  // Throws std::runtime_error with the system's reason.
+  // Throws PassLogError, as append() does.
   explicit PassLog(const std::string& path);
   ~PassLog();
   PassLog(const PassLog&) = delete;

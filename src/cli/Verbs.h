@@ -11,7 +11,8 @@ constexpr int kExitFailed = 1;     // the pager operation failed, or `diff` foun
 constexpr int kExitUsage = 2;      // bad usage or bad input
 constexpr int kExitPort = 3;       // the port cannot be used
 
-// A verb's outcome when it is not a plain success: printed on stderr, then exit.
+// A verb's outcome when it is not a plain success: printed on stderr, then
+// exit. Other errors a verb lets pass are mapped to one in main.cpp (ExitFor).
 struct Exit {
   int code;
   std::string message;

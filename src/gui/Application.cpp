@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "Version.h"
+
 namespace zelpaq::gui {
 
 void SetUpApplication() {
   QApplication::setApplicationName(" ZELPAQ");
-  QApplication::setApplicationVersion("2.60");
+  QApplication::setApplicationVersion(zelpaq::kVersion);
   QGuiApplication::setDesktopFileName("zelpaq");
   QApplication::setWindowIcon(QIcon::fromTheme("zelpaq"));
 }

@@ -7,7 +7,7 @@ namespace zelpaq::gui {
 // groups by, and the caption of message boxes that have none of their own),
 // with its version, .desktop file and icon. No display name is set: the
 // platform would append it to every window caption, and the main window's
-// caption is "MIRVAQ  Ver:2.60" exactly.
+// caption is "MIRVAQ  Ver:" and the version, exactly.
 void SetUpApplication();
 
 }  // namespace zelpaq::gui

@@ -95,7 +95,7 @@ class MainForm final : public QMainWindow {
   zelpaq::FormFields ControlsToFields() const;
   std::array<QCheckBox*, 10> OptionBoxes() const;  // in the order of zelpaq::kOptionFlags
   void FieldsToControls(const zelpaq::FormFields& fields);
-  void ImageToForm(const std::uint8_t* record, bool legacyLayout);
+  void ImageToForm(const std::uint8_t* record);  // a record in the current layout
   std::optional<std::string> FormToImage();
   void RunExitRule(QLineEdit* edit);
   void ShowError(const QString& text);
@@ -127,7 +127,7 @@ class MainForm final : public QMainWindow {
   bool BeginCommand(QAction* item);
   bool BeginSendingCommand(QAction* item);
   void EndCommand(bool resetProgress);
-  void OnReadDone(bool ok, const QByteArray& record, bool legacy);
+  void OnReadDone(bool ok, const QByteArray& record);
   void OnWriteDone(bool ok);
   void OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image);
   void OnRewriteDone(const QByteArray& image);

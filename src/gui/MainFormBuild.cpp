@@ -26,6 +26,7 @@
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
+#include "Version.h"
 #include "assembly/PortKinds.h"
 
 namespace zelpaq::gui {
@@ -81,7 +82,7 @@ MainForm::~MainForm() { StopWorker(); }
 
 void MainForm::BuildWindow() {
   setObjectName("MainForm");
-  setWindowTitle("MIRVAQ  Ver:2.60");
+  setWindowTitle(QStringLiteral("MIRVAQ  Ver:") + QLatin1String(zelpaq::kVersion));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

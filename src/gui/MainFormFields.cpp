@@ -82,10 +82,10 @@ void MainForm::FieldsToControls(const zelpaq::FormFields& f) {
   CheckIndex(Bps, f.baud);
 }
 
-void MainForm::ImageToForm(const std::uint8_t* record, bool legacyLayout) {
+void MainForm::ImageToForm(const std::uint8_t* record) {
   // Codes with no control leave the control as it was, so start from what it shows.
   zelpaq::FormFields fields = ControlsToFields();
-  zelpaq::ImageToForm(record, legacyLayout, fields);
+  zelpaq::ImageToForm(record, false, fields);
   FieldsToControls(fields);
 }
 

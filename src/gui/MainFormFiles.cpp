@@ -37,7 +37,7 @@ void SetUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptM
 void MainForm::FileNewClick() {
   if (commandRunning()) return;
   PagerImage = zelpaq::NewImage();
-  ImageToForm(PagerImage.data(), false);
+  ImageToForm(PagerImage.data());
   ShowPage(0);
 }
 
@@ -55,7 +55,7 @@ void MainForm::FileOpenClick() {
     ShowError(QString::fromLocal8Bit(e.what()));
     return;
   }
-  ImageToForm(PagerImage.data(), false);
+  ImageToForm(PagerImage.data());
   CurrentFileName = name;
   if (length != zelpaq::kImageSize) {
     ShowHint(QString("Warning: %1 is %2 bytes long, not %3; only the bytes it has were loaded")

@@ -103,15 +103,16 @@ void MainForm::EndCommand(bool resetProgress) {
 
 void MainForm::ProgReadClick() {
   if (!BeginCommand(ProgRead)) return;
-  QMetaObject::invokeMethod(worker_, [worker = worker_, password = ProgPasswordBcd] { worker->read(password); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_, password = ProgPasswordBcd, base = PagerImage] { worker->read(password, base); },
+      Qt::QueuedConnection);
 }
 
-void MainForm::OnReadDone(bool ok, const QByteArray& record, bool legacy) {
+void MainForm::OnReadDone(bool ok, const QByteArray& record) {
   if (closing_) return;
   // The pager's record is only shown; it reaches PagerImage when the controls
   // are next collected.
-  if (ok) ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()), legacy);
+  if (ok) ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()));
   EndCommand(true);
 }
 

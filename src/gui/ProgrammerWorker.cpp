@@ -1,5 +1,7 @@
 #include "ProgrammerWorker.h"
 
+#include <optional>
+
 #include "GuiOperationHost.h"
 #include "link/PortIo.h"
 
@@ -93,18 +95,16 @@ void ProgrammerWorker::rest(int times, int units) {
 }
 
 // Every error is caught here: one escaping a queued call would end the program.
-void ProgrammerWorker::read(const zelpaq::PasswordBcd& password) {
+void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base) {
   if (!ready()) return;
-  bool ok = false;
+  std::optional<zelpaq::PagerRecord> record;
   try {
-    ok = ops_->ReadPager(link_->base(), password.data(), kLength);
+    record = ops_->ReadRecord(link_->base(), password.data(), base);
   } catch (const std::exception& e) {
     fail(e);
     return;
   }
-  const bool legacy = ops_->LegacyLayout != 0;
-  ops_->LegacyLayout = 0;  // shown once, then the current layout again
-  emit readDone(ok, Bytes(ops_->ReceiveBuffer.data(), zelpaq::kImageSize), legacy);
+  emit readDone(record.has_value(), record ? Bytes(record->image.data(), record->image.size()) : QByteArray());
   rest(100, 100);
 }
 

@@ -39,7 +39,9 @@ class ProgrammerWorker final : public QObject {
 
   // Worker thread only.
   void selectPort(const zelpaq::LinkOptions& options);
-  void read(const zelpaq::PasswordBcd& password);
+  // `base` is the window's image: a legacy pager's record takes from it the
+  // four bytes it lacks.
+  void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base);
   void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password);
   void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options);
 
@@ -48,7 +50,8 @@ class ProgrammerWorker final : public QObject {
   // failed in another way (a virtual pager's memory file, ...); the request
   // ended with the port idle.
   void portFailed(const QString& reason);
-  void readDone(bool ok, const QByteArray& record, bool legacy);
+  // `record`: the pager's record in the current layout, when ok.
+  void readDone(bool ok, const QByteArray& record);
   void writeDone(bool ok);
   void passDone(bool ok, quint32 id1Sent, const QByteArray& image);
   void rewriteDone(const QByteArray& image);

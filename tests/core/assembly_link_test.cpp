@@ -11,8 +11,9 @@
 #include "link/TracingPort.h"
 #include "ops/PagerOperations.h"
 #include "ops_test_support.h"
+#include "temp_dir_test.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 constexpr const char* kLpt = "lpt1, lpt2, lpt3";
@@ -45,7 +46,7 @@ TEST(PortName, KnownNames) {
     EXPECT_EQ(name.device, c.device) << c.text;
   }
   EXPECT_EQ(ParsePortName("virtual:layout=legacy,absent").virtualOptions.layout, Layout::Legacy);
-  EXPECT_TRUE(ParsePortName("virtual:layout=legacy,absent").virtualOptions.absent);
+  EXPECT_TRUE(ParsePortName("virtual:layout=legacy,absent").virtualOptions.wire.absent);
 }
 
 TEST(PortName, RefusesNamingWhatItCannotUse) {
@@ -150,18 +151,7 @@ TEST(OpenLink, AMissingDeviceFailsTheClaimWithItsName) {
   EXPECT_EQ(host.resets(), 0);
 }
 
-class LinkFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zelpaq-link-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-};
+using LinkFiles = TempDirTest;
 
 TEST_F(LinkFiles, VirtualMemoryFileOutlivesTheLink) {
   LinkOptions options;
@@ -244,4 +234,4 @@ TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -157,16 +157,35 @@ inline std::vector<int> SdataAtRisingEdges(const std::vector<Access>& log) {
   return bits;
 }
 
-// A tone that records what it was asked to do and when.
-class RecordingTone : public Tone {
+// A tone that records what it was asked to do and when: every call as it
+// came, and the same as whole beeps.
+class RecordingTone final : public Tone {
  public:
+  struct Beep {
+    int hz;
+    Nanos start;
+    Nanos stop{-1};  // -1 while it sounds
+  };
   explicit RecordingTone(Clock& clock) : clock_(clock) {}
-  void start(int frequencyHz) override { events.push_back({clock_.now(), frequencyHz}); }
-  void stop() override { events.push_back({clock_.now(), 0}); }
+  void start(int frequencyHz) override {
+    events.push_back({clock_.now(), frequencyHz});
+    beeps_.push_back({frequencyHz, clock_.now()});
+  }
+  void stop() override {
+    events.push_back({clock_.now(), 0});
+    if (!beeps_.empty()) beeps_.back().stop = clock_.now();
+  }
+  const std::vector<Beep>& beeps() const { return beeps_; }
+  std::vector<int> frequencies() const {
+    std::vector<int> out;
+    for (const auto& b : beeps_) out.push_back(b.hz);
+    return out;
+  }
   std::vector<std::pair<Nanos, int>> events;  // frequency 0 = stop
 
  private:
   Clock& clock_;
+  std::vector<Beep> beeps_;
 };
 
 // A virtual clock that also records the length of every sleep it was asked

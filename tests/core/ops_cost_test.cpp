@@ -6,7 +6,7 @@
 
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 // Sanitizers slow the code about fourfold (measured: 2-3 ms plain, 8 ms under
@@ -41,4 +41,4 @@ TEST(Cost, AWholeWriteTakesMillisecondsOfCpu) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

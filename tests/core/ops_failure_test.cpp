@@ -5,7 +5,7 @@
 
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 enum class Op { Read, Write, Pass };
@@ -74,12 +74,12 @@ class Failure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(Failure, EndsWithTheFailingStepsTextAndThePortIdle) {
   const FailureCase c = GetParam();
   ProtocolConfig config;
-  config.dropAfter = c.dropAfter;
   config.swapChecksum = c.swapChecksum;
   config.badStore = c.badStore;
   if (c.wrongPassword) config.password = PackPasswordBcd("1234");
   WireFaults faults;
   faults.absent = c.absent;
+  faults.stopAfterBytes = c.dropAfter;
   const PagerImage memory = NewImage();
   Bench bench(config, faults, memory);
   bench.ops.LegacyLayout = 1;
@@ -228,4 +228,4 @@ TEST(Failure, OperationsCanRunAgainAfterAFailure) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -7,7 +7,7 @@
 
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 // A pager that mostly follows the protocol but now and then lies: refuses a
@@ -125,4 +125,4 @@ TEST(HostilePager, NoiseNeverPassesForAWrite) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -4,7 +4,7 @@
 #include "ops/ProductionRun.h"
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 TEST(AutoId, AddsTheStepAndWrapsAt21Bits) {
@@ -153,4 +153,4 @@ TEST(ProductionRun, IdStaysWhileId1IsDisabled) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -3,7 +3,7 @@
 
 #include "ops_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 namespace {
 
 std::vector<std::uint8_t> Concat(std::initializer_list<std::vector<std::uint8_t>> parts) {
@@ -54,6 +54,48 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReadComplete,
                                            ReadCase{"Legacy41", 0x41, true}, ReadCase{"Legacy52", 0x52, true},
                                            ReadCase{"LegacyFF", 0xFF, true}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The Read command's read: the record comes back in the current layout, a
+// legacy pager's four missing bytes from the caller's image, and the layout
+// travels with the record instead of staying in LegacyLayout.
+TEST(ReadRecord, HandsBackTheRecordInTheCurrentLayout) {
+  const PagerImage image = DistinctImage();
+  PagerImage base = NewImage();
+  for (std::size_t k = 0; k < pos::kLegacyGapSize; ++k) base[pos::kLegacyGapStart + k] = static_cast<std::uint8_t>(0xB0 + k);
+  PagerImage fromLegacy = image;
+  std::copy_n(base.begin() + pos::kLegacyGapStart, pos::kLegacyGapSize, fromLegacy.begin() + pos::kLegacyGapStart);
+
+  struct Case {
+    std::uint8_t answer;
+    Layout layout;
+    PagerImage memory;
+    PagerImage expected;
+  };
+  for (const Case& c : {Case{0x53, Layout::Current, image, image},
+                        Case{0x41, Layout::Legacy, ToLegacyLayout(image), fromLegacy}}) {
+    ProtocolConfig config;
+    config.answer = c.answer;
+    Bench bench(config, {}, c.memory);
+    const auto record = bench.ops.ReadRecord(kBase, kPassword.data(), base);
+    ASSERT_TRUE(record) << int(c.answer);
+    EXPECT_EQ(record->image, c.expected) << int(c.answer);
+    EXPECT_EQ(record->layout, c.layout) << int(c.answer);
+    EXPECT_EQ(record->answer, c.answer);
+    EXPECT_EQ(bench.ops.LegacyLayout, 0) << int(c.answer);
+    EXPECT_EQ(bench.ops.StatusIndex, status::kReadDone);
+  }
+}
+
+TEST(ReadRecord, FailedReadHandsBackNothingAndClearsTheLayout) {
+  ProtocolConfig config;
+  config.answer = 0x41;
+  WireFaults faults;
+  faults.stopAfterBytes = 10;
+  Bench bench(config, faults, ToLegacyLayout(DistinctImage()));
+  EXPECT_FALSE(bench.ops.ReadRecord(kBase, kPassword.data(), NewImage()));
+  EXPECT_EQ(bench.ops.StatusIndex, status::kReadError);
+  EXPECT_EQ(bench.ops.LegacyLayout, 0);
+}
 
 struct WriteCase {
   const char* name;
@@ -156,9 +198,9 @@ TEST(Operations, ClosingByteRefusedStillSucceeds) {
 }
 
 TEST(Operations, ReceiveBufferKeepsWhatWasNotReceived) {
-  ProtocolConfig config;
-  config.dropAfter = 4 + 50;  // password, answer, command, then 50 block bytes
-  Bench bench(config, {}, DistinctImage());
+  WireFaults faults;
+  faults.stopAfterBytes = 4 + 50;  // password, answer, command, then 50 block bytes
+  Bench bench({}, faults, DistinctImage());
   bench.ops.ReceiveBuffer.fill(0xEE);
   EXPECT_FALSE(bench.read());
   const PagerImage memory = DistinctImage();
@@ -168,4 +210,4 @@ TEST(Operations, ReceiveBufferKeepsWhatWasNotReceived) {
 }
 
 }  // namespace
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

@@ -1,5 +1,6 @@
 // A pager operation on the bench: the protocol, the wire model and the port on
 // the virtual clock, with a host, a tone and a port that record what happened.
+// Built on the link's test doubles (link_test_support.h).
 #pragma once
 
 #include <functional>
@@ -17,8 +18,9 @@
 #include "virtual/ProgrammingProtocol.h"
 #include "virtual/VirtualPager.h"
 #include "virtual/VirtualPort.h"
+#include "link_test_support.h"
 
-namespace zelpaq::testing {
+namespace zelpaq::test {
 
 class RecordingHost final : public OperationHost {
  public:
@@ -72,30 +74,6 @@ class RecordingHost final : public OperationHost {
   std::vector<Nanos> resetTimes_;
   std::vector<int> resetPumps_;
   std::optional<int> throwAtStep_;
-};
-
-class RecordingTone final : public Tone {
- public:
-  struct Beep {
-    int hz;
-    Nanos start;
-    Nanos stop{-1};
-  };
-  explicit RecordingTone(Clock& clock) : clock_(clock) {}
-  void start(int frequencyHz) override { beeps_.push_back({frequencyHz, clock_.now()}); }
-  void stop() override {
-    if (!beeps_.empty()) beeps_.back().stop = clock_.now();
-  }
-  const std::vector<Beep>& beeps() const { return beeps_; }
-  std::vector<int> frequencies() const {
-    std::vector<int> out;
-    for (const auto& b : beeps_) out.push_back(b.hz);
-    return out;
-  }
-
- private:
-  Clock& clock_;
-  std::vector<Beep> beeps_;
 };
 
 // Passes every byte through and keeps a copy of each direction.
@@ -154,7 +132,6 @@ class CountingPort final : public PortIo {
   VirtualPort& inner_;
 };
 
-constexpr int kBase = 0x378;
 constexpr int kL = static_cast<int>(kImageSize);
 inline const PasswordBcd kPassword = PackPasswordBcd("9174");
 
@@ -215,4 +192,4 @@ inline PagerImage DistinctImage() {
   return image;
 }
 
-}  // namespace zelpaq::testing
+}  // namespace zelpaq::test

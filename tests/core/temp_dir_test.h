@@ -21,6 +21,7 @@ class TempDirTest : public ::testing::Test {
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(dir_, ec);
   }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
   std::filesystem::path dir_;
 };
 

@@ -8,6 +8,7 @@
 #include "virtual/MemoryFile.h"
 #include "virtual/ProgrammingProtocol.h"
 #include "virtual/VirtualOptions.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq {
 namespace {
@@ -145,19 +146,6 @@ TEST(ProgrammingProtocol, BadStoreReadsBackOneByteWrongWithAMatchingChecksum) {
   EXPECT_EQ(*back, Block(stored));
 }
 
-TEST(ProgrammingProtocol, DropAfterCountsTheBytesOfASession) {
-  ProtocolConfig config;
-  config.dropAfter = 3;
-  ProgrammingProtocol pager(NewImage(), config);
-  for (int session = 0; session < 2; ++session) {
-    Pc pc(pager);
-    ASSERT_TRUE(pc.login());
-    EXPECT_FALSE(pager.answersRequest());
-    pager.powerDown();
-  }
-  EXPECT_EQ(pager.sessions(), 2);
-}
-
 TEST(ProgrammingProtocol, IgnoreClosingRefusesOnlyTheClosingByte) {
   ProtocolConfig config;
   config.ignoreClosing = true;
@@ -183,11 +171,11 @@ TEST(VirtualOptions, ParsesEveryOption) {
       "ignore-closing");
   EXPECT_EQ(o.memoryPath, "/tmp/p.bin");
   EXPECT_EQ(o.layout, Layout::Legacy);
-  EXPECT_TRUE(o.absent);
-  const ProtocolConfig c = o.protocolConfig();
+  EXPECT_TRUE(o.wire.absent);
+  const ProtocolConfig& c = o.protocol;
   EXPECT_EQ(c.answer, 0x41);
   EXPECT_EQ(c.password, (PasswordBcd{0x34, 0x12}));
-  EXPECT_EQ(c.dropAfter, 17);
+  EXPECT_EQ(o.wire.stopAfterBytes, 17);
   EXPECT_TRUE(c.swapChecksum);
   EXPECT_EQ(c.badStore, 127);
   EXPECT_TRUE(c.ignoreClosing);
@@ -201,7 +189,7 @@ TEST(VirtualOptions, AnswerFollowsLayoutUnlessGiven) {
   for (const Case c : {Case{"", 0x51}, Case{"layout=current", 0x51}, Case{"layout=legacy", 0x41},
                        Case{"answer=0x53", 0x53}, Case{"answer=0X52,layout=legacy", 0x52},
                        Case{"answer=0", 0x00}, Case{"answer=255", 0xFF}}) {
-    EXPECT_EQ(ParseVirtualOptions(c.text).protocolConfig().answer, c.answer) << c.text;
+    EXPECT_EQ(ParseVirtualOptions(c.text).protocol.answer, c.answer) << c.text;
   }
 }
 
@@ -222,19 +210,7 @@ TEST(VirtualOptions, RefusesWhatItDoesNotKnowNamingTheOption) {
   }
 }
 
-class MemoryFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("zelpaq-mem-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-};
+using MemoryFileTest = test::TempDirTest;
 
 TEST_F(MemoryFileTest, MissingFileIsCreatedWithTheFreshRecordInThePagersLayout) {
   for (Layout layout : {Layout::Current, Layout::Legacy}) {

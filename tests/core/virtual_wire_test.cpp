@@ -179,6 +179,24 @@ TEST(WireFaults, PagerStopsAnsweringAfterNBytes) {
   }
 }
 
+TEST(WireFaults, StopAfterBytesCountsTheBytesOfASession) {
+  WireFaults faults;
+  faults.stopAfterBytes = 3;
+  Rig rig({}, faults);
+  for (int session = 0; session < 2; ++session) {
+    rig.ready();
+    rig.protocol.expectFromPc(2);
+    rig.protocol.sendToPc(0x51);
+    ASSERT_EQ(rig.lport.TxData2(kBase, 0x74, 200, 1), 0) << session;
+    ASSERT_EQ(rig.lport.TxData2(kBase, 0x91, 200, 1), 0) << session;
+    ASSERT_EQ(rig.lport.RxData2(kBase, 200, 1), 0x51) << session;
+    EXPECT_EQ(rig.lport.TxData2(kBase, 0xA5, 200, 1), -1) << session;
+    rig.lport.PortIdle(kBase);
+    rig.protocol.script.clear();
+  }
+  EXPECT_EQ(rig.protocol.powerUps, 2);
+}
+
 TEST(WireFaults, ProtocolCanRefuseARequest) {
   struct Refusing : ScriptedProtocol {
     bool answersRequest() override { return false; }

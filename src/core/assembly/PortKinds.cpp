@@ -117,16 +117,14 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   BackEnd built;
   PagerImage memory = FreshPagerMemory(v.layout);
   if (!v.memoryPath.empty()) memory = LoadOrCreatePagerMemory(v.memoryPath, memory);
-  built.protocol = std::make_unique<ProgrammingProtocol>(memory, v.protocolConfig());
+  built.protocol = std::make_unique<ProgrammingProtocol>(memory, v.protocol);
   if (!v.memoryPath.empty()) {
     built.protocol->onStore([path = v.memoryPath](const PagerImage& m) { SaveImageFile(path, m); });
   }
-  WireFaults faults;
-  faults.absent = v.absent;
-  built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{}, faults);
+  built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{}, v.wire);
   built.device = std::make_unique<VirtualPort>(*built.pager, clock, name.base);
   built.description = std::string("virtual pager (") + (v.layout == Layout::Legacy ? "legacy" : "current") +
-                      " layout" + (v.absent ? ", absent" : "") + ")";
+                      " layout" + (v.wire.absent ? ", absent" : "") + ")";
   return built;
 }
 

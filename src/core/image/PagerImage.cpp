@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/ProtocolBytes.h"
+
 namespace zelpaq {
 
 const std::array<std::uint8_t, 92> DefaultImage = {
@@ -36,7 +38,7 @@ PagerImage NewImage() {
 }
 
 Layout LayoutFromAnswer(std::uint8_t answer) {
-  return (answer == 0x51 || answer == 0x53) ? Layout::Current : Layout::Legacy;
+  return (answer == answers::kCurrent || answer == answers::kCurrentAlso) ? Layout::Current : Layout::Legacy;
 }
 
 void ShiftToLegacyLayout(std::uint8_t* block, std::size_t length) {
@@ -67,6 +69,16 @@ std::uint16_t Checksum(const std::uint8_t* data, std::size_t length) {
   std::uint16_t sum = 0;
   for (std::size_t i = 0; i < length; ++i) sum = static_cast<std::uint16_t>(sum + data[i]);
   return sum;
+}
+
+void StoreBlockChecksum(std::uint8_t* block, std::size_t length) {
+  const std::uint16_t sum = Checksum(block, length);
+  block[length] = static_cast<std::uint8_t>(sum);
+  block[length + 1] = static_cast<std::uint8_t>(sum >> 8);
+}
+
+bool BlockChecksumMatches(const std::uint8_t* block, std::size_t length) {
+  return Checksum(block, length) == (block[length] | block[length + 1] << 8);
 }
 
 std::size_t IdOffset(int index) { return static_cast<std::size_t>(index) * 4; }

@@ -60,6 +60,11 @@ PagerImage FromLegacyLayout(const PagerImage& legacy, const PagerImage& base);
 // 16-bit additive checksum: the bytes summed as unsigned values, carries dropped.
 std::uint16_t Checksum(const std::uint8_t* data, std::size_t length);
 
+// A data block, as it travels in either direction: `length` image bytes, then
+// their checksum, low byte first, at block[length] and block[length + 1].
+void StoreBlockChecksum(std::uint8_t* block, std::size_t length);
+bool BlockChecksumMatches(const std::uint8_t* block, std::size_t length);
+
 // ID n (0-based) lives at bytes 4n..4n+2, big-endian, 21 bits.
 std::size_t IdOffset(int index);
 std::uint32_t ReadId(const std::uint8_t* record, int index);          // top three bits ignored

@@ -10,19 +10,11 @@
 #include <cstdint>
 
 #include "link/Clock.h"
+#include "link/Lines.h"
 #include "link/PortIo.h"
 #include "link/Tone.h"
 
 namespace zelpaq {
-
-// Data-register values and masks of the cable.
-namespace lines {
-constexpr std::uint8_t kPower = 0x01;   // data bit 0
-constexpr std::uint8_t kReset = 0x02;   // data bit 1
-constexpr std::uint8_t kSdata = 0x10;   // data bit 4 out, status bit 4 in
-constexpr std::uint8_t kSclk = 0x20;    // data bit 5 out, status bit 5 in
-constexpr std::uint8_t kIdle = 0xFC;    // power off, both lines released
-}  // namespace lines
 
 // The frequency the PC speaker's timer sounds for MBeep(frequency): 0 counts
 // as 1, the divisor 1193180 / frequency reaches the timer in its low 16 bits

@@ -2,12 +2,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+
+#include "link/Lines.h"
 
 namespace zelpaq {
 namespace {
 
-constexpr const char* kNames[] = {"power", "reset", "sdata_out", "sclk_out", "sdata", "sclk"};
-constexpr char kIds[] = {'p', 'r', 'd', 'c', 'D', 'C'};
+// The traced wires: the PC's outputs as it writes the data register, the
+// line levels as it reads the status register.
+struct WireRow {
+  const char* name;
+  char id;              // the VCD identifier
+  bool statusRegister;  // else the data register
+  std::uint8_t mask;
+};
+constexpr WireRow kWireRows[] = {
+    {"power", 'p', false, lines::kPower},    {"reset", 'r', false, lines::kReset},
+    {"sdata_out", 'd', false, lines::kSdata}, {"sclk_out", 'c', false, lines::kSclk},
+    {"sdata", 'D', true, lines::kSdata},     {"sclk", 'C', true, lines::kSclk},
+};
 
 std::string Reason(int err) { return std::strerror(err); }
 
@@ -23,7 +37,8 @@ TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file
   pending_.reserve(kMaxPending);
   // Buffered: it reaches the file with the first flush.
   std::string header = "$version zelpaq link trace $end\n$timescale 1 us $end\n$scope module link $end\n";
-  for (int w = 0; w < kWires; ++w) header += std::string("$var wire 1 ") + kIds[w] + " " + kNames[w] + " $end\n";
+  static_assert(std::size(kWireRows) == kWires);
+  for (const WireRow& w : kWireRows) header += std::string("$var wire 1 ") + w.id + " " + w.name + " $end\n";
   header += "$upscope $end\n$enddefinitions $end\n";
   std::fputs(header.c_str(), file_);
 }
@@ -33,29 +48,28 @@ TracingPort::~TracingPort() {
   std::fclose(file_);
 }
 
-void TracingPort::record(Wire wire, bool level) {
-  if (last_[wire] == static_cast<std::int8_t>(level)) return;
-  last_[wire] = static_cast<std::int8_t>(level);
+// Notes the wires of one register whose level changed.
+void TracingPort::record(bool statusRegister, std::uint8_t value) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();
-  pending_.push_back({us, wire, level});
+  for (std::uint8_t w = 0; w < kWires; ++w) {
+    const WireRow& row = kWireRows[w];
+    if (row.statusRegister != statusRegister) continue;
+    const bool level = (value & row.mask) != 0;
+    if (last_[w] == static_cast<std::int8_t>(level)) continue;
+    last_[w] = static_cast<std::int8_t>(level);
+    pending_.push_back({us, w, level});
+  }
   if (pending_.size() >= kMaxPending) flush();
 }
 
 void TracingPort::out(int address, std::uint8_t value) {
   inner_.out(address, value);
-  if (address != base_) return;
-  record(kPower, value & 0x01);
-  record(kReset, value & 0x02);
-  record(kSdataOut, value & 0x10);
-  record(kSclkOut, value & 0x20);
+  if (address == base_) record(false, value);
 }
 
 std::uint8_t TracingPort::in(int address) {
   const std::uint8_t value = inner_.in(address);
-  if (address == base_ + 1) {
-    record(kSdata, value & 0x10);
-    record(kSclk, value & 0x20);
-  }
+  if (address == base_ + 1) record(true, value);
   return value;
 }
 
@@ -74,7 +88,7 @@ std::string TracingPort::text() {
     for (char& c : initial) c = 'x';
     for (; it != pending_.end() && it->us == 0; ++it) initial[it->wire] = it->level ? '1' : '0';
     out += "#0\n$dumpvars\n";
-    for (int w = 0; w < kWires; ++w) out += std::string(1, initial[w]) + kIds[w] + "\n";
+    for (std::size_t w = 0; w < kWires; ++w) out += std::string(1, initial[w]) + kWireRows[w].id + "\n";
     out += "$end\n";
     started_ = true;
   }
@@ -83,7 +97,7 @@ std::string TracingPort::text() {
       at_ = it->us;
       out += "#" + std::to_string(at_) + "\n";
     }
-    out += std::string(1, it->level ? '1' : '0') + kIds[it->wire] + "\n";
+    out += std::string(1, it->level ? '1' : '0') + kWireRows[it->wire].id + "\n";
   }
   // Close the trace at the present, so the last levels show their length.
   const auto end = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();

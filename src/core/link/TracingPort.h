@@ -51,13 +51,13 @@ class TracingPort final : public PortIo {
   static constexpr std::size_t kMaxPending = 1 << 16;
 
  private:
-  enum Wire : std::uint8_t { kPower, kReset, kSdataOut, kSclkOut, kSdata, kSclk, kWires };
+  static constexpr std::size_t kWires = 6;  // the rows of kWireRows (TracingPort.cpp)
   struct Change {
     std::int64_t us;
-    Wire wire;
+    std::uint8_t wire;  // row of kWireRows
     bool level;
   };
-  void record(Wire wire, bool level);
+  void record(bool statusRegister, std::uint8_t value);
   std::string text();  // the pending changes as VCD, from where the file ends
 
   PortIo& inner_;

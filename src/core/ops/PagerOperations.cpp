@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "image/PagerImage.h"
+#include "image/ProtocolBytes.h"
 #include "ops/StatusMessages.h"
 
 namespace zelpaq {
@@ -18,14 +19,6 @@ constexpr int kBitDelay = 1;          // d of every transfer
 constexpr int kBeepLength = 6;        // 6 x 210 units
 constexpr int kSuccessHz = 1000;
 constexpr int kFailureHz = 1200;
-
-// Closes a data block: the 16-bit sum of its `length` image bytes, low byte first.
-void StoreChecksum(std::array<std::uint8_t, 512>& block, int length) {
-  const auto L = static_cast<std::size_t>(length);
-  const std::uint16_t sum = Checksum(block.data(), L);
-  block[L] = static_cast<std::uint8_t>(sum);
-  block[L + 1] = static_cast<std::uint8_t>(sum >> 8);
-}
 
 // Holds the port for one operation: claimed on entry, and on every way out,
 // exceptions included, put idle (pager off) and given back.
@@ -166,6 +159,18 @@ bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password,
   return Run(kPass, port, password, image, length);
 }
 
+std::optional<PagerRecord> PagerOperations::ReadRecord(int port, const std::uint8_t* password,
+                                                       const PagerImage& base) {
+  const bool ok = ReadPager(port, password, static_cast<int>(kImageSize));
+  const Layout layout = LegacyLayout != 0 ? Layout::Legacy : Layout::Current;
+  LegacyLayout = 0;
+  if (!ok) return std::nullopt;
+  PagerRecord record{{}, layout, static_cast<std::uint8_t>(LastAnswer)};
+  std::copy_n(ReceiveBuffer.begin(), kImageSize, record.image.begin());
+  if (layout == Layout::Legacy) record.image = FromLegacyLayout(record.image, base);
+  return record;
+}
+
 bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password,
                           const std::uint8_t* image, int length) {
   if (length < 0 || length > kMaxLength) throw std::invalid_argument("image length out of range");
@@ -186,7 +191,7 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
   LastAnswer = -1;
   if (op.sendsImage) {
     std::copy_n(image, length, TransmitBuffer.begin());
-    StoreChecksum(TransmitBuffer, length);
+    StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
 
   OperationStep = 0;
@@ -267,9 +272,7 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
       break;
     case Action::TestChecksum:
     case Action::TestReadBack: {
-      const std::uint16_t sum = Checksum(ReceiveBuffer.data(), L);
-      const int stored = ReceiveBuffer[L] + 256 * ReceiveBuffer[L + 1];
-      if (sum != stored) {
+      if (!BlockChecksumMatches(ReceiveBuffer.data(), L)) {
         StatusIndex = status::kChecksumError;
         result = -1;
       } else if (step.action == Action::TestReadBack &&
@@ -290,7 +293,7 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
 // anything else the legacy one. A write converts its block for a legacy pager.
 bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
   LastAnswer = answer;
-  if (answer == 0) {
+  if (answer == answers::kRefused) {
     StatusIndex = status::kPasswordError;
     return false;
   }
@@ -301,7 +304,7 @@ bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
   }
   if (legacy) {
     ShiftToLegacyLayout(TransmitBuffer.data(), static_cast<std::size_t>(length));
-    StoreChecksum(TransmitBuffer, length);
+    StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
   return true;
 }

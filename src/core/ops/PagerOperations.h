@@ -5,18 +5,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "image/PagerImage.h"
 #include "link/LPort.h"
 #include "ops/OperationHost.h"
 
 namespace zelpaq {
 
-namespace cmd {
-constexpr std::uint8_t kRead = 0xA5;
-constexpr std::uint8_t kWrite = 0x5A;
-constexpr std::uint8_t kConfirm = 0x3C;
-constexpr std::uint8_t kClose = 0xC3;
-}  // namespace cmd
+// What a read hands back: the pager's record, always in the current layout,
+// and what the pager told about itself.
+struct PagerRecord {
+  PagerImage image{};
+  Layout layout = Layout::Current;  // the layout the pager keeps its record in
+  std::uint8_t answer = 0;          // its answer to the password
+};
 
 class PagerOperations {
  public:
@@ -28,6 +31,13 @@ class PagerOperations {
   bool ReadPager(int port, const std::uint8_t* password, int length);
   bool WritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length);
   bool RepeatWritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length);
+
+  // The Read command's read: ReadPager over a whole image, its record handed
+  // back in the current layout. A legacy record takes the four bytes it lacks
+  // (42-45) from `base`, the image the caller keeps. LegacyLayout is cleared
+  // again afterwards: the record carries its layout. Empty when the read
+  // failed; StatusIndex says why.
+  std::optional<PagerRecord> ReadRecord(int port, const std::uint8_t* password, const PagerImage& base);
 
   // State shared by the operations, as they leave it.
   int StatusIndex = 0;

@@ -12,13 +12,10 @@ constexpr int kPausesAfterFailure = 20;   // about 0.5 s before trying again
 
 std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step) {
   if (!id1Enabled || step == 0) return std::nullopt;
-  // All 24 bits of the three bytes count, so stray top bits of byte 0 are
-  // carried into the sum and cleared by the 21-bit mask.
-  std::uint32_t v = (std::uint32_t{image[0]} << 16) | (std::uint32_t{image[1]} << 8) | image[2];
-  v = (v + static_cast<std::uint32_t>(step)) & kMaxId;
-  image[0] = static_cast<std::uint8_t>(v >> 16);
-  image[1] = static_cast<std::uint8_t>(v >> 8);
-  image[2] = static_cast<std::uint8_t>(v);
+  // Stray top bits of byte 0 would only add multiples of 2^21 to the sum, which
+  // the 21-bit mask drops again; WriteId clears them in the image.
+  const std::uint32_t v = (ReadId(image.data(), 0) + static_cast<std::uint32_t>(step)) & kMaxId;
+  WriteId(image, 0, v);
   return v;
 }
 

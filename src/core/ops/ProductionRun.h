@@ -13,9 +13,9 @@
 
 namespace zelpaq {
 
-// Adds `step` to ID1 (all 24 bits of bytes 0-2 taken, result kept to 21 bits)
-// when the write succeeded, ID1 is enabled and the step is not 0. Returns the
-// new ID1 when it changed.
+// Adds `step` to ID1 (kept to 21 bits; the top three bits of byte 0 end
+// cleared) when the write succeeded, ID1 is enabled and the step is not 0.
+// Returns the new ID1 when it changed.
 std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step);
 
 struct PassReport {

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "image/ProtocolBytes.h"
+
 namespace zelpaq {
 
 namespace {
 
 constexpr int kBlockSize = static_cast<int>(kImageSize) + 2;
-
-// The command bytes as the pager knows them.
-constexpr std::uint8_t kReadCommand = 0xA5;
-constexpr std::uint8_t kWriteCommand = 0x5A;
-constexpr std::uint8_t kConfirmCommand = 0x3C;
-constexpr std::uint8_t kCloseCommand = 0xC3;
 
 }  // namespace
 
@@ -21,7 +17,6 @@ ProgrammingProtocol::ProgrammingProtocol(const PagerImage& memory, ProtocolConfi
 
 void ProgrammingProtocol::powerUp() {
   state_ = State::Password;
-  sessionBytes_ = 0;
   index_ = 0;
   pending_.reset();
   pendingChecksumOk_ = false;
@@ -47,13 +42,11 @@ bool ProgrammingProtocol::answersRequest() {
     default:
       break;
   }
-  if (config_.dropAfter && sessionBytes_ >= *config_.dropAfter) return false;
   if (config_.ignoreClosing && closingNext_) return false;
   return true;
 }
 
 void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
-  ++sessionBytes_;
   switch (state_) {
     case State::Password:
       passwordIn_[static_cast<std::size_t>(index_++)] = value;
@@ -65,8 +58,7 @@ void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
     case State::Receiving:
       in_[static_cast<std::size_t>(index_++)] = value;
       if (index_ == kBlockSize) {
-        const std::uint16_t sum = Checksum(in_.data(), kImageSize);
-        pendingChecksumOk_ = sum == (in_[kImageSize] | in_[kImageSize + 1] << 8);
+        pendingChecksumOk_ = BlockChecksumMatches(in_.data(), kImageSize);
         PagerImage stored;
         std::copy_n(in_.begin(), kImageSize, stored.begin());
         if (config_.badStore && *config_.badStore >= 0 &&
@@ -83,11 +75,10 @@ void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
 }
 
 std::uint8_t ProgrammingProtocol::byteToPc() {
-  ++sessionBytes_;
   if (state_ == State::Answer) {
-    const bool accepted = passwordIn_ == config_.password && config_.answer != 0;
+    const bool accepted = passwordIn_ == config_.password && config_.answer != answers::kRefused;
     state_ = accepted ? State::Command : State::Refused;
-    return accepted ? config_.answer : 0;
+    return accepted ? config_.answer : answers::kRefused;
   }
   if (state_ == State::Sending) {
     const std::uint8_t value = out_[static_cast<std::size_t>(index_++)];
@@ -103,21 +94,21 @@ std::uint8_t ProgrammingProtocol::byteToPc() {
 
 void ProgrammingProtocol::command(std::uint8_t value) {
   switch (value) {
-    case kReadCommand:
+    case cmd::kRead:
       startSending();
       break;
-    case kWriteCommand:
+    case cmd::kWrite:
       state_ = State::Receiving;
       index_ = 0;
       break;
-    case kConfirmCommand:
+    case cmd::kConfirm:
       if (pending_ && pendingChecksumOk_) {
         memory_ = *pending_;
         if (onStore_) onStore_(memory_);
       }
       closingNext_ = true;
       break;
-    case kCloseCommand:
+    case cmd::kClose:
       state_ = State::Closed;
       break;
     default:
@@ -128,12 +119,8 @@ void ProgrammingProtocol::command(std::uint8_t value) {
 void ProgrammingProtocol::startSending() {
   const PagerImage& source = pending_ ? *pending_ : memory_;
   std::copy(source.begin(), source.end(), out_.begin());
-  const std::uint16_t sum = Checksum(source.data(), source.size());
-  auto low = static_cast<std::uint8_t>(sum);
-  auto high = static_cast<std::uint8_t>(sum >> 8);
-  if (config_.swapChecksum) std::swap(low, high);
-  out_[kImageSize] = low;
-  out_[kImageSize + 1] = high;
+  StoreBlockChecksum(out_.data(), kImageSize);
+  if (config_.swapChecksum) std::swap(out_[kImageSize], out_[kImageSize + 1]);
   state_ = State::Sending;
   index_ = 0;
 }

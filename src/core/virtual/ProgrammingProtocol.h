@@ -1,7 +1,9 @@
 // The programming protocol as a pager speaks it: password and answer, then the
-// read (0xA5), write (0x5A), confirm (0x3C) and closing (0xC3) commands over a
-// 128-byte memory kept in the pager's own layout. Faults can be switched on so
-// that tests and demos meet the failures a real pager shows.
+// read, write, confirm and closing commands (image/ProtocolBytes.h) over a
+// 128-byte memory kept in the pager's own layout. Faults of the protocol can be
+// switched on so that tests and demos meet the failures a real pager shows;
+// faults of the wire (no pager, a pager that stops answering) are the wire
+// model's (WireFaults).
 #pragma once
 
 #include <array>
@@ -11,14 +13,14 @@
 
 #include "image/EntryRules.h"
 #include "image/PagerImage.h"
+#include "image/ProtocolBytes.h"
 #include "virtual/PagerProtocol.h"
 
 namespace zelpaq {
 
 struct ProtocolConfig {
   PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);  // in the order the PC sends it
-  std::uint8_t answer = 0x51;          // 0x51/0x53 current layout, other non-zero values legacy
-  std::optional<int> dropAfter;        // stop answering byte requests after this many bytes
+  std::uint8_t answer = answers::kCurrent;  // 0x51/0x53 current layout, other non-zero values legacy
   bool swapChecksum = false;           // send the checksum high byte first
   std::optional<int> badStore;         // this byte of a written block is stored wrongly
   bool ignoreClosing = false;          // never take the closing byte
@@ -53,7 +55,6 @@ class ProgrammingProtocol final : public PagerProtocol {
   std::function<void(const PagerImage&)> onStore_;
 
   State state_ = State::Off;
-  int sessionBytes_ = 0;
   int sessions_ = 0;
   int index_ = 0;                      // position in the password or the block
   std::array<std::uint8_t, 2> passwordIn_{};

@@ -7,91 +7,116 @@ namespace zelpaq {
 
 namespace {
 
-[[noreturn]] void Refuse(std::string_view option, std::string_view why) {
-  throw std::invalid_argument("virtual pager option '" + std::string(option) + "': " +
-                              std::string(why));
-}
+constexpr std::uint8_t kLegacyAnswer = 0x41;  // what layout=legacy answers
 
-int ParseNumber(std::string_view option, std::string_view text, int base, int max) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || value < 0 ||
-      value > max) {
-    Refuse(option, "expects a number from 0 to " + std::to_string(max));
+// One option as given: "key" or "key=value".
+struct Option {
+  std::string_view text;
+  std::string_view value;
+  bool hasValue = false;
+
+  [[noreturn]] void refuse(std::string_view why) const {
+    throw std::invalid_argument("virtual pager option '" + std::string(text) + "': " + std::string(why));
   }
-  return value;
+  std::string_view needValue() const {
+    if (!hasValue || value.empty()) refuse("needs a value");
+    return value;
+  }
+  bool flag() const {
+    if (hasValue) refuse("takes no value");
+    return true;
+  }
+  int number(int max) const { return number(needValue(), 10, max); }
+  int number(std::string_view digits, int base, int max) const {
+    int result = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result, base);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || result < 0 ||
+        result > max) {
+      refuse("expects a number from 0 to " + std::to_string(max));
+    }
+    return result;
+  }
+};
+
+struct Parsed {
+  VirtualOptions options;
+  bool answerGiven = false;
+};
+
+// One row per option: its key, how the list of known options shows it, and
+// what it sets. A new fault of the virtual pager is a field of ProtocolConfig
+// or WireFaults and a row here.
+struct OptionRow {
+  std::string_view key;
+  std::string_view usage;
+  void (*apply)(const Option& option, Parsed& parsed);
+};
+
+constexpr OptionRow kOptions[] = {
+    {"memory", "memory=FILE",
+     [](const Option& o, Parsed& p) { p.options.memoryPath = std::string(o.needValue()); }},
+    {"layout", "layout=current|legacy",
+     [](const Option& o, Parsed& p) {
+       if (o.value == "current") {
+         p.options.layout = Layout::Current;
+       } else if (o.value == "legacy") {
+         p.options.layout = Layout::Legacy;
+       } else {
+         o.refuse("expects layout=current or layout=legacy");
+       }
+     }},
+    {"answer", "answer=0xNN",
+     [](const Option& o, Parsed& p) {
+       const std::string_view v = o.needValue();
+       const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
+       p.options.protocol.answer = static_cast<std::uint8_t>(o.number(hex ? v.substr(2) : v, hex ? 16 : 10, 255));
+       p.answerGiven = true;
+     }},
+    {"password", "password=NNNN",
+     [](const Option& o, Parsed& p) {
+       const auto digits = NormalizeFourDigits(o.needValue());
+       if (!digits) o.refuse("expects up to four digits");
+       p.options.protocol.password = PackPasswordBcd(*digits);
+     }},
+    {"absent", "absent", [](const Option& o, Parsed& p) { p.options.wire.absent = o.flag(); }},
+    {"drop-after", "drop-after=N",
+     [](const Option& o, Parsed& p) { p.options.wire.stopAfterBytes = o.number(1'000'000); }},
+    {"swap-checksum", "swap-checksum", [](const Option& o, Parsed& p) { p.options.protocol.swapChecksum = o.flag(); }},
+    {"bad-store", "bad-store=K",
+     [](const Option& o, Parsed& p) { p.options.protocol.badStore = o.number(static_cast<int>(kImageSize) - 1); }},
+    {"ignore-closing", "ignore-closing",
+     [](const Option& o, Parsed& p) { p.options.protocol.ignoreClosing = o.flag(); }},
+};
+
+std::string KnownOptions() {
+  std::string known;
+  for (const OptionRow& row : kOptions) known += (known.empty() ? "" : ", ") + std::string(row.usage);
+  return known;
 }
 
 }  // namespace
 
-ProtocolConfig VirtualOptions::protocolConfig() const {
-  ProtocolConfig config;
-  config.password = PackPasswordBcd(password);
-  config.answer = answer.value_or(layout == Layout::Legacy ? std::uint8_t{0x41} : std::uint8_t{0x51});
-  config.dropAfter = dropAfter;
-  config.swapChecksum = swapChecksum;
-  config.badStore = badStore;
-  config.ignoreClosing = ignoreClosing;
-  return config;
-}
-
 VirtualOptions ParseVirtualOptions(std::string_view text) {
-  VirtualOptions options;
+  Parsed parsed;
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
-    const std::string_view option = text.substr(0, comma);
+    const std::string_view given = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-    const std::size_t eq = option.find('=');
-    const std::string_view key = option.substr(0, eq);
+    const std::size_t eq = given.find('=');
     const bool hasValue = eq != std::string_view::npos;
-    const std::string_view value = hasValue ? option.substr(eq + 1) : std::string_view{};
+    const Option option{given, hasValue ? given.substr(eq + 1) : std::string_view{}, hasValue};
+    const std::string_view key = given.substr(0, eq);
 
-    auto flag = [&](bool& target) {
-      if (hasValue) Refuse(option, "takes no value");
-      target = true;
-    };
-    auto needValue = [&] {
-      if (!hasValue || value.empty()) Refuse(option, "needs a value");
-    };
-
-    if (key == "memory") {
-      needValue();
-      options.memoryPath = std::string(value);
-    } else if (key == "layout") {
-      if (value == "current") {
-        options.layout = Layout::Current;
-      } else if (value == "legacy") {
-        options.layout = Layout::Legacy;
-      } else {
-        Refuse(option, "expects layout=current or layout=legacy");
-      }
-    } else if (key == "answer") {
-      needValue();
-      const bool hex = value.size() > 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
-      options.answer =
-          static_cast<std::uint8_t>(ParseNumber(option, hex ? value.substr(2) : value, hex ? 16 : 10, 255));
-    } else if (key == "password") {
-      needValue();
-      const auto digits = NormalizeFourDigits(value);
-      if (!digits) Refuse(option, "expects up to four digits");
-      options.password = *digits;
-    } else if (key == "absent") {
-      flag(options.absent);
-    } else if (key == "drop-after") {
-      needValue();
-      options.dropAfter = ParseNumber(option, value, 10, 1'000'000);
-    } else if (key == "swap-checksum") {
-      flag(options.swapChecksum);
-    } else if (key == "bad-store") {
-      needValue();
-      options.badStore = ParseNumber(option, value, 10, static_cast<int>(kImageSize) - 1);
-    } else if (key == "ignore-closing") {
-      flag(options.ignoreClosing);
-    } else {
-      Refuse(option,
-             "unknown option (known: memory=FILE, layout=current|legacy, answer=0xNN, "
-             "password=NNNN, absent, drop-after=N, swap-checksum, bad-store=K, ignore-closing)");
+    const OptionRow* row = nullptr;
+    for (const OptionRow& each : kOptions) {
+      if (each.key == key) row = &each;
     }
+    if (row == nullptr) option.refuse("unknown option (known: " + KnownOptions() + ")");
+    row->apply(option, parsed);
+  }
+  VirtualOptions& options = parsed.options;
+  if (!parsed.answerGiven) {
+    options.protocol.answer = options.layout == Layout::Legacy ? kLegacyAnswer : answers::kCurrent;
   }
   return options;
 }

@@ -11,29 +11,24 @@
 //   swap-checksum    sends its checksum high byte first
 //   bad-store=K      stores byte K of a written block wrongly
 //   ignore-closing   never takes the closing byte
+// Each option is one row of kOptions in VirtualOptions.cpp, which sets a field
+// of ProtocolConfig or WireFaults, where the pager acts on it.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "image/PagerImage.h"
 #include "virtual/ProgrammingProtocol.h"
+#include "virtual/VirtualPager.h"
 
 namespace zelpaq {
 
 struct VirtualOptions {
-  std::string memoryPath;                // empty: the memory lives in the process
+  std::string memoryPath;  // empty: the memory lives in the process
   Layout layout = Layout::Current;
-  std::optional<std::uint8_t> answer;    // overrides the layout's answer
-  std::string password = kDefaultProgPassword;
-  bool absent = false;
-  std::optional<int> dropAfter;
-  bool swapChecksum = false;
-  std::optional<int> badStore;
-  bool ignoreClosing = false;
-
-  ProtocolConfig protocolConfig() const;
+  ProtocolConfig protocol;  // its answer follows the layout unless answer= is given
+  WireFaults wire;
 };
 
 // Parses the option list (the text after "virtual:"; may be empty). Throws

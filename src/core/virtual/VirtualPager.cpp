@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/LPort.h"
+#include "link/Lines.h"
 
 namespace zelpaq {
 

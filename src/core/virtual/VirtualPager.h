@@ -30,7 +30,7 @@ struct WireFaults {
   bool absent = false;           // no pager on the cable: lines never move
   bool stallHandshake = false;   // pulls Sdata low after power-up and never goes on
   std::optional<Nanos> lateAnswer;  // answers every byte request this late
-  std::optional<int> stopAfterBytes;  // ignores byte requests after this many bytes
+  std::optional<int> stopAfterBytes;  // ignores byte requests after this many bytes of a session
 };
 
 class VirtualPager {
