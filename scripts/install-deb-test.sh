@@ -23,7 +23,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 # Slim container images tell dpkg to leave out manual pages; nothing could
 # check them there.
-if excluded=$(grep -rhs '^path-exclude=*/usr/share/man' /etc/dpkg/dpkg.cfg.d/); then
+if excluded=$(grep -rhsE '^path-exclude[ =]+/usr/share/man' /etc/dpkg/dpkg.cfg.d/); then
   echo "install-deb-test.sh: dpkg leaves out manual pages on this system ($excluded in /etc/dpkg/dpkg.cfg.d)" >&2
   exit 1
 fi
