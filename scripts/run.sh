@@ -4,8 +4,9 @@
 # the command line against the virtual pager in real time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset release >/dev/null
+# Only what building needs; the tests' tools come with scripts/test.sh.
+bash scripts/setup.sh build
+cmake --preset release -DBUILD_TESTING=OFF >/dev/null
 cmake --build --preset release --target zelpaq zelpaq-cli
 bin=build/release/src
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

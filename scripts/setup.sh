@@ -1,8 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in packages.txt that are not yet installed.
+# Installs the Debian packages of the given sets in packages.txt that are not
+# yet installed.
+# Usage: setup.sh [SET...]   sets: run, build, package, test, docs
+# (default: build package test, what scripts/test.sh needs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | grep -v '^\s*$')
+list=$here/packages.txt
+sets=("$@")
+[ ${#sets[@]} -gt 0 ] || sets=(build package test)
+
+known=$(sed -n 's/^\[\([a-z]*\)\]$/\1/p' "$list")
+wanted=()
+for set in "${sets[@]}"; do
+  if ! grep -qxF -- "$set" <<<"$known"; then
+    echo "setup.sh: no package set '$set' in packages.txt (sets: $(tr '\n' ' ' <<<"$known"))" >&2
+    exit 2
+  fi
+  mapfile -t -O ${#wanted[@]} wanted < <(awk -v set="[$set]" '
+    /^[[:space:]]*(#|$)/ { next }
+    /^\[/ { on = ($0 == set); next }
+    on { print $1 }' "$list")
+done
+
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and runs every test: the optimised build
-# (core, command line, window) and the core again under ASan/UBSan.
+# (core, command line, window, manual pages, desktop files, the installed tree
+# and the Debian package) and the core again under ASan/UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh build package test
 # The tests expect the factory programming password unless they set one.
 unset ZELPAQ_PROG_PASSWORD
 cmake --preset release
