@@ -14,46 +14,19 @@ namespace {
 
 using nlohmann::ordered_json;
 
-const char* const kFunKeys[] = {"fun_a", "fun_b", "fun_c", "fun_d"};
-
-std::string IdKey(int n, const char* suffix = "") { return "id" + std::to_string(n + 1) + suffix; }
-
-BytePart Whole(std::size_t byte, std::uint8_t shown = 0xFF) { return {byte, 0xFF, shown}; }
-BytePart Bits(std::size_t byte, std::uint8_t mask) { return {byte, mask, mask}; }
-
-std::vector<ImageKey> BuildKeys() {
-  std::vector<ImageKey> keys;
-  for (int n = 0; n < 6; ++n) {
-    const std::size_t at = IdOffset(n);
-    keys.push_back({IdKey(n), {Whole(at, 0x1F), Whole(at + 1), Whole(at + 2)}});
-  }
-  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_enabled"), {Bits(pos::kIdFlags, static_cast<std::uint8_t>(0x80 >> n))}});
-  for (int n = 0; n < 6; ++n) keys.push_back({IdKey(n, "_public"), {Bits(pos::kIdTypes, static_cast<std::uint8_t>(0x01 << n))}});
-  ImageKey logo{"logo", {}};
-  for (std::size_t i = 0; i < pos::kLogoLength; ++i) logo.footprint.push_back(Whole(pos::kLogo + i));
-  keys.push_back(logo);
-  keys.push_back({"language", {Whole(pos::kLanguage, 0x0F)}});
-  keys.push_back({"password", {Whole(pos::kPasswordLow), Whole(pos::kPasswordHigh)}});
-  keys.push_back({"unread_alarm", {Whole(pos::kUnread, 0x0F)}});
-  keys.push_back({"sequential_time", {Whole(pos::kSequential, 0x0F)}});
-  keys.push_back({"lcd_level", {Whole(pos::kLcdLevel, 0x1F)}});
-  keys.push_back({"baud", {Whole(pos::kBaud)}});
-  keys.push_back({"fun_a", {Bits(pos::kFunAB, 0x0F)}});
-  keys.push_back({"fun_b", {Bits(pos::kFunAB, 0xF0)}});
-  keys.push_back({"fun_c", {Bits(pos::kFunCD, 0x0F)}});
-  keys.push_back({"fun_d", {Bits(pos::kFunCD, 0xF0)}});
-  for (const auto& flag : kOptionFlags) keys.push_back({flag.key, {Bits(flag.byte, flag.mask)}});
-  return keys;
-}
-
 FormFields Fields(const PagerImage& image) {
   FormFields form;
   ImageToForm(image.data(), false, form);
   return form;
 }
 
-ordered_json Choice(int index, const auto& values) {
-  return index == kNoChoice ? ordered_json(nullptr) : ordered_json(values[static_cast<std::size_t>(index)]);
+ordered_json Json(const ImageField& field, const FieldValue& value) {
+  if (std::holds_alternative<bool>(value)) return std::get<bool>(value);
+  if (std::holds_alternative<long long>(value)) return std::get<long long>(value);
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    return field.kind == FieldKind::Text ? EscapeLogo(*text) : *text;
+  }
+  return nullptr;
 }
 
 [[noreturn]] void Bad(const std::string& key, const std::string& why) {
@@ -71,31 +44,89 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Index of `value` in `choices` (compared as text, letter case ignored).
-template <typename Choices>
-int ChoiceIndex(const std::string& key, const std::string& value, const Choices& choices) {
-  std::string known;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    const std::string choice = ordered_json(choices[i]).dump();
-    const std::string plain = choice.front() == '"' ? choice.substr(1, choice.size() - 2) : choice;
-    if (Lower(plain) == Lower(value)) return static_cast<int>(i);
-    known += (i ? ", " : "") + plain;
+std::string ChoicesText(const ImageField& field) {
+  std::string text;
+  for (const FieldValue& choice : field.choices) text += (text.empty() ? "" : ", ") + PlainText(Json(field, choice));
+  return text;
+}
+
+// Index of `value` among the field's choices (compared as text, letter case ignored).
+int ChoiceIndex(const ImageField& field, const std::string& value) {
+  for (std::size_t i = 0; i < field.choices.size(); ++i) {
+    if (Lower(PlainText(Json(field, field.choices[i]))) == Lower(value)) return static_cast<int>(i);
   }
-  Bad(key, "'" + value + "' is not one of " + known);
+  Bad(field.key, "'" + value + "' is not one of " + ChoicesText(field));
+}
+
+// Puts `value` into the field's place in `form` by the field's entry rule.
+void Enter(const ImageField& field, const std::string& value, FormFields& form) {
+  switch (field.kind) {
+    case FieldKind::Id:
+    case FieldKind::Number: {
+      const ExitResult r = FieldExit(field, value);
+      if (r.error) Bad(field.key, *r.error);
+      // The field holds its digits only: "031" is the LCD level 31.
+      ValueOf<std::string>(field, form) = PadLeft(std::to_string(*ParseDecimal(value)), FieldWidth(field));
+      return;
+    }
+    case FieldKind::Count:
+    case FieldKind::Digits: {
+      const auto digits = value.empty() ? std::nullopt : NormalizeDigits(value, FieldWidth(field));
+      if (!digits) Bad(field.key, "'" + value + "' is not " + field.refusal);
+      ValueOf<std::string>(field, form) = *digits;
+      return;
+    }
+    case FieldKind::Text: {
+      const std::string raw = UnescapeLogo(value);
+      if (raw.size() > FieldWidth(field)) {
+        Bad(field.key, "longer than " + std::to_string(FieldWidth(field)) + " characters");
+      }
+      ValueOf<std::string>(field, form) = raw;
+      return;
+    }
+    case FieldKind::Flag:
+      ValueOf<bool>(field, form) = ParseBool(field.key, value);
+      return;
+    case FieldKind::Choice:
+      ValueOf<int>(field, form) = ChoiceIndex(field, value);
+      return;
+  }
+}
+
+// The values a key takes, for the help.
+std::string ValuesText(const ImageField& field) {
+  switch (field.kind) {
+    case FieldKind::Id:
+    case FieldKind::Number:
+    case FieldKind::Count:
+      return "0-" + std::to_string(FieldMax(field));
+    case FieldKind::Digits:
+      return std::string(FieldWidth(field), '0') + "-" + std::to_string(FieldMax(field));
+    case FieldKind::Text:
+      return "up to " + std::to_string(FieldWidth(field)) + " characters, \\xNN for other bytes";
+    case FieldKind::Flag:
+      return "true, false";
+    case FieldKind::Choice:
+      return ChoicesText(field);
+  }
+  return {};
 }
 
 }  // namespace
 
-const std::vector<ImageKey>& ImageKeys() {
-  static const std::vector<ImageKey> keys = BuildKeys();
-  return keys;
+std::string PlainText(const ordered_json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-const ImageKey* FindImageKey(const std::string& name) {
-  for (const auto& key : ImageKeys()) {
-    if (key.name == name) return &key;
+std::string KeysHelp() {
+  std::string help = "Keys:\n";
+  char line[256];
+  for (const ImageField& field : ImageFields()) {
+    std::snprintf(line, sizeof line, "  %-22s %s (%s)\n", field.key.c_str(), field.help.c_str(),
+                  ValuesText(field).c_str());
+    help += line;
   }
-  return nullptr;
+  return help;
 }
 
 std::string EscapeLogo(const std::string& raw) {
@@ -127,70 +158,21 @@ std::string UnescapeLogo(const std::string& text) {
 }
 
 ordered_json ShowImage(const PagerImage& image) {
-  const FormFields f = Fields(image);
+  const FormFields form = Fields(image);
   ordered_json out;
-  for (int n = 0; n < 6; ++n) out[IdKey(n)] = ReadId(image.data(), n);
-  for (int n = 0; n < 6; ++n) out[IdKey(n, "_enabled")] = f.idEnabled[n];
-  for (int n = 0; n < 6; ++n) out[IdKey(n, "_public")] = f.idPublic[n];
-  out["logo"] = EscapeLogo(f.logo);
-  out["language"] = Choice(f.language, kLanguages);
-  out["password"] = f.password;
-  out["unread_alarm"] = image[pos::kUnread] & 0x0F;
-  out["sequential_time"] = image[pos::kSequential] & 0x0F;
-  out["lcd_level"] = image[pos::kLcdLevel] & 0x1F;
-  out["baud"] = Choice(f.baud, kBaudRates);
-  for (int x = 0; x < 4; ++x) out[kFunKeys[x]] = Choice(f.funType[x], kFunBits);
-  for (const auto& flag : kOptionFlags) out[flag.key] = f.*flag.field;
+  for (const ImageField& field : ImageFields()) out[field.key] = Json(field, ShownValue(field, form));
   return out;
 }
 
 void SetImageField(PagerImage& image, const std::string& key, const std::string& value) {
-  const ImageKey* target = FindImageKey(key);
-  if (target == nullptr) Bad(key, "no such key");
-  FormFields f = Fields(image);
-
-  if (key.size() == 3 && key.starts_with("id")) {
-    const ExitResult r = IdExit(value);
-    if (r.error) Bad(key, *r.error);
-    f.idText[key[2] - '1'] = r.text;
-  } else if (key.starts_with("id") && key.ends_with("_enabled")) {
-    f.idEnabled[key[2] - '1'] = ParseBool(key, value);
-  } else if (key.starts_with("id") && key.ends_with("_public")) {
-    f.idPublic[key[2] - '1'] = ParseBool(key, value);
-  } else if (key == "logo") {
-    const std::string raw = UnescapeLogo(value);
-    if (raw.size() > pos::kLogoLength) Bad(key, "longer than 14 characters");
-    f.logo = raw;
-  } else if (key == "language") {
-    f.language = ChoiceIndex(key, value, kLanguages);
-  } else if (key == "password") {
-    const auto digits = NormalizeFourDigits(value);
-    if (!digits || value.empty()) Bad(key, "'" + value + "' is not four digits (0000-9999)");
-    f.password = *digits;
-  } else if (key == "unread_alarm" || key == "sequential_time") {
-    if (value.size() != 1 || !std::isdigit(static_cast<unsigned char>(value[0]))) {
-      Bad(key, "'" + value + "' is not a number of minutes from 0 to 9");
-    }
-    (key == "unread_alarm" ? f.unreadAlarm : f.sequentialTime) = value;
-  } else if (key == "lcd_level") {
-    const ExitResult r = LcdLevelExit(value);
-    if (r.error) Bad(key, *r.error);
-    // The field holds two digits: "031" is the level 31.
-    f.lcdLevel = PadLeft(std::to_string(*ParseDecimal(value)), 2);
-  } else if (key == "baud") {
-    f.baud = ChoiceIndex(key, value, kBaudRates);
-  } else if (key.starts_with("fun_")) {
-    f.funType[key[4] - 'a'] = ChoiceIndex(key, value, kFunBits);
-  } else {
-    for (const auto& flag : kOptionFlags) {
-      if (key == flag.key) f.*flag.field = ParseBool(key, value);
-    }
-  }
-
+  const ImageField* field = FindImageField(key);
+  if (field == nullptr) Bad(key, "no such key");
+  FormFields form = Fields(image);
+  Enter(*field, value, form);
   PagerImage collected = image;
-  if (const auto error = FormToImage(f, collected)) Bad(key, *error);
-  // Only the key's own bits are taken, so every other byte stays exactly as it was.
-  for (const BytePart& part : target->footprint) {
+  if (const auto error = FormToImage(form, collected)) Bad(key, *error);
+  // Only the field's own bits are taken, so every other byte stays exactly as it was.
+  for (const FieldBits& part : field->bits) {
     image[part.byte] = static_cast<std::uint8_t>((image[part.byte] & ~part.mask) | (collected[part.byte] & part.mask));
   }
 }

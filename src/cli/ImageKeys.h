@@ -1,29 +1,15 @@
-// The named fields of an image as the command line shows and sets them, each
-// with the bits of the record it occupies.
+// The fields of an image as the command line shows and sets them: the keys,
+// values and bits are those of the core's field table.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 #include <string>
-#include <vector>
 
+#include "image/FieldTable.h"
 #include "image/PagerImage.h"
 
 namespace zelpaq::cli {
-
-struct BytePart {
-  std::size_t byte;
-  std::uint8_t mask;   // bits that setting the field writes
-  std::uint8_t shown;  // bits its shown value depends on
-};
-
-struct ImageKey {
-  std::string name;
-  std::vector<BytePart> footprint;  // where the field lives in the record
-};
-
-const std::vector<ImageKey>& ImageKeys();
-const ImageKey* FindImageKey(const std::string& name);
 
 // The value of every field as shown; a code with no choice is null.
 nlohmann::ordered_json ShowImage(const PagerImage& image);
@@ -31,6 +17,12 @@ nlohmann::ordered_json ShowImage(const PagerImage& image);
 // Sets one field with the entry rules; only the field's own bits change.
 // Throws std::invalid_argument with the message to show.
 void SetImageField(PagerImage& image, const std::string& key, const std::string& value);
+
+// One line per key: its name, the values it takes and what it is.
+std::string KeysHelp();
+
+// A shown value as plain text: strings without quotes, the rest as JSON.
+std::string PlainText(const nlohmann::ordered_json& value);
 
 // "ABC\x01" style text for the logo: printable ASCII as is, other bytes as \xNN.
 std::string EscapeLogo(const std::string& raw);

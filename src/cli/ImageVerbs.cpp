@@ -1,8 +1,8 @@
 // new, show, set, diff: the verbs that work on image files.
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 #include "ImageFiles.h"
@@ -12,10 +12,6 @@
 namespace zelpaq::cli {
 
 namespace {
-
-std::string Plain(const nlohmann::ordered_json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
-}
 
 std::string Hex(const PagerImage& image) {
   std::string hex;
@@ -30,7 +26,7 @@ std::string Hex(const PagerImage& image) {
 void PrintFields(const PagerImage& image) {
   const auto fields = ShowImage(image);
   for (const auto& [key, value] : fields.items()) {
-    std::printf("%-22s %s\n", key.c_str(), Plain(value).c_str());
+    std::printf("%-22s %s\n", key.c_str(), PlainText(value).c_str());
   }
 }
 
@@ -41,11 +37,13 @@ int Diff(const PagerImage& a, const PagerImage& b) {
   const auto fb = ShowImage(b);
   std::array<std::uint8_t, kImageSize> explained{};
   int differences = 0;
-  for (const ImageKey& key : ImageKeys()) {
-    if (fa[key.name] == fb[key.name]) continue;
-    std::printf("%-22s %s -> %s\n", key.name.c_str(), Plain(fa[key.name]).c_str(), Plain(fb[key.name]).c_str());
+  for (const ImageField& field : ImageFields()) {
+    const auto& before = fa[field.key];
+    const auto& after = fb[field.key];
+    if (before == after) continue;
+    std::printf("%-22s %s -> %s\n", field.key.c_str(), PlainText(before).c_str(), PlainText(after).c_str());
     ++differences;
-    for (const BytePart& part : key.footprint) explained[part.byte] |= part.shown;
+    for (const FieldBits& part : field.bits) explained[part.byte] |= part.shown;
   }
   for (std::size_t i = 0; i < kImageSize; ++i) {
     if (((a[i] ^ b[i]) & ~explained[i]) == 0) continue;
@@ -84,7 +82,7 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto assignments = std::make_shared<std::vector<std::string>>();
   auto out = std::make_shared<std::string>();
   set->add_option("FILE", *setFile, "Image file (.psg)")->required();
-  set->add_option("ASSIGNMENTS", *assignments, "KEY=VALUE pairs (see `show --json` for the keys)")->required();
+  set->add_option("ASSIGNMENTS", *assignments, "KEY=VALUE pairs, with the keys below")->required();
   set->add_option("-o,--output", *out, "Write the result here instead of FILE");
   set->callback([setFile, assignments, out] {
     PagerImage image = LoadWholeImage(*setFile);
@@ -108,6 +106,8 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   diff->callback([first, second, &exitCode] {
     if (Diff(LoadWholeImage(*first), LoadWholeImage(*second)) > 0) exitCode = kExitFailed;
   });
+
+  for (CLI::App* verb : {show, set, diff}) verb->footer(KeysHelp());
 }
 
 }  // namespace zelpaq::cli

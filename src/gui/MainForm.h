@@ -16,6 +16,7 @@
 
 #include "GuiOperationHost.h"
 #include "image/EntryRules.h"
+#include "image/FieldTable.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
 #include "assembly/Link.h"
@@ -92,8 +93,8 @@ class MainForm final : public QMainWindow {
   void ShowPage(int index);
 
   // MainFormFields.cpp
+  void BindFields();
   zelpaq::FormFields ControlsToFields() const;
-  std::array<QCheckBox*, 10> OptionBoxes() const;  // in the order of zelpaq::kOptionFlags
   void FieldsToControls(const zelpaq::FormFields& fields);
   void ImageToForm(const std::uint8_t* record);  // a record in the current layout
   std::optional<std::string> FormToImage();
@@ -167,6 +168,16 @@ class MainForm final : public QMainWindow {
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;
+
+  // Each field of the record with the control(s) the field table names for it.
+  struct BoundField {
+    const zelpaq::ImageField* field;
+    QLineEdit* edit = nullptr;           // Id, Number, Count, Digits, Text
+    QCheckBox* box = nullptr;            // Flag
+    QComboBox* list = nullptr;           // Choice in a combo box
+    std::vector<QRadioButton*> buttons{};  // Choice by radio buttons, one per choice
+  };
+  std::vector<BoundField> boundFields_;
 
   // Controls (object names as the window's design names them).
   QTabWidget* PageControl = nullptr;

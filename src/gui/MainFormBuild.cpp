@@ -60,6 +60,7 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
     : QMainWindow(parent), linkOptions_(options.link), runSettings_(std::make_shared<RunSettings>()) {
   BuildWindow();
+  BindFields();
 
   CurrentFileName.clear();
   std::string passwordWarning;

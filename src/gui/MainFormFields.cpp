@@ -1,15 +1,18 @@
 // Between the record and the controls. The byte rules live in the core
-// (ImageToForm / FormToImage over FormFields); here values only move between
-// FormFields and the widgets. Also the exit rules of the numeric fields.
+// (ImageToForm / FormToImage over FormFields, driven by the field table); here
+// values only move between FormFields and the controls the table names. Also
+// the exit rules of the numeric fields.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "DigitFilter.h"
 #include "MainForm.h"
+#include "image/FieldTable.h"
 
 namespace zelpaq::gui {
 
@@ -17,16 +20,16 @@ namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-int CheckedIndex(const std::array<QRadioButton*, 3>& group) {
-  for (int i = 0; i < 3; ++i) {
-    if (group[i]->isChecked()) return i;
+int CheckedIndex(const std::vector<QRadioButton*>& group) {
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    if (group[i]->isChecked()) return static_cast<int>(i);
   }
   return zelpaq::kNoChoice;
 }
 
-void CheckIndex(const std::array<QRadioButton*, 3>& group, int index) {
-  if (index >= 0 && index < 3) {
-    group[index]->setChecked(true);
+void CheckIndex(const std::vector<QRadioButton*>& group, int index) {
+  if (index >= 0 && index < static_cast<int>(group.size())) {
+    group[static_cast<std::size_t>(index)]->setChecked(true);
     return;
   }
   // No button: the group's exclusiveness would keep one checked.
@@ -39,47 +42,77 @@ void CheckIndex(const std::array<QRadioButton*, 3>& group, int index) {
 
 }  // namespace
 
-std::array<QCheckBox*, 10> MainForm::OptionBoxes() const {
-  return {RFInv, UrdAlarm, DateDisp, MsgSwitch, Msg2Line, NumbChar, Private4Bit, ManualID, TestMode, LcdOff};
+void MainForm::BindFields() {
+  boundFields_.clear();
+  for (const zelpaq::ImageField& field : zelpaq::ImageFields()) {
+    std::vector<QWidget*> controls;
+    for (const std::string& name : field.controls) {
+      auto* control = findChild<QWidget*>(QString::fromStdString(name));
+      if (control == nullptr) qFatal("field %s: the window has no control %s", field.key.c_str(), name.c_str());
+      controls.push_back(control);
+    }
+    BoundField bound{&field};
+    bool fits = controls.size() == 1;
+    if (field.kind == zelpaq::FieldKind::Flag) {
+      bound.box = fits ? qobject_cast<QCheckBox*>(controls[0]) : nullptr;
+      fits = bound.box != nullptr;
+    } else if (field.kind == zelpaq::FieldKind::Choice) {
+      bound.list = fits ? qobject_cast<QComboBox*>(controls[0]) : nullptr;
+      if (bound.list == nullptr) {
+        for (QWidget* control : controls) bound.buttons.push_back(qobject_cast<QRadioButton*>(control));
+        fits = bound.buttons.size() == field.choices.size() &&
+               std::find(bound.buttons.begin(), bound.buttons.end(), nullptr) == bound.buttons.end();
+      }
+    } else {
+      bound.edit = fits ? qobject_cast<QLineEdit*>(controls[0]) : nullptr;
+      fits = bound.edit != nullptr;
+    }
+    if (!fits) qFatal("field %s: its controls are not of the kind it needs", field.key.c_str());
+    boundFields_.push_back(std::move(bound));
+  }
 }
 
 zelpaq::FormFields MainForm::ControlsToFields() const {
   zelpaq::FormFields f;
-  // One byte per character, as the record keeps them.
-  f.logo = LogoEdit->text().toLatin1().toStdString();
-  for (int i = 0; i < 6; ++i) {
-    f.idText[i] = Text(IDEdit[i]);
-    f.idEnabled[i] = IDEnb[i]->isChecked();
-    f.idPublic[i] = IDType[i]->isChecked();
+  for (const BoundField& bound : boundFields_) {
+    const zelpaq::ImageField& field = *bound.field;
+    if (bound.box != nullptr) {
+      zelpaq::ValueOf<bool>(field, f) = bound.box->isChecked();
+    } else if (bound.list != nullptr) {
+      zelpaq::ValueOf<int>(field, f) = bound.list->currentIndex();
+    } else if (!bound.buttons.empty()) {
+      zelpaq::ValueOf<int>(field, f) = CheckedIndex(bound.buttons);
+    } else if (field.kind == zelpaq::FieldKind::Text) {
+      // One byte per character, as the record keeps them.
+      zelpaq::ValueOf<std::string>(field, f) = bound.edit->text().toLatin1().toStdString();
+    } else {
+      zelpaq::ValueOf<std::string>(field, f) = Text(bound.edit);
+    }
   }
-  f.language = ComboBox->currentIndex();
-  f.password = Text(PwdEdit);
-  f.unreadAlarm = Text(UnReadEdit);
-  f.sequentialTime = Text(SequEdit);
-  f.lcdLevel = Text(LCDLevelEdit);
-  const auto boxes = OptionBoxes();
-  for (std::size_t i = 0; i < boxes.size(); ++i) f.*zelpaq::kOptionFlags[i].field = boxes[i]->isChecked();
-  for (int g = 0; g < 4; ++g) f.funType[g] = CheckedIndex(Fun[g]);
-  f.baud = CheckedIndex(Bps);
   return f;
 }
 
 void MainForm::FieldsToControls(const zelpaq::FormFields& f) {
-  LogoEdit->setText(QString::fromLatin1(f.logo.data(), static_cast<qsizetype>(f.logo.size())));
-  for (int i = 0; i < 6; ++i) {
-    DigitFilter::SetText(IDEdit[i], QString::fromStdString(f.idText[i]));
-    IDEnb[i]->setChecked(f.idEnabled[i]);
-    IDType[i]->setChecked(f.idPublic[i]);
+  for (const BoundField& bound : boundFields_) {
+    const zelpaq::ImageField& field = *bound.field;
+    if (bound.box != nullptr) {
+      bound.box->setChecked(zelpaq::ValueOf<bool>(field, f));
+    } else if (bound.list != nullptr) {
+      const int index = zelpaq::ValueOf<int>(field, f);
+      bound.list->setCurrentIndex(index >= 0 && index < bound.list->count() ? index : -1);
+    } else if (!bound.buttons.empty()) {
+      CheckIndex(bound.buttons, zelpaq::ValueOf<int>(field, f));
+    } else {
+      const std::string& text = zelpaq::ValueOf<std::string>(field, f);
+      const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+      // Numeric fields show their text as it is, nibbles above 9 included.
+      if (field.kind == zelpaq::FieldKind::Text) {
+        bound.edit->setText(shown);
+      } else {
+        DigitFilter::SetText(bound.edit, shown);
+      }
+    }
   }
-  ComboBox->setCurrentIndex(f.language >= 0 && f.language < ComboBox->count() ? f.language : -1);
-  DigitFilter::SetText(PwdEdit, QString::fromLatin1(f.password.c_str()));
-  DigitFilter::SetText(UnReadEdit, QString::fromLatin1(f.unreadAlarm.c_str()));
-  DigitFilter::SetText(SequEdit, QString::fromLatin1(f.sequentialTime.c_str()));
-  DigitFilter::SetText(LCDLevelEdit, QString::fromLatin1(f.lcdLevel.c_str()));
-  const auto boxes = OptionBoxes();
-  for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(f.*zelpaq::kOptionFlags[i].field);
-  for (int g = 0; g < 4; ++g) CheckIndex(Fun[g], f.funType[g]);
-  CheckIndex(Bps, f.baud);
 }
 
 void MainForm::ImageToForm(const std::uint8_t* record) {
@@ -101,25 +134,22 @@ void MainForm::ShowError(const QString& text) {
 
 void MainForm::RunExitRule(QLineEdit* edit) {
   if (inExitRule_) return;
+  const auto bound = std::find_if(boundFields_.begin(), boundFields_.end(),
+                                  [edit](const BoundField& b) { return b.edit == edit; });
+  // Only the numeric fields have exit rules.
+  if (bound == boundFields_.end() || bound->field->kind == zelpaq::FieldKind::Text) return;
   const std::string text = Text(edit);
-  const bool isId = std::find(IDEdit.begin(), IDEdit.end(), edit) != IDEdit.end();
-  if (isId || edit == LCDLevelEdit) {
-    const zelpaq::ExitResult result = isId ? zelpaq::IdExit(text) : zelpaq::LcdLevelExit(text);
-    if (!result.error) {
-      DigitFilter::SetText(edit, QString::fromStdString(result.text));
-      return;
-    }
-    inExitRule_ = true;
-    ShowError(QString::fromStdString(*result.error));
-    // A range error sends the user back to the field; text that is no number
-    // at all only gets its message.
-    if (*result.error != zelpaq::NotAnIntegerMessage(text) && edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
-    inExitRule_ = false;
-  } else if (edit == PwdEdit) {
-    DigitFilter::SetText(edit, QString::fromStdString(zelpaq::PasswordExit(text)));
-  } else if (edit == UnReadEdit || edit == SequEdit) {
-    DigitFilter::SetText(edit, QString::fromStdString(zelpaq::DigitExit(text)));
+  const zelpaq::ExitResult result = zelpaq::FieldExit(*bound->field, text);
+  if (!result.error) {
+    DigitFilter::SetText(edit, QString::fromStdString(result.text));
+    return;
   }
+  inExitRule_ = true;
+  ShowError(QString::fromStdString(*result.error));
+  // A range error sends the user back to the field; text that is no number
+  // at all only gets its message.
+  if (*result.error != zelpaq::NotAnIntegerMessage(text) && edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
+  inExitRule_ = false;
 }
 
 }  // namespace zelpaq::gui

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include "image/EntryRules.h"
+#include "image/FieldTable.h"
 
 namespace zelpaq {
 namespace {
@@ -13,6 +14,9 @@ TEST(KeyFilter, DigitsAndControlCharactersPass) {
   }
   EXPECT_EQ(FilterDigits("12-3 4.5x"), "12345");
 }
+
+// The exit rule of the field a key names.
+ExitResult Exit(const char* key, const std::string& text) { return FieldExit(*FindImageField(key), text); }
 
 struct ExitCase {
   const char* text;
@@ -30,7 +34,7 @@ TEST(ExitRules, Id) {
       {"", "", "'' is not a valid integer value"},
   };
   for (const auto& c : cases) {
-    const ExitResult r = IdExit(c.text);
+    const ExitResult r = Exit("id3", c.text);
     EXPECT_EQ(r.text, c.shown) << c.text;
     EXPECT_EQ(r.error.value_or(""), c.error ? c.error : "") << c.text;
   }
@@ -44,18 +48,19 @@ TEST(ExitRules, LcdLevel) {
       {"", "", "'' is not a valid integer value"},
   };
   for (const auto& c : cases) {
-    const ExitResult r = LcdLevelExit(c.text);
+    const ExitResult r = Exit("lcd_level", c.text);
     EXPECT_EQ(r.text, c.shown) << c.text;
     EXPECT_EQ(r.error.value_or(""), c.error ? c.error : "") << c.text;
   }
 }
 
 TEST(ExitRules, PaddedFields) {
-  EXPECT_EQ(PasswordExit(""), "0000");
-  EXPECT_EQ(PasswordExit("7"), "0007");
-  EXPECT_EQ(PasswordExit("1234"), "1234");
-  EXPECT_EQ(DigitExit(""), "0");
-  EXPECT_EQ(DigitExit("7"), "7");
+  EXPECT_EQ(Exit("password", "").text, "0000");
+  EXPECT_EQ(Exit("password", "7").text, "0007");
+  EXPECT_EQ(Exit("password", "1234").text, "1234");
+  EXPECT_EQ(Exit("unread_alarm", "").text, "0");
+  EXPECT_EQ(Exit("unread_alarm", "7").text, "7");
+  EXPECT_EQ(Exit("sequential_time", "").text, "0");
 }
 
 TEST(ProgrammingPassword, PacksThirdAndFourthDigitsFirst) {

@@ -42,8 +42,12 @@ TEST(Layout, LegacyDropsBytes42To45AndRepeatsTheTail) {
   for (std::size_t k = 0; k < 42; ++k) EXPECT_EQ(legacy[k], k);
   for (std::size_t k = 42; k < 124; ++k) EXPECT_EQ(legacy[k], k + 4);
   for (std::size_t k = 124; k < 128; ++k) EXPECT_EQ(legacy[k], k) << "the tail keeps image bytes 124-127";
-  EXPECT_EQ(legacy[pos::kLcdLevelLegacy], pos::kLcdLevel);
-  EXPECT_EQ(legacy[pos::kLogoLegacy], pos::kLogo);
+  EXPECT_EQ(LegacyPosition(pos::kLcdLevel), 42u);
+  EXPECT_EQ(LegacyPosition(pos::kLogo), 72u);
+  for (std::size_t k = 0; k < kImageSize; ++k) {
+    if (k >= 42 && k < 46) continue;  // not in a legacy record
+    EXPECT_EQ(legacy[LegacyPosition(k)], k) << "byte " << k;
+  }
 }
 
 TEST(Layout, LegacyRecordComesBackWithTheMissingBytesFromTheBase) {

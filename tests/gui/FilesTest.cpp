@@ -2,6 +2,7 @@
 // File > Auto.. through the entry dialog.
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,9 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
+#include "image/FieldTable.h"
 #include "image/PagerImage.h"
 
 using namespace zelpaq::gui;
@@ -102,6 +105,7 @@ class FilesTest : public QObject {
   void init();
   void cleanup();
   void saveThenOpenKeepsEveryByte();
+  void everyFieldGoesThroughTheControlsTheTableNames();
   void dialogsStartInTheWorkingFolder();
   void saveProposesTheLastFile();
   void cancelledDialogsChangeNothing();
@@ -159,6 +163,64 @@ void FilesTest::saveThenOpenKeepsEveryByte() {
   RunFileCommand(*form, "FileOpen", out);
   QCOMPARE(logo->text(), QString("HELLO         "));
   QCOMPARE(ReadAll(out).mid(76, 14), QByteArray("HELLO         "));
+}
+
+void FilesTest::everyFieldGoesThroughTheControlsTheTableNames() {
+  // Each field gets a serial number among the fields shown by the same kind of
+  // control; round r shows digit r of it (base 2 for check boxes, 3 for
+  // choices, 10 for edits). Over the rounds no two such fields hold the same
+  // values, so a control bound to another field shows up.
+  const auto& fields = zelpaq::ImageFields();
+  auto form = OpenWindow();
+  const QString in = dir_->filePath("in.psg");
+  const QString out = dir_->filePath("out.psg");
+  for (int round = 0; round < 5; ++round) {
+    std::map<zelpaq::FieldKind, int> serial;
+    zelpaq::FormFields set;
+    ImageToForm(zelpaq::NewImage().data(), false, set);
+    for (const zelpaq::ImageField& field : fields) {
+      using zelpaq::FieldKind;
+      const FieldKind group = field.kind == FieldKind::Flag || field.kind == FieldKind::Choice ? field.kind : FieldKind::Text;
+      const int radix = group == FieldKind::Flag ? 2 : group == FieldKind::Choice ? 3 : 10;
+      int digit = ++serial[group];
+      for (int r = 0; r < round; ++r) digit /= radix;
+      digit %= radix;
+      if (field.kind == FieldKind::Flag) {
+        zelpaq::ValueOf<bool>(field, set) = digit == 1;
+      } else if (field.kind == FieldKind::Choice) {
+        zelpaq::ValueOf<int>(field, set) = digit;
+      } else {
+        zelpaq::ValueOf<std::string>(field, set) = std::to_string(digit);
+      }
+    }
+    zelpaq::PagerImage image = zelpaq::NewImage();
+    QVERIFY(!zelpaq::FormToImage(set, image));
+    zelpaq::FormFields shown;
+    ImageToForm(image.data(), false, shown);
+
+    WriteAll(in, Bytes(image));
+    RunFileCommand(*form, "FileOpen", in);
+    QStringList wrong;  // fields whose control shows another value
+    for (const zelpaq::ImageField& field : fields) {
+      const QString control = QString::fromStdString(field.controls.front());
+      bool right = false;
+      if (field.kind == zelpaq::FieldKind::Flag) {
+        right = Find<QAbstractButton>(form.get(), control)->isChecked() == zelpaq::ValueOf<bool>(field, shown);
+      } else if (field.kind == zelpaq::FieldKind::Choice && field.controls.size() == 1) {
+        right = Find<QComboBox>(form.get(), control)->currentIndex() == zelpaq::ValueOf<int>(field, shown);
+      } else if (field.kind == zelpaq::FieldKind::Choice) {
+        const auto index = static_cast<std::size_t>(zelpaq::ValueOf<int>(field, shown));
+        right = Find<QAbstractButton>(form.get(), QString::fromStdString(field.controls[index]))->isChecked();
+      } else {
+        right = Find<QLineEdit>(form.get(), control)->text() ==
+                QString::fromLatin1(zelpaq::ValueOf<std::string>(field, shown).c_str());
+      }
+      if (!right) wrong << QString::fromStdString(field.key);
+    }
+    QCOMPARE(wrong, QStringList{});
+    RunFileCommand(*form, "FileSave", out);
+    QCOMPARE(ReadAll(out), Bytes(image));
+  }
 }
 
 void FilesTest::dialogsStartInTheWorkingFolder() {

@@ -34,24 +34,12 @@ std::optional<long long> ParseDecimal(std::string_view text) {
   return value;
 }
 
-namespace {
-
 ExitResult RangeExit(const std::string& text, long long max, std::size_t width, const char* rangeError) {
   const auto value = ParseDecimal(text);
   if (!value) return {text, NotAnIntegerMessage(text)};
   if (*value > max) return {text, std::string(rangeError)};
   return {PadLeft(text, width), std::nullopt};
 }
-
-}  // namespace
-
-ExitResult IdExit(const std::string& text) { return RangeExit(text, 2097151, 7, kIdError); }
-
-ExitResult LcdLevelExit(const std::string& text) { return RangeExit(text, 31, 2, kLcdLevelError); }
-
-std::string PasswordExit(const std::string& text) { return PadLeft(text, 4); }
-
-std::string DigitExit(const std::string& text) { return text.empty() ? std::string("0") : text; }
 
 PasswordBcd PackPasswordBcd(std::string_view fourDigits) {
   auto digit = [&](std::size_t i) {
@@ -61,10 +49,12 @@ PasswordBcd PackPasswordBcd(std::string_view fourDigits) {
           static_cast<std::uint8_t>(digit(0) << 4 | digit(1))};
 }
 
-std::optional<std::string> NormalizeFourDigits(std::string_view text) {
-  if (text.size() > 4 || FilterDigits(text).size() != text.size()) return std::nullopt;
-  return PadLeft(std::string(text), 4);
+std::optional<std::string> NormalizeDigits(std::string_view text, std::size_t width) {
+  if (text.size() > width || FilterDigits(text).size() != text.size()) return std::nullopt;
+  return PadLeft(std::string(text), width);
 }
+
+std::optional<std::string> NormalizeFourDigits(std::string_view text) { return NormalizeDigits(text, 4); }
 
 std::string StartProgPassword(std::string* warning) {
   const char* set = std::getenv(kProgPasswordVariable);

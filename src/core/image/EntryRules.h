@@ -33,10 +33,11 @@ struct ExitResult {
   std::optional<std::string> error;
 };
 
-ExitResult IdExit(const std::string& text);        // 0-2097151, padded to 7
-ExitResult LcdLevelExit(const std::string& text);  // 0-31, padded to 2
-std::string PasswordExit(const std::string& text); // padded to 4
-std::string DigitExit(const std::string& text);    // "0" when empty
+// Exit rule of a field holding a number from 0 to `max`: text that is no
+// number gives its conversion message, a number above `max` gives
+// `rangeError`, any other text is padded with zeros to `width`. The fields
+// that have this rule, and their limits, are in the field table.
+ExitResult RangeExit(const std::string& text, long long max, std::size_t width, const char* rangeError);
 
 // Programming password: four digits, packed BCD for sending. Byte 0 holds the
 // third and fourth digits, byte 1 the first and second, earlier digit high.
@@ -51,6 +52,9 @@ inline constexpr const char* kDefaultProgPassword = "9174";
 // the default is returned; the caller decides whether to go on with it.
 inline constexpr const char* kProgPasswordVariable = "ZELPAQ_PROG_PASSWORD";
 std::string StartProgPassword(std::string* warning = nullptr);
+
+// Up to `width` decimal digits, padded to `width`; nothing for other text.
+std::optional<std::string> NormalizeDigits(std::string_view text, std::size_t width);
 
 // A setting entered in the four-digit dialog: digits only, padded to four.
 // Returns nothing when the text is not up to four decimal digits.

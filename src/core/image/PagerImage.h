@@ -35,11 +35,15 @@ constexpr std::size_t kFunCD = 41;         // Fun C low nibble, Fun D high
 constexpr std::size_t kLegacyGapStart = 42;  // bytes 42-45 are absent in the legacy layout
 constexpr std::size_t kLegacyGapSize = 4;
 constexpr std::size_t kLcdLevel = 46;
-constexpr std::size_t kLcdLevelLegacy = 42;
 constexpr std::size_t kLogo = 76;
-constexpr std::size_t kLogoLegacy = 72;
 constexpr std::size_t kLogoLength = 14;
 }  // namespace pos
+
+// Where a byte of the current layout sits in a legacy record: from byte 46 on,
+// four places lower. Bytes 42-45 have no place there, and no field lives in them.
+constexpr std::size_t LegacyPosition(std::size_t current) {
+  return current >= pos::kLegacyGapStart + pos::kLegacyGapSize ? current - pos::kLegacyGapSize : current;
+}
 
 // Pagers answer the password with the layout they keep their record in.
 enum class Layout { Current, Legacy };
