@@ -1,7 +1,9 @@
-// The command line's side of a pager operation: a progress bar and the status
-// text on stderr, drawn only when stderr is a terminal.
+// The command line's side of a pager operation, drawn only on a terminal: a
+// progress bar and the status text on stderr, or, for a production run whose
+// stdout is a terminal, one status line there with the run's counts.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "ops/OperationHost.h"
@@ -10,24 +12,32 @@ namespace zelpaq::cli {
 
 class ConsoleHost final : public OperationHost {
  public:
-  explicit ConsoleHost(bool terminal);
+  // Draws on `stream` when `terminal`.
+  ConsoleHost(std::FILE* stream, bool terminal);
   ~ConsoleHost() override;
 
   void ProgressReset(int maximum) override;
   void ProgressStep() override;
   void ShowStatus(const char* text) override;
 
-  // Clears the bar so that what follows starts on a clean line.
+  // From now on the line shows `counts` and the status text in place of the
+  // bar (a production run's status line).
+  void setCounts(std::string counts);
+  // Clears the line so that what follows starts on a clean line.
   void clear();
+  // Draws the line again (after clear()).
+  void redraw() { draw(); }
 
  private:
   void draw();
 
+  std::FILE* stream_;
   bool terminal_;
   bool drawn_ = false;
   int maximum_ = 0;
   int position_ = 0;
   std::string status_;
+  std::string counts_;
 };
 
 }  // namespace zelpaq::cli

@@ -1,7 +1,9 @@
 // read, write, rewrite, ports: the verbs that talk to a pager.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <string>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,14 +11,15 @@
 #include "ConsoleHost.h"
 #include "ImageFiles.h"
 #include "Interrupts.h"
-#include "PassLog.h"
 #include "Verbs.h"
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
 #include "image/EntryRules.h"
+#include "image/FormFields.h"
 #include "image/PagerImage.h"
 #include "link/PpdevPort.h"
 #include "ops/PagerOperations.h"
+#include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
 #include "ops/StatusMessages.h"
 
@@ -70,7 +73,9 @@ std::string ProgPassword(const LinkArgs& args) {
 
 // Errors end the verb through main's one mapping to an exit code (the port
 // already idle: the operations leave it so on every way out).
-Session Open(const LinkArgs& args) {
+// `statusLine`: a production run's status line goes to stdout, which is a
+// terminal; otherwise the progress bar goes to stderr when that is one.
+Session Open(const LinkArgs& args, bool statusLine = false) {
   const std::string digits = ProgPassword(args);
   LinkOptions options;
   options.port = args.port;
@@ -79,7 +84,8 @@ Session Open(const LinkArgs& args) {
   Session session;
   session.link = OpenLink(options);
   session.password = PackPasswordBcd(digits);
-  session.host = std::make_unique<ConsoleHost>(::isatty(STDERR_FILENO) != 0);
+  session.host = statusLine ? std::make_unique<ConsoleHost>(stdout, true)
+                            : std::make_unique<ConsoleHost>(stderr, ::isatty(STDERR_FILENO) != 0);
   session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
   return session;
 }
@@ -115,11 +121,6 @@ void PrintOutcome(int statusIndex) {
 }
 
 const char* LayoutName(Layout layout) { return layout == Layout::Legacy ? "legacy" : "current"; }
-
-// The layout a pager's answer names; "" when it gave none or refused the password.
-const char* AnswerLayoutName(int answer) {
-  return answer <= 0 ? "" : LayoutName(LayoutFromAnswer(static_cast<std::uint8_t>(answer)));
-}
 
 void AddRead(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("read", "Read a pager into an image file (current layout)");
@@ -172,72 +173,152 @@ struct RewriteArgs {
   int autoId = 0;
   int count = 0;
   std::string log;
+  bool resume = false;
+  int maxFailures = 0;
+  bool keepGoing = false;
 };
 
-// What a production run says of each pass: a written pager on stdout, a run
-// of identical failures once on stderr, and every pass in the log.
+void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
+  verb->add_option("FILE", rw.file, "image file to write (not changed)")->required();
+  verb->add_option("--auto-id", rw.autoId, "add this to ID1 after each pager written (0-9999)")
+      ->check(CLI::Range(0, 9999))
+      ->capture_default_str();
+  verb->add_option("--count", rw.count, "stop after this many pagers (0: until Ctrl+C)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  auto* log = verb->add_option("--log", rw.log,
+                               "production log: one CSV row per pass; IDs it shows written are never written again");
+  verb->add_flag("--resume", rw.resume, "start at the ID after the last one the log shows written")->needs(log);
+  verb->add_option("--max-failures", rw.maxFailures,
+                   "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  verb->add_flag("--keep-going", rw.keepGoing, "go on after a pager refused the password (the run ends at once otherwise)");
+}
+
+std::string IdOrNone(const std::optional<std::uint32_t>& id) { return id ? IdText(*id) : "none"; }
+
+// "412 pagers/h", or "-" before a first figure can be had.
+std::string Rate(int written, Nanos elapsed) {
+  if (written == 0 || elapsed <= Nanos(0)) return "- pagers/h";
+  const double hours = std::chrono::duration<double>(elapsed).count() / 3600.0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f pagers/h", written / hours);
+  return text;
+}
+
+// What a production run says: every pass's outcome (a written pager on
+// stdout, a failed pass on stderr), and, on a terminal, one status line with
+// the run's counts.
 class PassPrinter {
  public:
-  PassPrinter(Session& session, PassLog* log) : session_(session), log_(log) {}
+  explicit PassPrinter(Session& session) : session_(session) {}
 
   void operator()(const PassReport& r) {
     last_ = r;
-    const char* outcome = StatusMessages[static_cast<std::size_t>(r.statusIndex)];
+    if (r.ok) lastWritten_ = r.id1Sent;
     session_.host->clear();
     if (r.ok) {
-      ++written_;
-      std::printf("pager %d written: ID1 %07u, %s layout\n", written_, static_cast<unsigned>(r.id1Sent),
+      std::printf("pager %d written: ID1 %07u, %s layout\n", r.written, static_cast<unsigned>(r.id1Sent),
                   AnswerLayoutName(r.answer));
       std::fflush(stdout);
-      lastFailure_ = -1;
-    } else if (r.statusIndex != lastFailure_) {
-      std::fprintf(stderr, "pass %d: %s\n", r.pass, outcome);
-      lastFailure_ = r.statusIndex;
+    } else {
+      std::fprintf(stderr, "pass %d: ID1 %07u, %s\n", r.pass, static_cast<unsigned>(r.id1Sent),
+                   StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
     }
     ReportTrace(session_);
-    if (log_ == nullptr) return;
-    try {
-      log_->append(r.id1Sent, AnswerLayoutName(r.answer), outcome);
-    } catch (const PassLogError& e) {
-      std::fprintf(stderr, "zelpaq-cli: %s\n", e.what());
-    }
+    session_.host->setCounts(Counts(r.written, r.failed, r.nextId, r.elapsed));
   }
 
-  const PassReport& last() const { return last_; }
+  // "3 pagers written, 1 failed pass; last ID1 0012360, next ID1 0012370; 412 pagers/h"
+  std::string Counts(int written, int failed, const std::optional<std::uint32_t>& next, Nanos elapsed) const {
+    return std::to_string(written) + (written == 1 ? " pager" : " pagers") + " written, " + std::to_string(failed) +
+           (failed == 1 ? " failed pass" : " failed passes") + "; last ID1 " + IdOrNone(lastWritten_) +
+           ", next ID1 " + IdOrNone(next) + "; " + Rate(written, elapsed);
+  }
+
+  const std::optional<PassReport>& last() const { return last_; }
 
  private:
   Session& session_;
-  PassLog* log_;
-  PassReport last_;
-  int written_ = 0;
-  int lastFailure_ = -1;
+  std::optional<PassReport> last_;
+  std::optional<std::uint32_t> lastWritten_;
 };
 
-// Runs passes until --count pagers are written or a signal stops the run.
-// A run that wrote pagers did its work, however it was ended (a run ends on
-// an empty cable as a rule); one that wrote none failed.
+// The ID1 the run starts at: FILE's, or with --resume the one after the last
+// the log shows written. Refused when the log shows it written.
+std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const ProductionLog* log, bool id1Enabled) {
+  if (rw.resume) {
+    try {
+      WriteId(image, 0, ResumeId(log->written(), id1Enabled ? rw.autoId : 0, log->path()));
+    } catch (const ProductionLogError& e) {
+      throw Exit{kExitUsage, std::string("--resume: ") + e.what()};
+    }
+    std::printf("resuming at ID1 %s, after ID1 %s (the last the log shows written)\n",
+                IdText(ReadId(image.data(), 0)).c_str(), IdText(*log->written().Last()).c_str());
+  }
+  const std::uint32_t id1 = ReadId(image.data(), 0);
+  if (log != nullptr) {
+    if (auto duplicate = DuplicateId(log->written(), id1, id1Enabled)) {
+      throw Exit{kExitUsage, *duplicate + ": not started. Give FILE an ID1 the log does not hold, or --resume."};
+    }
+  }
+  return id1;
+}
+
+// Runs passes until --count pagers are written, a signal stops the run, or
+// going on would do harm. A run that wrote pagers and was ended by --count or
+// the operator did its work (a run ends on an empty cable as a rule); one that
+// wrote none, or ended for any other reason, failed.
 int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   PagerImage image = LoadWholeImage(rw.file);
-  std::optional<PassLog> log;
+  std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);
-  Session session = Open(args);
+  const bool id1Enabled = (image[pos::kIdFlags] & 0x80) != 0;
+  StartId(image, rw, log ? &*log : nullptr, id1Enabled);
+  const bool statusLine = ::isatty(STDOUT_FILENO) != 0;
+  Session session = Open(args, statusLine);
 
   ProductionOptions options;
   options.port = session.link->base();
   options.password = session.password;
   options.autoIdStep = rw.autoId;
-  options.id1Enabled = (image[pos::kIdFlags] & 0x80) != 0;
+  options.id1Enabled = id1Enabled;
   options.count = rw.count;
+  options.maxFailures = rw.maxFailures;
+  options.stopOnPasswordError = !rw.keepGoing;
+  options.log = log ? &*log : nullptr;
 
-  PassPrinter printer(session, log ? &*log : nullptr);
-  const int written = OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
-    return RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
-                         interrupts.stopRequested(), std::ref(printer));
-  });
-  std::printf("%d pager%s written; next ID1 %07u\n", written, written == 1 ? "" : "s",
-              static_cast<unsigned>(ReadId(image.data(), 0)));
-  PrintOutcome(printer.last().statusIndex);
-  return written > 0 ? kExitOk : kExitFailed;
+  PassPrinter printer(session);
+  if (statusLine) session.host->setCounts(printer.Counts(0, 0, ReadId(image.data(), 0), Nanos(0)));
+  std::string logError;
+  const ProductionResult result =
+      OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
+        try {
+          return RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
+                               interrupts.stopRequested(), std::ref(printer));
+        } catch (const ProductionLogError& e) {
+          // The pass is over and the pager off; the run must not go on with
+          // pagers the log does not show.
+          logError = e.what();
+          ProductionResult cut;
+          if (printer.last()) {
+            cut.written = printer.last()->written;
+            cut.failed = printer.last()->failed;
+            cut.nextId = printer.last()->nextId;
+            cut.elapsed = printer.last()->elapsed;
+          }
+          return cut;
+        }
+      });
+  std::printf("%s\n", printer.Counts(result.written, result.failed, result.nextId, result.elapsed).c_str());
+  if (log) std::printf("production log: %s\n", log->path().c_str());
+  if (!logError.empty()) std::fprintf(stderr, "zelpaq-cli: %s: the run ended\n", logError.c_str());
+  const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
+  if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s%s\n", harmful ? "run ended: " : "", result.reason.c_str());
+  if (printer.last()) PrintOutcome(printer.last()->statusIndex);
+  if (!logError.empty() || harmful) return kExitFailed;
+  return result.written > 0 ? kExitOk : kExitFailed;
 }
 
 void AddRewrite(CLI::App& app, int& exitCode) {
@@ -245,14 +326,7 @@ void AddRewrite(CLI::App& app, int& exitCode) {
       "rewrite", "Production run: write pager after pager, advancing ID1, until --count or Ctrl+C");
   auto args = std::make_shared<LinkArgs>();
   auto rw = std::make_shared<RewriteArgs>();
-  verb->add_option("FILE", rw->file, "image file to write (not changed)")->required();
-  verb->add_option("--auto-id", rw->autoId, "add this to ID1 after each pager written (0-9999)")
-      ->check(CLI::Range(0, 9999))
-      ->capture_default_str();
-  verb->add_option("--count", rw->count, "stop after this many pagers (0: until Ctrl+C)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  verb->add_option("--log", rw->log, "append one CSV line per pass to this file");
+  AddRewriteOptions(verb, *rw);
   AddLinkOptions(verb, *args);
   verb->callback([&exitCode, args, rw] { exitCode = Rewrite(*args, *rw); });
 }

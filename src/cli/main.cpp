@@ -2,13 +2,13 @@
 #include <exception>
 #include <iostream>
 
-#include "PassLog.h"
 #include "Verbs.h"
 #include "Version.h"
 #include "assembly/PortName.h"
 #include "image/ImageFile.h"
 #include "link/PortIo.h"
 #include "link/TracingPort.h"
+#include "ops/ProductionLog.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ Exit ExitFor(const std::exception_ptr& error) {
     return {kExitUsage, e.what()};
   } catch (const zelpaq::TraceFileError& e) {
     return {kExitUsage, "--trace: " + std::string(e.what())};
-  } catch (const PassLogError& e) {
+  } catch (const zelpaq::ProductionLogError& e) {
     return {kExitUsage, e.what()};
   } catch (const zelpaq::PortError& e) {
     return {kExitPort, e.what()};

@@ -120,11 +120,59 @@ expect_in rewrite-count out.txt "ID1 0012360"
 expect_in rewrite-count out.txt "next ID1 0012370"
 last_line rewrite-count "Write Data To Pager Completion"
 same_file rewrite-keeps-file a.psg keep.psg
-check rewrite-more 0 "$cli" rewrite a.psg --fast --port virtual:memory=run.bin --count 1 --log run.csv
 [ "$(grep -c '^time,id1,layout,outcome$' run.csv)" -eq 1 ] && pass || fail "log header once"
-[ "$(wc -l < run.csv)" -eq 5 ] && pass || { fail "log lines"; cat run.csv; }
+[ "$(wc -l < run.csv)" -eq 4 ] && pass || { fail "log lines"; cat run.csv; }
 grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},0012350,current,Write Data To Pager Completion$' run.csv \
   && pass || { fail "log line form"; cat run.csv; }
+expect_in rewrite-count out.txt "3 pagers written, 0 failed passes; last ID1 0012360, next ID1 0012370;"
+expect_in rewrite-count out.txt "production log: run.csv"
+
+# The log is the run's memory: IDs it shows written are not written again.
+# NAME|EXIT|FILE|OPTIONS|what stdout or stderr says|ID1s the run wrote. --resume
+# goes on after the last row showing a pager written.
+"$cli" set a.psg id1=12330 -o before.psg || exit 1
+"$cli" set a.psg id1=12335 -o between.psg || exit 1
+while IFS='|' read -r name want file opts said written; do
+  [ -z "$name" ] && continue
+  rows=$(wc -l < run.csv)
+  # shellcheck disable=SC2086
+  check "$name" "$want" "$cli" rewrite "$file" --fast --port virtual:memory=run.bin --log run.csv $opts
+  grep -qF -- "$said" out.txt err.txt && pass || { fail "$name: '$said' not said"; cat out.txt err.txt; }
+  got=$(tail -n +"$((rows + 1))" run.csv | cut -d, -f2 | tr '\n' ' ')
+  [ "$got" = "$written" ] && pass || fail "$name: wrote '$got', wanted '$written'"
+done <<'EOF2'
+same-start|2|a.psg|--auto-id 10 --count 1|ID1 0012340 was already written at 20|
+mid-run|1|before.psg|--auto-id 10 --count 3|run ended: ID1 0012340 was already written at|0012330 
+between|0|between.psg|--auto-id 10 --count 3|3 pagers written|0012335 0012345 0012355 
+resume|0|a.psg|--auto-id 10 --count 2 --resume|resuming at ID1 0012365, after ID1 0012355|0012365 0012375 
+resume-again|0|a.psg|--auto-id 10 --count 1 --resume|resuming at ID1 0012385|0012385 
+EOF2
+check resume-no-log 2 "$cli" rewrite a.psg --fast --port virtual --resume
+check resume-empty-log 2 "$cli" rewrite a.psg --fast --port virtual --resume --log empty.csv
+expect_in resume-empty-log err.txt "shows no pager written"
+printf 'not,a,log\n' > other.csv
+check not-a-log 2 "$cli" rewrite a.psg --fast --port virtual --log other.csv
+expect_in not-a-log err.txt "other.csv, line 1: not a production log"
+
+# Runs that end: a refused password at once, failures in a row, the end of the
+# ID range; each pass said, exit 1.
+"$cli" set a.psg id1=2097140 -o top.psg || exit 1
+while IFS='|' read -r name opts said npasses; do
+  [ -z "$name" ] && continue
+  # shellcheck disable=SC2086
+  check "$name" 1 timeout 20 "$cli" rewrite $opts --fast --log "$name.csv"
+  expect_in "$name" err.txt "$said"
+  [ "$(($(wc -l < "$name.csv") - 1))" -eq "$npasses" ] && pass || { fail "$name: log rows"; cat "$name.csv"; }
+  [ "$(grep -c '^pass [0-9]*: \|^pager [0-9]* written' out.txt err.txt | awk -F: '{s+=$2} END {print s}')" -eq "$npasses" ] \
+    && pass || { fail "$name: each pass said"; cat out.txt err.txt; }
+  [ "$name" = password-stop ] && last_line "$name" "Password Error"
+  [ "$name" = range-end ] && expect_in "$name" out.txt "last ID1 2097150, next ID1 none"
+done <<'EOF2'
+password-stop|a.psg --port virtual:password=1234|run ended: the pager refused the programming password|1
+max-failures|a.psg --port virtual:password=1234 --keep-going --max-failures 3|run ended: 3 failed passes in a row|3
+bad-pager|a.psg --port virtual:bad-store=5 --max-failures 2|run ended: 2 failed passes in a row|2
+range-end|top.psg --port virtual --auto-id 5|ID1 2097150 was the last ID written|3
+EOF2
 
 # Ctrl+C ends a run after its pass and pause; the port ends idle. A run that
 # wrote no pager failed (exit 1); one that wrote some did its work (exit 0),
@@ -135,7 +183,7 @@ for _ in $(seq 100); do grep -q "pass 1" err.txt && break; sleep 0.05; done
 kill -INT "$pid"
 ended "$pid"; got=$?
 [ "$got" -eq 1 ] && pass || fail "ctrl-c exit $got"
-expect_in ctrl-c out.txt "0 pagers written; next ID1 0012340"
+expect_in ctrl-c out.txt "0 pagers written, 0 failed passes; last ID1 none, next ID1 0012340;"
 last_line ctrl-c "Pager Power ON Fail !"
 power_off_at_end ctrl-c int.vcd
 for sig in INT TERM; do
@@ -145,7 +193,7 @@ for sig in INT TERM; do
   kill "-$sig" "$pid"
   ended "$pid"; got=$?
   [ "$got" -eq 0 ] && pass || fail "written-$sig: exit $got"
-  grep -qE '^[1-9][0-9]* pagers? written; next ID1' out.txt && pass || { fail "written-$sig: count"; cat out.txt; }
+  grep -qE '^[1-9][0-9]* pagers? written, [0-9]+ failed pass(es)?; last ID1 [0-9]{7}, next ID1' out.txt && pass || { fail "written-$sig: count"; cat out.txt; }
   power_off_at_end "written-$sig" "written-$sig.vcd"
 done
 
@@ -172,7 +220,7 @@ for how in twice TERM HUP QUIT; do
 done
 
 # A reader that goes away (a closed pipe) does not end the pager work.
-"$cli" rewrite a.psg --fast --port virtual --count 20 --log pipe.csv 2>err.txt | head -c 1 >/dev/null
+"$cli" rewrite a.psg --fast --port virtual --auto-id 1 --count 20 --log pipe.csv 2>err.txt | head -c 1 >/dev/null
 [ "$(grep -c ',Write Data To Pager Completion$' pipe.csv)" -eq 20 ] && pass || { fail "closed pipe"; cat pipe.csv err.txt; }
 
 # Under nohup a hang-up is ignored and the run goes on.

@@ -1,8 +1,14 @@
 // The auto-ID increment and the production run (ReWrite) on the virtual pager.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "image/FormFields.h"
+#include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
 #include "ops_test_support.h"
+#include "temp_dir_test.h"
 
 namespace zelpaq::test {
 namespace {
@@ -34,20 +40,22 @@ TEST(AutoId, AddsTheStepAndWrapsAt21Bits) {
 }
 
 struct ProductionBench {
-  explicit ProductionBench(WireFaults faults = {}) : bench({}, faults) {
+  explicit ProductionBench(WireFaults faults = {}, ProtocolConfig config = {}) : bench(config, faults) {
     image = NewImage();
     WriteId(image, 0, 12340);
     options.port = kBase;
     options.password = kPassword;
     options.autoIdStep = 10;
   }
+  // The number of pagers written; the whole result in `result`.
   int go() {
-    return RunProduction(bench.ops, bench.lport, bench.host, image, options, stop, [&](const PassReport& r) {
+    result = RunProduction(bench.ops, bench.lport, bench.host, image, options, stop, [&](const PassReport& r) {
       reports.push_back(r);
       passEnds.push_back(bench.clock.now());
       pumpsAtEnd.push_back(bench.host.pumps());
       if (stopAtPass && r.pass == *stopAtPass) stop = true;
     });
+    return result.written;
   }
   // Virtual time and pumps between the end of pass n (1-based) and the start of the next.
   Nanos pauseAfter(int n) const { return bench.host.resetTimes().at(n) - passEnds.at(n - 1); }
@@ -61,6 +69,7 @@ struct ProductionBench {
   std::vector<PassReport> reports;
   std::vector<Nanos> passEnds;
   std::vector<int> pumpsAtEnd;
+  ProductionResult result;
 };
 
 TEST(ProductionRun, SettingsChangedDuringTheRunTakeEffectFromTheirNextUse) {
@@ -150,6 +159,313 @@ TEST(ProductionRun, IdStaysWhileId1IsDisabled) {
   EXPECT_EQ(run.go(), 2);
   EXPECT_EQ(run.reports[1].id1Sent, 12340U);
   EXPECT_EQ(ReadId(run.image.data(), 0), 12340U);
+}
+
+
+// ---- Runs that end ---------------------------------------------------------
+
+TEST(ProductionRun, EndsOnFailuresAsTold) {
+  struct Case {
+    const char* name;
+    WireFaults faults;
+    ProtocolConfig config;
+    int maxFailures;
+    bool stopOnPasswordError;
+    int stopAtPass;  // the operator's stop, when the run has not ended by then
+    RunEnd end;
+    int passes;
+    int failed;
+  };
+  ProtocolConfig wrongPassword;
+  wrongPassword.password = PackPasswordBcd("1234");
+  ProtocolConfig badStore;
+  badStore.badStore = 5;
+  WireFaults absent;
+  absent.absent = true;
+  const Case cases[] = {
+      {"password error stops at once", {}, wrongPassword, 0, true, 9, RunEnd::PasswordError, 1, 1},
+      {"password error, keep going", {}, wrongPassword, 0, false, 4, RunEnd::Stopped, 4, 4},
+      {"password error, keep going to max failures", {}, wrongPassword, 3, false, 9, RunEnd::MaxFailures, 3, 3},
+      {"bad pager to max failures", {}, badStore, 2, true, 9, RunEnd::MaxFailures, 2, 2},
+      {"an empty cable is no failure", absent, {}, 2, true, 5, RunEnd::Stopped, 5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProductionBench run(c.faults, c.config);
+    run.options.maxFailures = c.maxFailures;
+    run.options.stopOnPasswordError = c.stopOnPasswordError;
+    run.stopAtPass = c.stopAtPass;
+    EXPECT_EQ(run.go(), 0);
+    EXPECT_EQ(run.result.end, c.end);
+    EXPECT_EQ(run.result.passes, c.passes);
+    EXPECT_EQ(run.result.failed, c.failed);
+    EXPECT_EQ(run.reports.size(), static_cast<std::size_t>(c.passes));
+    EXPECT_EQ(run.result.reason.empty(), c.end == RunEnd::Stopped);
+    if (c.end != RunEnd::Stopped) {
+      // A run that ends by itself does not wait out a pause first.
+      EXPECT_LT(run.bench.clock.now() - run.passEnds.back(), UnitsToNanos(50));
+    }
+    EXPECT_TRUE(run.bench.portLeftIdle());
+  }
+}
+
+TEST(ProductionRun, FailuresInARowStartAgainAfterAPagerWritten) {
+  // Pass 2 fails (the pager refuses the password), pass 3 writes, pass 4 fails:
+  // no two failures in a row.
+  ProductionBench run;
+  run.options.maxFailures = 2;
+  run.options.refresh = [&](ProductionOptions& o) {
+    const auto done = run.reports.size();
+    o.password = (done == 1 || done == 3) ? PackPasswordBcd("1234") : kPassword;
+  };
+  run.stopAtPass = 5;
+  EXPECT_EQ(run.go(), 3);
+  EXPECT_EQ(run.result.end, RunEnd::Stopped);
+  EXPECT_EQ(run.result.failed, 2);
+  std::vector<bool> oks;
+  for (const PassReport& r : run.reports) oks.push_back(r.ok);
+  EXPECT_EQ(oks, (std::vector<bool>{true, false, true, false, true}));
+}
+
+TEST(ProductionRun, StopsBeforeAnIdWouldLeaveTheRange) {
+  struct Case {
+    std::uint32_t start;
+    std::int32_t step;
+    int count;
+    std::vector<std::uint32_t> sent;
+    RunEnd end;
+    std::uint32_t imageAfter;
+  };
+  const Case cases[] = {
+      {2097140, 5, 0, {2097140, 2097145, 2097150}, RunEnd::RangeEnd, 2097150},
+      {2097141, 10, 0, {2097141, 2097151}, RunEnd::RangeEnd, 2097151},  // the last ID is written
+      {2097150, 5, 1, {2097150}, RunEnd::Count, 2097150},                // the count was met as well
+      {5, -3, 0, {5, 2}, RunEnd::RangeEnd, 2},                           // below 0 the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    ProductionBench run;
+    WriteId(run.image, 0, c.start);
+    run.options.autoIdStep = c.step;
+    run.options.count = c.count;
+    run.stopAtPass = 9;
+    run.go();
+    std::vector<std::uint32_t> sent;
+    for (const PassReport& r : run.reports) sent.push_back(r.id1Sent);
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(run.result.end, c.end);
+    EXPECT_EQ(ReadId(run.image.data(), 0), c.imageAfter) << "no wrapped ID in the image";
+    EXPECT_EQ(run.result.nextId, std::nullopt);
+    EXPECT_EQ(run.reports.back().nextId, std::nullopt);
+    EXPECT_NE(run.result.reason.find("ID1 " + IdText(c.sent.back()) + " was the last ID written"), std::string::npos)
+        << run.result.reason;
+  }
+}
+
+// ---- The production log ----------------------------------------------------
+
+TEST(ProductionLogText, ParsesRowsAndRefusesWhatIsNoLog) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::uint32_t> ids;  // of the rows read
+    std::string error;               // a part of the message, when refused
+  };
+  const std::string header = "time,id1,layout,outcome\n";
+  const Case cases[] = {
+      {"empty", "", {}, ""},
+      {"header only", header, {}, ""},
+      {"rows", header + "t1,0000100,current,Write Data To Pager Completion\nt2,0000108,,Password Error\n", {100, 108}, ""},
+      {"quoted fields and CRLF", header + "\"t,1\",0000100,\"a \"\"b\"\"\",x\r\n", {100}, ""},
+      {"row cut short at the end", header + "t1,0000100,current,W\nt2,00001", {100}, ""},
+      {"blank line", header + "\nt1,0000100,current,W\n", {100}, ""},
+      {"no header", "t1,0000100,current,W\n", {}, "line 1: not a production log"},
+      {"three fields", header + "t1,0000100,current\n", {}, "line 2: not a row of four fields"},
+      {"open quote", header + "\"t1,0000100,current,W\n", {}, "line 2: not a row"},
+      {"ID past the range", header + "t1,2097152,current,W\n", {}, "line 2: ID1 \"2097152\""},
+      {"ID not a number", header + "t1,12a,current,W\n", {}, "line 2: ID1 \"12a\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.error.empty()) {
+      std::vector<std::uint32_t> ids;
+      for (const LogRow& row : ParseLog(c.text, "run.csv")) ids.push_back(row.id1);
+      EXPECT_EQ(ids, c.ids);
+      continue;
+    }
+    try {
+      ParseLog(c.text, "run.csv");
+      ADD_FAILURE() << "accepted";
+    } catch (const ProductionLogError& e) {
+      EXPECT_NE(std::string(e.what()).find("run.csv, " + c.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ProductionLogText, RowsReadBackAsWritten) {
+  const LogRow row{"2026-03-01T14:05:09+01:00", 4711, "legacy", "Data Checksum Error !"};
+  const auto rows = ParseLog(std::string(kLogHeader) + "\n" + FormatLogRow(row) + "\n", "x");
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(FormatLogRow(rows[0]), FormatLogRow(row));
+  EXPECT_EQ(FormatLogRow(row), "2026-03-01T14:05:09+01:00,0004711,legacy,Data Checksum Error !");
+}
+
+class ProductionLogRun : public TempDirTest {
+ protected:
+  // Times from a counter, so that each row's time is known.
+  std::unique_ptr<ProductionLog> OpenLog() {
+    return std::make_unique<ProductionLog>(path("run.csv"), [this] { return "t" + std::to_string(++rowsTimed_); });
+  }
+  std::string LogText() const {
+    std::ifstream in(path("run.csv"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // A run of `count` pagers from `start` with step 10 and the log.
+  ProductionResult Run(std::uint32_t start, int count, WireFaults faults = {}, int stopAtPass = 0) {
+    auto log = OpenLog();
+    ProductionBench run(faults);
+    WriteId(run.image, 0, start);
+    run.options.count = count;
+    run.options.log = log.get();
+    if (stopAtPass > 0) run.stopAtPass = stopAtPass;
+    run.go();
+    return run.result;
+  }
+  int rowsTimed_ = 0;
+};
+
+TEST_F(ProductionLogRun, ASecondRunWithTheSameLogWritesNoIdTwice) {
+  ASSERT_EQ(Run(100, 3).written, 3);  // 100, 110, 120 at t1..t3
+  struct Case {
+    std::uint32_t start;
+    int written;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {100, 0, "ID1 0000100 was already written at t1"},  // refused before the first pass
+      {120, 0, "ID1 0000120 was already written at t3"},
+      {90, 1, "ID1 0000100 was already written at t1"},  // writes 90, stops before 100
+      {95, 3, ""},                                        // 95, 105, 115: between the IDs written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const int before = rowsTimed_;
+    const ProductionResult result = Run(c.start, 3);
+    EXPECT_EQ(result.written, c.written);
+    EXPECT_EQ(result.end, c.reason.empty() ? RunEnd::Count : RunEnd::Duplicate);
+    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+    EXPECT_EQ(rowsTimed_ - before, c.written) << "one row per pass, none for a refused ID";
+  }
+}
+
+TEST_F(ProductionLogRun, ARunWithStepZeroStopsAtItsSecondPager) {
+  auto log = OpenLog();
+  ProductionBench run;
+  run.options.autoIdStep = 0;
+  run.options.log = log.get();
+  run.stopAtPass = 5;
+  EXPECT_EQ(run.go(), 1);
+  EXPECT_EQ(run.result.end, RunEnd::Duplicate);
+}
+
+TEST_F(ProductionLogRun, ADisabledId1IsWrittenEveryTime) {
+  ASSERT_EQ(Run(12340, 1).written, 1);
+  auto log = OpenLog();
+  ProductionBench run;
+  run.options.id1Enabled = false;
+  run.options.log = log.get();
+  run.options.count = 2;
+  EXPECT_EQ(run.go(), 2);
+  EXPECT_EQ(run.result.end, RunEnd::Count);
+}
+
+TEST_F(ProductionLogRun, ResumeGoesOnAfterTheLastIdWritten) {
+  // A failed pass after the last pager written does not move the resume point.
+  WireFaults absent;
+  absent.absent = true;
+  ASSERT_EQ(Run(100, 2).written, 2);  // 100, 110
+  Run(110 + 10, 0, absent, 2);        // two passes at 120, none written
+  auto log = OpenLog();
+  ASSERT_EQ(log->written().Last(), 110U);
+  const std::uint32_t resume = ResumeId(log->written(), 10, "run.csv");
+  EXPECT_EQ(resume, 120U);
+  log.reset();
+  EXPECT_EQ(Run(resume, 2).written, 2);  // 120, 130
+  EXPECT_EQ(OpenLog()->written().Last(), 130U);
+
+  struct Refused {
+    const char* name;
+    std::vector<std::uint32_t> written;
+    std::int32_t step;
+    std::string error;
+  };
+  const Refused refused[] = {
+      {"nothing written", {}, 10, "shows no pager written"},
+      {"step 0", {100}, 0, "step of 0"},
+      {"end of the range", {2097150}, 5, "ID1 2097150 was the last ID written"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    WrittenIds ids;
+    for (std::uint32_t id : r.written) ids.Add(id, "t");
+    try {
+      ResumeId(ids, r.step, "run.csv");
+      ADD_FAILURE() << "resumed";
+    } catch (const ProductionLogError& e) {
+      EXPECT_NE(std::string(e.what()).find(r.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(ProductionLogRun, EveryPassIsARow) {
+  ProtocolConfig wrongPassword;
+  wrongPassword.password = PackPasswordBcd("1234");
+  {
+    auto log = OpenLog();
+    ProductionBench run;
+    run.options.log = log.get();
+    run.options.count = 2;
+    run.go();
+  }
+  {
+    auto log = OpenLog();
+    ProductionBench run({}, wrongPassword);
+    WriteId(run.image, 0, 500);
+    run.options.log = log.get();
+    run.stopAtPass = 2;
+    run.go();
+  }
+  EXPECT_EQ(LogText(),
+            "time,id1,layout,outcome\n"
+            "t1,0012340,current,Write Data To Pager Completion\n"
+            "t2,0012350,current,Write Data To Pager Completion\n"
+            "t3,0000500,,Password Error\n"
+            "t4,0000500,,Password Error\n");
+}
+
+TEST_F(ProductionLogRun, ARowCutShortIsCutOff) {
+  {
+    std::ofstream out(path("run.csv"));
+    out << "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\nt0,00001";
+  }
+  auto log = OpenLog();
+  EXPECT_EQ(log->written().size(), 1U);
+  log->Append(200, "current", "Write Data To Pager Completion");
+  log.reset();
+  EXPECT_EQ(OpenLog()->written().Last(), 200U);
+  EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\nt1,0000200,current,"
+                       "Write Data To Pager Completion\n");
+}
+
+TEST_F(ProductionLogRun, ALogThatCannotBeOpenedIsAnError) {
+  EXPECT_THROW(ProductionLog(path("missing/run.csv")), ProductionLogError);
+  {
+    std::ofstream out(path("image.psg"));
+    out << "not a log\n";
+  }
+  EXPECT_THROW(ProductionLog(path("image.psg")), ProductionLogError);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "ops/ProductionRun.h"
 
+#include "image/FormFields.h"
+#include "ops/ProductionLog.h"
+#include "ops/StatusMessages.h"
+
 namespace zelpaq {
 
 namespace {
@@ -19,40 +23,93 @@ std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std
   return v;
 }
 
-int RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
-                  const ProductionOptions& options, const std::atomic<bool>& stop,
-                  const std::function<void(const PassReport&)>& onPass) {
+bool NoPager(const PassReport& report) { return !report.ok && report.statusIndex == status::kPowerOnFail; }
+
+ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
+                               const ProductionOptions& options, const std::atomic<bool>& stop,
+                               const std::function<void(const PassReport&)>& onPass) {
   ProductionOptions current = options;
   auto refresh = [&] {
     if (options.refresh) options.refresh(current);
   };
-  int written = 0;
+  ProductionResult result;
+  result.nextId = ReadId(image.data(), 0);
+  const Nanos start = link.clock().now();
+  int failedInARow = 0;
+  auto end = [&](RunEnd why, std::string reason = {}) {
+    result.end = why;
+    result.reason = std::move(reason);
+    return result;
+  };
   for (int pass = 1;; ++pass) {
+    refresh();
+    const std::uint32_t id1 = ReadId(image.data(), 0);
+    // Checked before every pass: the log also holds the IDs this run wrote,
+    // so a step of 0 cannot repeat an ID either.
+    if (options.log != nullptr) {
+      if (auto duplicate = DuplicateId(options.log->written(), id1, current.id1Enabled)) {
+        return end(RunEnd::Duplicate, *duplicate);
+      }
+    }
     PassReport report;
     report.pass = pass;
-    report.id1Sent = ReadId(image.data(), 0);
-    refresh();
+    report.id1Sent = id1;
     report.ok = ops.RepeatWritePager(current.port, current.password.data(), image.data(),
                                      static_cast<int>(image.size()));
     report.statusIndex = ops.StatusIndex;
     report.answer = ops.LastAnswer;
+    result.passes = pass;
+
+    std::optional<RunEnd> ending;
+    std::string reason;
     if (report.ok) {
-      ++written;
+      ++result.written;
+      result.lastWritten = id1;
+      failedInARow = 0;
       refresh();
-      ApplyAutoId(image, current.id1Enabled, current.autoIdStep);
+      if (current.id1Enabled && current.autoIdStep != 0 && !NextId(id1, current.autoIdStep)) {
+        // The image keeps the last ID written: wrapping would repeat IDs.
+        result.nextId.reset();
+        ending = RunEnd::RangeEnd;
+        reason = RangeEndMessage(id1, current.autoIdStep);
+      } else {
+        result.nextId = ApplyAutoId(image, current.id1Enabled, current.autoIdStep).value_or(id1);
+      }
+      // A run that has written all it was asked for ended as asked.
+      if (options.count > 0 && result.written >= options.count) ending = RunEnd::Count;
+    } else if (!NoPager(report)) {
+      ++result.failed;
+      ++failedInARow;
+      if (options.stopOnPasswordError && report.statusIndex == status::kPasswordError) {
+        ending = RunEnd::PasswordError;
+        reason = "the pager refused the programming password; every pager of the batch would";
+      } else if (options.maxFailures > 0 && failedInARow >= options.maxFailures) {
+        ending = RunEnd::MaxFailures;
+        reason = std::to_string(failedInARow) + " failed passes in a row";
+      }
     }
+    result.elapsed = link.clock().now() - start;
+    report.written = result.written;
+    report.failed = result.failed;
+    report.elapsed = result.elapsed;
+    report.nextId = result.nextId;
+
     if (onPass) onPass(report);
-    // The last pager of a counted run needs no time to be changed.
-    if (options.count > 0 && written >= options.count) break;
+    if (options.log != nullptr) {
+      options.log->Append(id1, AnswerLayoutName(report.answer),
+                          StatusMessages[static_cast<std::size_t>(report.statusIndex)]);
+    }
+    // The last pager of a run that ends needs no time to be changed.
+    if (ending) return end(*ending, reason);
 
     const int pauses = report.ok ? kPausesAfterSuccess : kPausesAfterFailure;
     for (int i = 0; i < pauses; ++i) {
       link.Delay(kPauseUnits);
       host.Pump();
     }
-    if (stop.load()) break;
+    result.elapsed = link.clock().now() - start;
+    if (stop.load()) return end(RunEnd::Stopped);
   }
-  return written;
 }
 
 }  // namespace zelpaq

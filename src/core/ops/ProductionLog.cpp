@@ -1,0 +1,213 @@
+#include "ops/ProductionLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+
+#include "image/FormFields.h"
+#include "image/PagerImage.h"
+#include "ops/StatusMessages.h"
+
+namespace zelpaq {
+
+namespace {
+
+// The fields of one CSV line (RFC 4180 quoting, no line breaks inside), or
+// nothing when its quotes are unbalanced.
+std::optional<std::vector<std::string>> SplitCsv(std::string_view line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c != '"') {
+        fields.back() += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  return fields;
+}
+
+std::optional<std::uint32_t> ParseId(const std::string& text) {
+  std::uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || value > kMaxId) return std::nullopt;
+  return value;
+}
+
+std::string SystemError(const std::string& what, const std::string& path, int error) {
+  return what + " " + path + ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string FormatLogRow(const LogRow& row) {
+  return CsvField(row.time) + "," + IdText(row.id1) + "," + CsvField(row.layout) + "," + CsvField(row.outcome);
+}
+
+std::vector<LogRow> ParseLog(std::string_view text, const std::string& name) {
+  std::vector<LogRow> rows;
+  std::size_t start = 0;
+  for (int number = 1; start < text.size(); ++number) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) break;  // cut short: never a whole row
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto bad = [&](const std::string& why) {
+      return ProductionLogError("production log " + name + ", line " + std::to_string(number) + ": " + why);
+    };
+    if (number == 1) {
+      if (line != kLogHeader) throw bad("not a production log (its first line is not \"" + std::string(kLogHeader) + "\")");
+      continue;
+    }
+    if (line.empty()) continue;
+    const auto fields = SplitCsv(line);
+    if (!fields || fields->size() != 4) throw bad("not a row of four fields");
+    const auto id = ParseId((*fields)[1]);
+    if (!id) throw bad("ID1 \"" + (*fields)[1] + "\" is not a number from 0 to 2097151");
+    rows.push_back({(*fields)[0], *id, (*fields)[2], (*fields)[3]});
+  }
+  return rows;
+}
+
+bool IsWrittenOutcome(std::string_view outcome) { return outcome == StatusMessages[status::kWriteDone]; }
+
+const char* AnswerLayoutName(int answer) {
+  if (answer <= 0) return "";
+  return LayoutFromAnswer(static_cast<std::uint8_t>(answer)) == Layout::Legacy ? "legacy" : "current";
+}
+
+std::string IsoLocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  const long offset = local.tm_gmtoff / 60;
+  const long magnitude = offset < 0 ? -offset : offset;
+  char zone[48];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  return std::string(stamp) + zone;
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void WrittenIds::Add(std::uint32_t id, const std::string& time) {
+  times_[id] = time;
+  last_ = id;
+}
+
+std::optional<std::string> WrittenIds::WrittenAt(std::uint32_t id) const {
+  const auto it = times_.find(id);
+  if (it == times_.end()) return std::nullopt;
+  return it->second;
+}
+
+ProductionLog::ProductionLog(std::string path, std::function<std::string()> now)
+    : path_(std::move(path)), now_(std::move(now)) {
+  fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) throw ProductionLogError(SystemError("cannot open the production log", path_, errno));
+  try {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw ProductionLogError(SystemError("cannot read the production log", path_, errno));
+      if (got == 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    for (const LogRow& row : ParseLog(text, path_)) {
+      if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time);
+    }
+    // A row cut short by a crash or a power cut records no pass whole: it is
+    // cut off, so that the file is whole rows again.
+    const std::size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+    if (whole < text.size() && ::ftruncate(fd_, static_cast<off_t>(whole)) != 0) {
+      throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+    }
+    if (whole == 0) WriteText(std::string(kLogHeader) + "\n");
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
+}
+
+ProductionLog::~ProductionLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const std::string& outcome) {
+  const LogRow row{now_(), id1, layout, outcome};
+  WriteText(FormatLogRow(row) + "\n");
+  if (IsWrittenOutcome(outcome)) written_.Add(id1, row.time);
+}
+
+// One write() for the whole text, then on the disk before the run goes on.
+void ProductionLog::WriteText(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) throw ProductionLogError(SystemError("cannot write the production log", path_, wrote < 0 ? errno : EIO));
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (::fsync(fd_) != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+}
+
+std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled) {
+  if (!id1Enabled) return std::nullopt;
+  const auto at = written.WrittenAt(id1);
+  if (!at) return std::nullopt;
+  return "ID1 " + IdText(id1) + " was already written at " + *at + " (the production log shows it)";
+}
+
+std::uint32_t ResumeId(const WrittenIds& written, std::int32_t step, const std::string& logName) {
+  const auto last = written.Last();
+  if (!last) throw ProductionLogError("production log " + logName + " shows no pager written: nothing to resume");
+  if (step == 0) throw ProductionLogError("an auto-ID step of 0 has no ID after the last one written");
+  const auto next = NextId(*last, step);
+  if (!next) throw ProductionLogError(RangeEndMessage(*last, step));
+  return *next;
+}
+
+std::optional<std::uint32_t> NextId(std::uint32_t id, std::int32_t step) {
+  const std::int64_t next = static_cast<std::int64_t>(id) + step;
+  if (next < 0 || next > static_cast<std::int64_t>(kMaxId)) return std::nullopt;
+  return static_cast<std::uint32_t>(next);
+}
+
+std::string RangeEndMessage(std::uint32_t lastWritten, std::int32_t step) {
+  const std::int64_t next = static_cast<std::int64_t>(lastWritten) + step;
+  return "ID1 " + IdText(lastWritten) + " was the last ID written: the next one (" + std::to_string(next) +
+         ") would be outside 0 to 2097151, and wrapping would repeat IDs already written";
+}
+
+}  // namespace zelpaq
