@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GuiOperationHost.h"
+#include "ProgrammerWorker.h"
 #include "image/EntryRules.h"
 #include "image/FieldTable.h"
 #include "image/FormFields.h"
@@ -36,7 +37,6 @@ class QThread;
 
 namespace zelpaq::gui {
 
-class ProgrammerWorker;
 class RunSettings;
 
 struct MainFormOptions {
@@ -60,6 +60,8 @@ class MainForm final : public QMainWindow {
   // True from the start of a programming command until it has given back its
   // menu item (for ReWrite: until the run has ended).
   bool commandRunning() const { return running_ != nullptr; }
+  // The production log Program > Production Log... chose; empty for none.
+  const QString& productionLogPath() const { return productionLogPath_; }
 
  signals:
   // Each status text an operation shows in panel 2, in order.
@@ -124,14 +126,17 @@ class MainForm final : public QMainWindow {
   void ProgReadClick();
   void ProgWriteClick();
   void ProgReWriteClick();
+  bool OpenProductionLog();
+  void ProgramLogClick();
+  void ShowRunStatus();
   std::vector<QAction*> BusyItems() const;
   bool BeginCommand(QAction* item);
   bool BeginSendingCommand(QAction* item);
   void EndCommand(bool resetProgress);
   void OnReadDone(bool ok, const QByteArray& record);
   void OnWriteDone(bool ok);
-  void OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image);
-  void OnRewriteDone(const QByteArray& image);
+  void OnPassDone(const PassCounts& pass, const QByteArray& image);
+  void OnRewriteDone(const QByteArray& image, const QString& stopReason);
   void OnPortFailed(const QString& reason);
   void OnStatus(const QString& text);
   void OnProgress();
@@ -165,6 +170,14 @@ class MainForm final : public QMainWindow {
   // What a running ReWrite takes up before each pass (read on the worker thread).
   std::shared_ptr<RunSettings> runSettings_;
   QAction* portItem_ = nullptr;  // the I/O Port item of the port in use
+
+  // The production log chosen for this session, the one a running ReWrite
+  // writes (used on the worker thread until the run ends), and the run's
+  // counts that panel 2 shows after the status text.
+  QString productionLogPath_;
+  std::shared_ptr<zelpaq::ProductionLog> runLog_;
+  QString runStatusText_;
+  PassCounts runCounts_;
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;
@@ -219,6 +232,7 @@ class MainForm final : public QMainWindow {
   QAction* ProgRead = nullptr;
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
+  QAction* ProgramLog = nullptr;
   QAction* HelpAboutItem = nullptr;
 };
 

@@ -333,7 +333,15 @@ void MainForm::BuildMenus() {
   program->setObjectName("ProgramMenu");
   ProgRead = AddItem(program, "ProgRead", "Read", Qt::Key_F2, "Read Data For Page");
   ProgWrite = AddItem(program, "ProgWrite", "Write", Qt::Key_F3, "Write Data To Page");
-  ProgReWrite = AddItem(program, "ProgReWrite", "ReWrite", Qt::Key_F4, "Repeat Write Data To Page");
+  // The pause after a written pager is the only time to change it: a pager
+  // still on the cable then gets the next ID as well.
+  ProgReWrite = AddItem(program, "ProgReWrite", "ReWrite", Qt::Key_F4,
+                        "Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, "
+                        "or it is written again with the next ID");
+  program->addSeparator();
+  ProgramLog = AddItem(program, "ProgramLog", "Production &Log...", QKeySequence(),
+                       "Choose the CSV file that records every ReWrite pass and keeps IDs from repeating");
+  connect(ProgramLog, &QAction::triggered, this, &MainForm::ProgramLogClick);
   connect(ProgRead, &QAction::triggered, this, &MainForm::ProgReadClick);
   connect(ProgWrite, &QAction::triggered, this, &MainForm::ProgWriteClick);
   connect(ProgReWrite, &QAction::triggered, this, &MainForm::ProgReWriteClick);

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QThread>
@@ -14,11 +18,14 @@
 #include "MainForm.h"
 #include "ProgrammerWorker.h"
 #include "RunSettings.h"
+#include "image/FormFields.h"
+#include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
 
 namespace zelpaq::gui {
 
 void MainForm::StartWorker() {
+  qRegisterMetaType<PassCounts>();
   thread_ = new QThread(this);
   thread_->setObjectName("ProgrammerThread");
   worker_ = new ProgrammerWorker(StopRequested, progress_);
@@ -80,7 +87,8 @@ std::vector<QAction*> MainForm::BusyItems() const {
   // One operation at a time: none of them, nor a port change, starts another.
   // New and Open would replace the image under a Write or a ReWrite, which
   // owns it until it ends.
-  std::vector<QAction*> items{ProgRead, ProgWrite, ProgReWrite, FileNew, FileOpen};
+  // The production log is in use while a ReWrite runs.
+  std::vector<QAction*> items{ProgRead, ProgWrite, ProgReWrite, ProgramLog, FileNew, FileOpen};
   for (const PortItem& each : portItems_) items.push_back(each.action);
   return items;
 }
@@ -147,36 +155,127 @@ void MainForm::ProgReWriteClick() {
   // reach it. The password, the auto-ID step and ID1's check box do, from
   // their next use (File > Password and Auto.. stay open during the run).
   if (!BeginSendingCommand(ProgReWrite)) return;
+  if (!OpenProductionLog()) {
+    EndCommand(false);
+    return;
+  }
   StopRequested = false;
   PublishRunSettings();
   zelpaq::ProductionOptions options;
   runSettings_->ApplyTo(options);
   options.refresh = [settings = runSettings_](zelpaq::ProductionOptions& current) { settings->ApplyTo(current); };
   options.count = 0;  // until Esc
+  runCounts_ = PassCounts{};
+  runCounts_.nextId = zelpaq::ReadId(PagerImage.data(), 0);
+  runStatusText_.clear();
   QMetaObject::invokeMethod(
-      worker_, [worker = worker_, image = PagerImage, options] { worker->rewrite(image, options); },
+      worker_, [worker = worker_, image = PagerImage, options, log = runLog_] { worker->rewrite(image, options, log); },
       Qt::QueuedConnection);
 }
 
-void MainForm::OnPassDone(bool ok, quint32 id1Sent, const QByteArray& image) {
+// With a production log chosen: opens it for the run and applies its rules to
+// the ID1 the run starts at. An ID the log shows written is not written again:
+// the run may go on after the last ID the log shows written instead, as the
+// command line's --resume does. False when the run must not start.
+bool MainForm::OpenProductionLog() {
+  runLog_.reset();
+  if (productionLogPath_.isEmpty()) return true;
+  std::shared_ptr<zelpaq::ProductionLog> log;
+  try {
+    log = std::make_shared<zelpaq::ProductionLog>(QFile::encodeName(productionLogPath_).toStdString());
+  } catch (const zelpaq::ProductionLogError& e) {
+    ShowError(QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+  const bool enabled = IDEnb[0]->isChecked();
+  const auto duplicate = zelpaq::DuplicateId(log->written(), zelpaq::ReadId(PagerImage.data(), 0), enabled);
+  if (duplicate) {
+    std::uint32_t resume = 0;
+    try {
+      resume = zelpaq::ResumeId(log->written(), AutoIdStep, log->path());
+    } catch (const zelpaq::ProductionLogError& e) {
+      ShowError(QString::fromStdString(*duplicate) + ".\n" + QString::fromLocal8Bit(e.what()));
+      return false;
+    }
+    QMessageBox ask(QMessageBox::Question, QString(),
+                    QString("%1.\nGo on at ID1 %2, after ID1 %3, the last ID the log shows written?")
+                        .arg(QString::fromStdString(*duplicate),
+                             QString::fromStdString(zelpaq::IdText(resume)),
+                             QString::fromStdString(zelpaq::IdText(*log->written().Last()))),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName("ResumeBox");
+    if (ask.exec() != QMessageBox::Yes) return false;
+    // The resumed ID may itself be in the log (rows out of order); the run
+    // then stops before writing it and says so.
+    zelpaq::WriteId(PagerImage, 0, resume);
+    ShowId1();
+  }
+  runLog_ = std::move(log);
+  return true;
+}
+
+void MainForm::ProgramLogClick() {
+  if (commandRunning()) return;
+  QFileDialog dialog(this, "Production Log",
+                     productionLogPath_.isEmpty() ? QDir::currentPath() : productionLogPath_);
+  dialog.setObjectName("LogDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter("Production log (*.csv)");
+  dialog.setDefaultSuffix("csv");
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // Rows are added to a log that exists; nothing is replaced.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString name = dialog.selectedFiles().constFirst();
+  // Read now, so that a file that is no production log is refused at once.
+  try {
+    const zelpaq::ProductionLog log(QFile::encodeName(name).toStdString());
+    productionLogPath_ = name;
+    const auto last = log.written().Last();
+    ShowHint(QString("Production log %1: %2 IDs written%3")
+                 .arg(name)
+                 .arg(log.written().size())
+                 .arg(last ? ", the last " + QString::fromStdString(zelpaq::IdText(*last)) : QString()));
+  } catch (const zelpaq::ProductionLogError& e) {
+    ShowError(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+// Panel 2 during a ReWrite with a log: the pass's text, then the counts.
+void MainForm::ShowRunStatus() {
+  const QString next = runCounts_.nextId < 0 ? QString("none")
+                                             : QString::fromStdString(zelpaq::IdText(static_cast<std::uint32_t>(runCounts_.nextId)));
+  ShowStatus(QString("%1  [written %2, failed %3, next ID1 %4]")
+                 .arg(runStatusText_)
+                 .arg(runCounts_.written)
+                 .arg(runCounts_.failed)
+                 .arg(next));
+}
+
+void MainForm::OnPassDone(const PassCounts& pass, const QByteArray& image) {
   if (closing_) return;
-  if (ok) {
+  if (pass.ok) {
     std::copy(image.begin(), image.end(), PagerImage.begin());
     ShowId1();
   }
-  emit rewritePass(ok, id1Sent);
+  runCounts_ = pass;
+  if (runLog_) ShowRunStatus();
+  emit rewritePass(pass.ok, pass.id1Sent);
 }
 
-void MainForm::OnRewriteDone(const QByteArray& image) {
+void MainForm::OnRewriteDone(const QByteArray& image, const QString& stopReason) {
   if (closing_) return;
   std::copy(image.begin(), image.end(), PagerImage.begin());
   ShowId1();
+  runLog_.reset();
   // The progress bar stays where the last pass left it.
   EndCommand(false);
+  if (!stopReason.isEmpty()) ShowError("The run stopped: " + stopReason + ".");
 }
 
 void MainForm::OnPortFailed(const QString& reason) {
   if (closing_) return;  // no message box over a closed window
+  runLog_.reset();
   EndCommand(true);
   ShowStatus(reason);
   ShowError(reason);
@@ -184,6 +283,11 @@ void MainForm::OnPortFailed(const QString& reason) {
 
 void MainForm::OnStatus(const QString& text) {
   if (closing_) return;
+  if (runLog_ && running_ == ProgReWrite) {
+    runStatusText_ = text;
+    ShowRunStatus();
+    return;
+  }
   ShowStatus(text);
 }
 

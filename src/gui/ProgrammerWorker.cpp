@@ -121,19 +121,28 @@ void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::Pass
   rest(60, 50);
 }
 
-void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options) {
+void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
+                               std::shared_ptr<zelpaq::ProductionLog> log) {
   if (!ready()) return;
   options.port = link_->base();
+  options.log = log.get();
+  zelpaq::ProductionResult result;
   try {
-    zelpaq::RunProduction(*ops_, link_->lport(), *host_, image, options, stop_,
-                          [this, &image](const zelpaq::PassReport& report) {
-                            emit passDone(report.ok, report.id1Sent, Bytes(image.data(), image.size()));
-                          });
+    result = zelpaq::RunProduction(*ops_, link_->lport(), *host_, image, options, stop_,
+                                   [this, &image](const zelpaq::PassReport& report) {
+                                     PassCounts pass;
+                                     pass.ok = report.ok;
+                                     pass.id1Sent = report.id1Sent;
+                                     pass.written = report.written;
+                                     pass.failed = report.failed;
+                                     pass.nextId = report.nextId ? qint64(*report.nextId) : -1;
+                                     emit passDone(pass, Bytes(image.data(), image.size()));
+                                   });
   } catch (const std::exception& e) {
     fail(e);
     return;
   }
-  emit rewriteDone(Bytes(image.data(), image.size()));
+  emit rewriteDone(Bytes(image.data(), image.size()), QString::fromStdString(result.reason));
 }
 
 }  // namespace zelpaq::gui

@@ -16,9 +16,19 @@
 #include "image/PagerImage.h"
 #include "assembly/Link.h"
 #include "ops/PagerOperations.h"
+#include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
 
 namespace zelpaq::gui {
+
+// A ReWrite pass as the window hears of it, with the run's counts so far.
+struct PassCounts {
+  bool ok = false;
+  quint32 id1Sent = 0;
+  int written = 0;
+  int failed = 0;          // failed passes with a pager on the cable
+  qint64 nextId = -1;      // the ID1 the next pass writes; -1 at the end of the ID range
+};
 
 class GuiOperationHost;
 class ProgressMailbox;
@@ -43,7 +53,10 @@ class ProgrammerWorker final : public QObject {
   // four bytes it lacks.
   void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base);
   void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password);
-  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options);
+  // `log`, when given, gets a row per pass and keeps IDs it shows written
+  // from being written again.
+  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
+               std::shared_ptr<zelpaq::ProductionLog> log);
 
  signals:
   // The port cannot be used (or none could be set up), or the operation
@@ -53,8 +66,10 @@ class ProgrammerWorker final : public QObject {
   // `record`: the pager's record in the current layout, when ok.
   void readDone(bool ok, const QByteArray& record);
   void writeDone(bool ok);
-  void passDone(bool ok, quint32 id1Sent, const QByteArray& image);
-  void rewriteDone(const QByteArray& image);
+  void passDone(const zelpaq::gui::PassCounts& pass, const QByteArray& image);
+  // `stopReason`: why the run stopped by itself (an ID the log shows written,
+  // the end of the ID range); empty when Esc ended it.
+  void rewriteDone(const QByteArray& image, const QString& stopReason);
   // A cool-down is over: the next operation may start.
   void rested();
 
@@ -75,3 +90,5 @@ class ProgrammerWorker final : public QObject {
 };
 
 }  // namespace zelpaq::gui
+
+Q_DECLARE_METATYPE(zelpaq::gui::PassCounts)

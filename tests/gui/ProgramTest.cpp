@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QProcess>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +90,51 @@ struct ProgressPeak {
   int peak = 0;
 };
 
+// Program > Production Log... answered with `path`.
+void ChooseLog(MainForm& form, const QString& path) {
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->objectName(), QString("LogDialog"));
+    dialog->selectFile(path);
+    if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameEdit->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Find<QAction>(&form, "ProgramLog")->trigger();
+}
+
+// The rows of a production log with their time left out.
+QStringList RowsWithoutTime(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {"cannot open " + path};
+  QStringList rows;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (!line.isEmpty()) rows << QString::fromUtf8(line.mid(line.indexOf(',') + 1));
+  }
+  return rows;
+}
+
+// Answers the ResumeBox with Yes or No and every other message box with OK,
+// keeping their texts in order.
+struct LogBoxes {
+  explicit LogBoxes(bool resume)
+      : answer([this, resume](QWidget* modal) {
+          auto* box = qobject_cast<QMessageBox*>(modal);
+          if (box == nullptr) {
+            modal->close();
+            return;
+          }
+          texts << box->objectName() + ": " + box->text();
+          if (box->objectName() == "ResumeBox") {
+            box->button(resume ? QMessageBox::Yes : QMessageBox::No)->click();
+          } else {
+            box->button(QMessageBox::Ok)->click();
+          }
+        }) {}
+  QStringList texts;
+  ModalAnswer answer;
+};
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -119,6 +166,10 @@ class ProgramTest : public QObject {
   void aSignalClosesTheWindowWithThePagerOff_data();
   void aSignalClosesTheWindowWithThePagerOff();
   void ignoredSignalsStayIgnored();
+  void rewriteStopsAtTheEndOfTheIdRange();
+  void rewriteKeepsTheProductionLog_data();
+  void rewriteKeepsTheProductionLog();
+  void logRowsAreTheCommandLines();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -564,6 +615,133 @@ void ProgramTest::ignoredSignalsStayIgnored() {
   QVERIFY(handlerOf(SIGINT) == SIG_IGN);
   QVERIFY(handlerOf(SIGTERM) == oldTerm);
   std::signal(SIGINT, oldInt);
+}
+
+void ProgramTest::rewriteStopsAtTheEndOfTheIdRange() {
+  // The 21-bit wrap would hand out IDs already written: the run stops instead.
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  SetAutoId(*form, "5");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("2097140");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.count, 1, kCommandTimeout);
+  QVERIFY(!form->commandRunning());
+  QVERIFY(!form->stopRequested());
+  QList<uint> sent;
+  for (const auto& pass : passes) sent << pass.at(1).toUInt();
+  QCOMPARE(sent, (QList<uint>{2097140, 2097145, 2097150}));
+  QVERIFY2(boxes.text.contains("ID1 2097150 was the last ID written"), qPrintable(boxes.text));
+  QCOMPARE(boxes.icon, QMessageBox::Critical);
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString("2097150"));
+  QCOMPARE(zelpaq::ReadId(Memory(memory_).data(), 0), 2097150u);
+  QVERIFY(Find<QAction>(form.get(), "ProgReWrite")->isEnabled());
+}
+
+void ProgramTest::rewriteKeepsTheProductionLog_data() {
+  QTest::addColumn<QStringList>("seeded");   // IDs the log shows written, in its order, at time t0
+  QTest::addColumn<bool>("resume");          // the answer to the resume question
+  QTest::addColumn<QStringList>("sent");     // IDs the run writes
+  QTest::addColumn<QStringList>("boxes");    // "box name|part of its text", in order
+  QTest::newRow("stops before an ID the log holds")
+      << QStringList{"0012360"} << false << QStringList{"0012340", "0012350"}
+      << QStringList{"ErrorBox|The run stopped: ID1 0012360 was already written at t0"};
+  QTest::newRow("goes on after the last ID written")
+      << QStringList{"0012380", "0012340"} << true << QStringList{"0012350", "0012360", "0012370"}
+      << QStringList{"ResumeBox|ID1 0012340 was already written at t0", "ResumeBox|Go on at ID1 0012350, after ID1 0012340",
+                     "ErrorBox|ID1 0012380 was already written at t0"};
+  QTest::newRow("resuming refused") << QStringList{"0012340"} << false << QStringList{}
+                                    << QStringList{"ResumeBox|ID1 0012340 was already written at t0"};
+}
+
+void ProgramTest::rewriteKeepsTheProductionLog() {
+  QFETCH(QStringList, seeded);
+  QFETCH(bool, resume);
+  QFETCH(QStringList, sent);
+  QFETCH(QStringList, boxes);
+  const QString logPath = dir_->filePath("run.csv");
+  {
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("time,id1,layout,outcome\n");
+    for (const QString& id : seeded) log.write(("t0," + id + ",current,Write Data To Pager Completion\n").toUtf8());
+  }
+  auto form = OpenWindow("virtual");
+  ChooseLog(*form, logPath);
+  QCOMPARE(form->productionLogPath(), logPath);
+  SetAutoId(*form, "10");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("12340");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  LogBoxes seen(resume);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  // Each question or message counts as one box, the resume question too.
+  const int expectedBoxes = static_cast<int>(boxes.size()) - (resume ? 1 : 0);
+  QTRY_COMPARE_WITH_TIMEOUT(seen.texts.size(), expectedBoxes, kCommandTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  QStringList written;
+  for (const auto& pass : passes) written << QString::asprintf("%07u", pass.at(1).toUInt());
+  QCOMPARE(written, sent);
+  int box = 0;
+  for (const QString& expected : boxes) {
+    const QString name = expected.section('|', 0, 0);
+    const QString part = expected.section('|', 1);
+    if (box > 0 && name == "ResumeBox" && seen.texts.at(box - 1).startsWith(name + ":")) --box;  // the same box
+    QVERIFY2(seen.texts.value(box).startsWith(name + ":") && seen.texts.value(box).contains(part),
+             qPrintable(seen.texts.join(" / ")));
+    ++box;
+  }
+  QStringList rows = RowsWithoutTime(logPath).mid(1 + static_cast<int>(seeded.size()));
+  QStringList wanted;
+  for (const QString& id : sent) wanted << id + ",current,Write Data To Pager Completion";
+  QCOMPARE(rows, wanted);
+  if (!sent.isEmpty()) {
+    const unsigned next = sent.constLast().toUInt() + 10;
+    QCOMPARE(Panel(*form, 2), kWriteDone + QString::asprintf("  [written %d, failed 0, next ID1 %07u]",
+                                                             static_cast<int>(sent.size()), next));
+  }
+  QVERIFY(Find<QAction>(form.get(), "ProgramLog")->isEnabled());
+}
+
+void ProgramTest::logRowsAreTheCommandLines() {
+  // The same passes in the window and on the command line: the same rows.
+  const QString guiLog = dir_->filePath("window.csv");
+  const QString cliLog = dir_->filePath("cli.csv");
+  {
+    QFile log(guiLog);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    // Holds the third ID, so the window's run stops after two pagers.
+    log.write("time,id1,layout,outcome\nt0,0012360,legacy,Write Data To Pager Completion\n");
+  }
+  auto form = OpenWindow("virtual:layout=legacy");
+  ChooseLog(*form, guiLog);
+  SetAutoId(*form, "10");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("12340");
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.count, 1, kCommandTimeout);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  const QString image = dir_->filePath("a.psg");
+  const auto cli = [&](const QStringList& args) {
+    QProcess process;
+    process.start(ZELPAQ_CLI_PATH, args);
+    return process.waitForFinished(kCommandTimeout) && process.exitStatus() == QProcess::NormalExit
+               ? process.exitCode()
+               : -1;
+  };
+  QCOMPARE(cli({"new", image}), 0);
+  QCOMPARE(cli({"set", image, "id1=12340", "-o", image}), 0);
+  QCOMPARE(cli({"rewrite", image, "--fast", "--port", "virtual:layout=legacy", "--auto-id", "10", "--count", "2",
+                "--log", cliLog}),
+           0);
+
+  QStringList windowRows = RowsWithoutTime(guiLog);
+  windowRows.removeAt(1);  // the row it started with
+  QCOMPARE(windowRows, RowsWithoutTime(cliLog));
+  QCOMPARE(windowRows.size(), 3);
 }
 
 QTEST_MAIN(ProgramTest)

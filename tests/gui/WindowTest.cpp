@@ -243,7 +243,7 @@ void WindowTest::showsHintsInPanel2_data() {
   QTest::newRow("Fun D 14") << "FunD14" << "Set Fun-D Receive 14Bit Message";
   QTest::newRow("2400") << "bps2400" << "Set BPS To 2400 band";
   QTest::newRow("File > Auto") << "FileAuto" << "Input A Number For Auto ADD ID1";
-  QTest::newRow("ReWrite") << "ProgReWrite" << "Repeat Write Data To Page";
+  QTest::newRow("ReWrite") << "ProgReWrite" << "Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, or it is written again with the next ID";
   QTest::newRow("LPT3") << "PortLPT3" << "Set Print Port To 3BCH";
 }
 
