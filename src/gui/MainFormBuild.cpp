@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -77,6 +78,10 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   StartWorker();
   FormActivate();
   if (!passwordWarning.empty()) ShowStatus(QString::fromStdString(passwordWarning) + "; using the default password");
+  // Once the window is up, so that a message about the file shows over it.
+  if (!options.openFile.isEmpty()) {
+    QTimer::singleShot(0, this, [this, file = options.openFile] { LoadFile(file); });
+  }
 }
 
 MainForm::~MainForm() { StopWorker(); }
@@ -371,7 +376,7 @@ void MainForm::BuildMenus() {
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("HelpMenu");
   HelpAboutItem = AddItem(help, "HelpAboutItem", "&About...", QKeySequence(), "Show program information");
-  // Help > About shows nothing, as it always has.
+  connect(HelpAboutItem, &QAction::triggered, this, &MainForm::HelpAbout);
 }
 
 void MainForm::BuildStatusLine() {
@@ -395,8 +400,21 @@ void MainForm::FormActivate() {
   SelectPort(startPort_);
   FilePassword->setChecked(false);
   FileAuto->setChecked(false);
-  FileNewClick();
+  LoadNewImage();
   ShowSettings();
+}
+
+void MainForm::HelpAbout() {
+  const QString text = QString("ZELPAQ %1\n\n"
+                               "Reads, edits and writes the configuration of POCSAG alphanumeric pagers "
+                               "through a cable on the parallel port, and keeps it in .psg files.\n\n"
+                               "Licence: GPL-3.0-or-later")
+                           .arg(QCoreApplication::applicationVersion());
+  QMessageBox box(QMessageBox::Information, "About ZELPAQ", text, QMessageBox::Ok, this);
+  box.setObjectName("AboutBox");
+  box.setTextFormat(Qt::PlainText);
+  if (!windowIcon().isNull()) box.setIconPixmap(windowIcon().pixmap(64, 64));
+  box.exec();
 }
 
 void MainForm::ShowHint(const QString& text) { StatusPanel[2]->setText(text); }
@@ -452,8 +470,11 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
                            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
                            reason == Qt::OtherFocusReason;
     if (edit != nullptr && toControl) {
-      // After the focus has settled, so a message box does not interrupt it.
-      QTimer::singleShot(0, this, [this, edit] { RunExitRule(edit); });
+      // After the focus has settled, so a message box does not interrupt it;
+      // not when a command has checked every field meanwhile.
+      QTimer::singleShot(0, this, [this, edit, checks = fieldChecks_] {
+        if (checks == fieldChecks_) RunExitRule(edit);
+      });
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -10,6 +10,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QThread>
 
@@ -64,8 +66,43 @@ void MainForm::StopWorker() {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
+  if (!closeWithoutAsking_) {
+    const bool go = MayStopOperation() && MaySaveChanges();
+    // A signal during a question closes all the same.
+    if (!go && !closeWithoutAsking_) {
+      event->ignore();
+      return;
+    }
+  }
   StopWorker();
   QMainWindow::closeEvent(event);
+}
+
+bool MainForm::MayStopOperation() {
+  if (!commandRunning()) return true;
+  QMessageBox box(QMessageBox::Question, QString(),
+                  running_->text() + " is running. Stop it (the pager is switched off) and close?",
+                  QMessageBox::Yes | QMessageBox::Cancel, this);
+  box.setObjectName("StopOperationBox");
+  box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Yes)->setText("Stop");
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  // The operation may end while the question is open; stopping it then is
+  // as harmless as stopping it now.
+  return box.exec() == QMessageBox::Yes;
+}
+
+void MainForm::closeWithoutAsking() {
+  closeWithoutAsking_ = true;
+  // A dialog open now (a question, a file dialog) is cancelled first: its
+  // command then goes no further, and a close asked for inside it proceeds.
+  while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    if (!dialog->isVisible()) break;
+    dialog->reject();
+    if (QApplication::activeModalWidget() == dialog) break;  // it would not go
+  }
+  close();
 }
 
 void MainForm::SelectPort(const PortItem& item) {
@@ -120,13 +157,19 @@ void MainForm::OnReadDone(bool ok, const QByteArray& record) {
   if (closing_) return;
   // The pager's record is only shown; it reaches PagerImage when the controls
   // are next collected.
-  if (ok) ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()));
+  if (ok) {
+    ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()));
+    MarkSaved();
+  }
   EndCommand(true);
 }
 
 // Write and ReWrite send the controls: they are collected first, and a field
 // holding no number ends the command before anything happens.
 bool MainForm::BeginSendingCommand(QAction* item) {
+  // What is sent is what the fields show once their rules have run; a field
+  // they reject keeps the command from starting at all.
+  if (running_ != nullptr || worker_ == nullptr || !CheckFields()) return false;
   if (!BeginCommand(item)) return false;
   if (auto error = FormToImage()) {
     EndCommand(false);

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -163,6 +164,7 @@ class ProgramTest : public QObject {
   void rewriteTakesUpSettingsChangedDuringTheRun();
   void closingStopsARunningOperation_data();
   void closingStopsARunningOperation();
+  void closingDuringAnOperationCanBeCancelled();
   void aSignalClosesTheWindowWithThePagerOff_data();
   void aSignalClosesTheWindowWithThePagerOff();
   void ignoredSignalsStayIgnored();
@@ -543,55 +545,94 @@ void ProgramTest::closingStopsARunningOperation() {
   // Real time: closing has real waits to cut short.
   auto form = OpenWindow(Traced("virtual", false, trace));
   auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
-  SeenBoxes boxes;
-  auto answer = AnswerMessageBoxes(boxes);
   Find<QAction>(form.get(), command)->trigger();
-  // The operation takes seconds in real time. The window does not look in the
-  // meantime, so its first status and progress still wait in the queue when
-  // it closes.
-  QThread::msleep(150);
-  QSignalSpy statuses(form.get(), &MainForm::statusShown);
-  QSignalSpy finished(form.get(), &MainForm::commandFinished);
-  const int maximum = bar->maximum();
-  const int value = bar->value();
+  // The operation takes seconds in real time. While the question is open the
+  // window does not look, so the operation's next status and progress still
+  // wait in the queue when it closes.
+  SeenBoxes boxes;
+  ModalAnswer answer([&boxes](QWidget* modal) {
+    QThread::msleep(150);
+    AnswerBox(qobject_cast<QMessageBox*>(modal), boxes, QMessageBox::Yes);
+  });
 
   QElapsedTimer clock;
   clock.start();
   QVERIFY(form->close());
   QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+  QCOMPARE(boxes.names, QStringList{"StopOperationBox"});
+  QVERIFY2(boxes.text.startsWith(Find<QAction>(form.get(), command)->text() + " is running."), qPrintable(boxes.text));
+  QCOMPARE(boxes.format, Qt::PlainText);
   QVERIFY(!form->isVisible());
   QVERIFY(!form->commandRunning());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   // The pager was on when the window closed, and is off now.
   QCOMPARE(PowerLevels(trace), QByteArray("010"));
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  QSignalSpy finished(form.get(), &MainForm::commandFinished);
+  const int maximum = bar->maximum();
+  const int value = bar->value();
   QTest::qWait(50);  // what was queued before the close is delivered now
 
   QCOMPARE(statuses.count(), 0);
   QCOMPARE(finished.count(), 0);
   QCOMPARE(bar->maximum(), maximum);
   QCOMPARE(bar->value(), value);
-  QCOMPARE(boxes.count, 0);
+  QCOMPARE(boxes.count, 1);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// Declining to stop keeps the window and the operation, which ends as usual.
+void ProgramTest::closingDuringAnOperationCanBeCancelled() {
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  SetAutoId(*form, "1");
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes, QMessageBox::Cancel);
+  Find<QAction>(form.get(), "ProgWrite")->trigger();
+  QVERIFY(!form->close());
+  QCOMPARE(boxes.names, QStringList{"StopOperationBox"});
+  QVERIFY(form->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), kWriteDone);
+  QCOMPARE(zelpaq::ReadId(Memory(memory_).data(), 0), 1234567u);
+  // ID1 has moved on since: the window now holds an edit no file has.
+  QVERIFY(form->hasUnsavedEdits());
 }
 
 void ProgramTest::aSignalClosesTheWindowWithThePagerOff_data() {
   QTest::addColumn<int>("signal");
-  QTest::newRow("SIGTERM") << SIGTERM;
-  QTest::newRow("SIGHUP") << SIGHUP;
+  QTest::addColumn<bool>("questionOpen");  // the user is being asked to stop the write
+  QTest::newRow("SIGTERM") << SIGTERM << false;
+  QTest::newRow("SIGHUP") << SIGHUP << false;
+  QTest::newRow("SIGTERM during the question") << SIGTERM << true;
 }
 
 // Logging out or killing the program during a write must not leave the pager
-// powered: the signal closes the window through its own closing path.
+// powered: the signal closes the window through its own closing path, asking
+// nothing, unsaved edits or not.
 void ProgramTest::aSignalClosesTheWindowWithThePagerOff() {
   QFETCH(int, signal);
+  QFETCH(bool, questionOpen);
   const QString trace = dir_->filePath("link.vcd");
   auto form = OpenWindow(Traced("virtual", false, trace));
   CloseOnSignals closeOnSignals(*form);
+  Find<QLineEdit>(form.get(), "LogoEdit")->setText("NOT SAVED");
   Find<QAction>(form.get(), "ProgWrite")->trigger();
   // A few bytes into the write, so the pager is powered.
   QTRY_VERIFY_WITH_TIMEOUT(Find<QProgressBar>(form.get(), "ProgressBar")->value() > 5, 5000);
-  std::raise(signal);
+  QStringList asked;
+  if (questionOpen) {
+    // The signal comes while the question waits for an answer.
+    ModalAnswer answer([&asked, signal](QWidget* modal) {
+      if (asked.isEmpty()) std::raise(signal);
+      asked << modal->objectName();
+    });
+    form->close();
+  } else {
+    std::raise(signal);
+  }
   QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(asked, questionOpen ? QStringList{"StopOperationBox"} : QStringList{});
   QVERIFY(!form->commandRunning());
   QCOMPARE(PowerLevels(trace), QByteArray("010"));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -46,6 +47,9 @@ class WindowTest : public QObject {
   void parsesCommandLine();
   void checkingThePortCreatesNothing();
   void helpNamesEveryKindOfPort();
+  void argumentsAreCheckedWithoutADisplay_data();
+  void argumentsAreCheckedWithoutADisplay();
+  void helpAboutNamesTheProgram();
   void helpAndVersionOnlyPrint();
   void startsWithTheProgrammingPasswordFromTheEnvironment_data();
   void startsWithTheProgrammingPasswordFromTheEnvironment();
@@ -338,16 +342,25 @@ void WindowTest::parsesCommandLine_data() {
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QString>("port");
   QTest::addColumn<bool>("fast");
-  QTest::newRow("defaults") << QStringList{} << true << "lpt1" << false;
-  QTest::newRow("LPT3") << QStringList{"--port", "lpt3"} << true << "lpt3" << false;
+  QTest::addColumn<QString>("file");  // relative to the working folder
+  QTest::newRow("defaults") << QStringList{} << true << "lpt1" << false << "";
+  QTest::newRow("LPT3") << QStringList{"--port", "lpt3"} << true << "lpt3" << false << "";
   QTest::newRow("virtual, fast") << QStringList{"--port", "virtual:layout=legacy", "--fast"} << true
-                                 << "virtual:layout=legacy" << true;
-  QTest::newRow("ppdev path") << QStringList{"--port=/dev/parport1"} << true << "/dev/parport1" << false;
-  QTest::newRow("unknown port") << QStringList{"--port", "lpt9"} << false << "" << false;
-  QTest::newRow("unknown virtual option") << QStringList{"--port", "virtual:colour=red"} << false << "" << false;
-  QTest::newRow("fast with a real port") << QStringList{"--fast"} << false << "" << false;
-  QTest::newRow("unknown option") << QStringList{"--speed"} << false << "" << false;
-  QTest::newRow("stray argument") << QStringList{"image.psg"} << false << "" << false;
+                                 << "virtual:layout=legacy" << true << "";
+  QTest::newRow("ppdev path") << QStringList{"--port=/dev/parport1"} << true << "/dev/parport1" << false << "";
+  QTest::newRow("unknown port") << QStringList{"--port", "lpt9"} << false << "" << false << "";
+  QTest::newRow("unknown virtual option") << QStringList{"--port", "virtual:colour=red"} << false << "" << false
+                                          << "";
+  QTest::newRow("fast with a real port") << QStringList{"--fast"} << false << "" << false << "";
+  QTest::newRow("unknown option") << QStringList{"--speed"} << false << "" << false << "";
+  QTest::newRow("image file") << QStringList{"image.psg"} << true << "lpt1" << false << "image.psg";
+  QTest::newRow("image file after the port") << QStringList{"--port", "lpt2", "dir/a.psg"} << true << "lpt2" << false
+                                             << "dir/a.psg";
+  QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << false << "" << false << "";
+  // Qt's own options are the application object's, not mistakes.
+  QTest::newRow("Qt's -platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion", "x.psg"}
+                                             << true << "lpt1" << false << "x.psg";
+  QTest::newRow("Qt's --reverse") << QStringList{"--reverse"} << true << "lpt1" << false << "";
 }
 
 void WindowTest::parsesCommandLine() {
@@ -355,6 +368,7 @@ void WindowTest::parsesCommandLine() {
   QFETCH(bool, ok);
   QFETCH(QString, port);
   QFETCH(bool, fast);
+  QFETCH(QString, file);
   QCommandLineParser parser;
   CommandLine options;
   QString error;
@@ -366,6 +380,51 @@ void WindowTest::parsesCommandLine() {
   }
   QCOMPARE(QString::fromStdString(options.form.link.port), port);
   QCOMPARE(options.form.link.fast, fast);
+  QCOMPARE(options.form.openFile, file.isEmpty() ? QString() : QDir::current().absoluteFilePath(file));
+}
+
+// Run as a desktop starts it, with no display at all: a wrong argument is
+// reported (exit 2), help and version are printed, before anything needs one.
+void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("exitCode");
+  QTest::addColumn<QString>("output");  // part of what it prints
+  QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "bogus";
+  QTest::newRow("unknown port") << QStringList{"--port", "bogus"} << 2 << "bogus";
+  QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << 2 << "b.psg";
+  QTest::newRow("help") << QStringList{"--help"} << 0 << "[FILE]";
+  QTest::newRow("version") << QStringList{"--version"} << 0 << "zelpaq 2.60";
+}
+
+void WindowTest::argumentsAreCheckedWithoutADisplay() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, exitCode);
+  QFETCH(QString, output);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(ZELPAQ_PROGRAM, arguments);
+  QVERIFY(program.waitForFinished(20000));
+  const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), exitCode);
+  QVERIFY2(printed.contains(output), qPrintable(printed));
+}
+
+void WindowTest::helpAboutNamesTheProgram() {
+  SetUpApplication();
+  auto form = OpenWindow();
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  Find<QAction>(form.get(), "HelpAboutItem")->trigger();
+  QCOMPARE(boxes.count, 1);
+  QCOMPARE(boxes.name, QString("AboutBox"));
+  QCOMPARE(boxes.title, QString("About ZELPAQ"));
+  QCOMPARE(boxes.format, Qt::PlainText);
+  for (const char* part : {"ZELPAQ 2.60", "Licence: GPL-3.0-or-later", "POCSAG", "parallel port"}) {
+    QVERIFY2(boxes.text.contains(part), qPrintable(boxes.text));
+  }
 }
 
 // The command line is checked as text: the virtual pager's memory file is
