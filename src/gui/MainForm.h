@@ -20,6 +20,7 @@
 #include "image/FieldTable.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
+#include "link/PpdevPort.h"
 #include "assembly/Link.h"
 
 class QAction;
@@ -46,6 +47,8 @@ struct MainFormOptions {
   // An image file to open once the window is up (a file manager's "Open
   // with"); empty for the built-in image only.
   QString openFile;
+  // Where the machine's parallel ports are looked up for the I/O Port menu.
+  zelpaq::PpdevRoots ppdevRoots;
 };
 
 class MainForm final : public QMainWindow {
@@ -184,6 +187,7 @@ class MainForm final : public QMainWindow {
   // the window starts on (its item, when it has one, selects it as the
   // command line gave it, so the virtual pager keeps its options).
   zelpaq::LinkOptions linkOptions_;
+  zelpaq::PpdevRoots ppdevRoots_;
   std::vector<PortItem> portItems_;
   PortItem startPort_;
 
@@ -270,6 +274,7 @@ class MainForm final : public QMainWindow {
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
   QAction* ProgramLog = nullptr;
+  QAction* PortMenuItem = nullptr;  // the I/O Port menu itself, whose hint names the port in use
   QAction* HelpAboutItem = nullptr;
 };
 

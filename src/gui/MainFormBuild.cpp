@@ -59,7 +59,10 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 }  // namespace
 
 MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
-    : QMainWindow(parent), linkOptions_(options.link), runSettings_(std::make_shared<RunSettings>()) {
+    : QMainWindow(parent),
+      linkOptions_(options.link),
+      ppdevRoots_(options.ppdevRoots),
+      runSettings_(std::make_shared<RunSettings>()) {
   BuildWindow();
   BindFields();
 
@@ -353,19 +356,39 @@ void MainForm::BuildMenus() {
 
   QMenu* port = menuBar()->addMenu("&I/O Port");
   port->setObjectName("PortMenu");
+  // The menu's own hint names the port in use (SelectPort sets it); it shows
+  // when the menu opens, until an item's hint takes its place.
+  PortMenuItem = port->menuAction();
+  PortMenuItem->setObjectName("PortMenuItem");
+  connect(port, &QMenu::aboutToShow, this, [this] { ShowHint(PortMenuItem->statusTip()); });
   const std::optional<zelpaq::PortName> start = zelpaq::TryParsePortName(linkOptions_.port);
-  const zelpaq::PortChoice* startChoice = start ? zelpaq::ChoiceFor(*start) : nullptr;
   startPort_ = {nullptr, linkOptions_.port, start && start->kind->virtualClock};
   for (const zelpaq::PortKind& kind : zelpaq::PortKinds()) {
-    if (kind.choices.empty()) continue;
+    std::vector<zelpaq::PortChoice> choices = zelpaq::MenuChoices(kind, ppdevRoots_);
+    // The port the command line gave is always there to be seen checked,
+    // with an item of its own when none of its kind names it.
+    std::optional<std::size_t> startIndex;
+    if (start && start->kind == &kind) {
+      if (const zelpaq::PortChoice* choice = zelpaq::ChoiceFor(*start, choices)) {
+        startIndex = static_cast<std::size_t>(choice - choices.data());
+      } else {
+        startIndex = choices.size();
+        choices.push_back({.port = linkOptions_.port,
+                           .id = "PortCommandLine",
+                           .caption = linkOptions_.port,
+                           .hint = "Set Print Port To " + linkOptions_.port});
+      }
+    }
+    if (choices.empty()) continue;
     if (!portItems_.empty()) port->addSeparator();  // one group of items per kind
-    for (const zelpaq::PortChoice& choice : kind.choices) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      const zelpaq::PortChoice& choice = choices[i];
       PortItem item{AddItem(port, choice.id.c_str(), QString::fromStdString(choice.caption), QKeySequence(),
                             QString::fromStdString(choice.hint)),
                     choice.port, kind.virtualClock};
       item.action->setCheckable(true);
-      if (&choice == startChoice) {
-        item.port = linkOptions_.port;
+      if (startIndex == i) {
+        item.port = linkOptions_.port;  // as given, options included
         startPort_ = item;
       }
       connect(item.action, &QAction::triggered, this, [this, item] { SelectPort(item); });

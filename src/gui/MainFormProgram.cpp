@@ -20,6 +20,7 @@
 #include "MainForm.h"
 #include "ProgrammerWorker.h"
 #include "RunSettings.h"
+#include "assembly/PortKinds.h"
 #include "image/FormFields.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
@@ -112,6 +113,9 @@ void MainForm::SelectPort(const PortItem& item) {
   if (!refused) portItem_ = item.action;
   for (const PortItem& each : portItems_) each.action->setChecked(each.action == portItem_);
   if (refused) return;
+  if (const auto name = zelpaq::TryParsePortName(item.port)) {
+    PortMenuItem->setStatusTip(QString::fromStdString("Port in use: " + zelpaq::PortWhere(*name, ppdevRoots_)));
+  }
   zelpaq::LinkOptions options = linkOptions_;
   options.port = item.port;
   // The virtual clock is for the virtual pager only.

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,9 @@ std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   const auto name = zelpaq::TryParsePortName(port);
   options.link.fast = name && name->kind->virtualClock;
   options.link.sound = false;
+  // The I/O Port menu as on a machine without parallel ports, whatever this
+  // one has.
+  options.ppdevRoots.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
   return OpenWindow(options);
 }
 

@@ -21,7 +21,8 @@
 namespace zelpaq::gui::test {
 
 // The window as the program starts it, on `port`, with the virtual clock for a
-// virtual pager and no sound. Shown and active.
+// virtual pager and no sound, on a machine without parallel ports. Shown and
+// active.
 std::unique_ptr<MainForm> OpenWindow(const std::string& port = "lpt1");
 // The same with options of its own (real time, a line trace).
 std::unique_ptr<MainForm> OpenWindow(const MainFormOptions& options);

@@ -43,6 +43,8 @@ class WindowTest : public QObject {
   void portItemsCheckOnlyTheirOwn();
   void startPortChecksItsItem_data();
   void startPortChecksItsItem();
+  void portMenuShowsTheMachinesPortsAndThePortInUse_data();
+  void portMenuShowsTheMachinesPortsAndThePortInUse();
   void parsesCommandLine_data();
   void parsesCommandLine();
   void checkingThePortCreatesNothing();
@@ -335,6 +337,75 @@ void WindowTest::startPortChecksItsItem() {
   for (const char* each : {"PortLPT1", "PortLPT2", "PortLPT3", "PortVirtual"}) {
     QCOMPARE(Find<QAction>(form.get(), each)->isChecked(), item == each);
   }
+}
+
+// The machine here has a standard port and a PCIe card's; the menu lists
+// both beside LPT1-3, checks the item of the port the window was started on
+// (one of its own for a port no item names), and its hint names the device.
+void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse_data() {
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QStringList>("extra");  // items besides the machine's, as "name caption"
+  QTest::addColumn<QString>("checked");
+  QTest::addColumn<QString>("where");      // the menu's hint after "Port in use: "
+  QTest::newRow("LPT1") << "lpt1" << QStringList{} << "PortLPT1" << "LPT1 (0x378): /dev/parport0";
+  QTest::newRow("LPT2, not here") << "lpt2" << QStringList{} << "PortLPT2"
+                                  << "LPT2 (0x278): no such port on this machine";
+  QTest::newRow("PCIe card") << "/dev/parport1" << QStringList{} << "PortParport1" << "/dev/parport1 (0xE010)";
+  QTest::newRow("device not here") << "/dev/parport9" << QStringList{"PortCommandLine /dev/parport9"}
+                                   << "PortCommandLine" << "/dev/parport9: no such port on this machine";
+  QTest::newRow("raw") << "raw:0x3BC" << QStringList{"PortCommandLine raw:0x3BC"} << "PortCommandLine"
+                       << "raw port I/O at 0x3BC";
+  QTest::newRow("virtual") << "virtual:absent" << QStringList{} << "PortVirtual" << "the virtual pager, no hardware";
+}
+
+void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse() {
+  QFETCH(QString, port);
+  QFETCH(QStringList, extra);
+  QFETCH(QString, checked);
+  QFETCH(QString, where);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (const auto& [number, base] : {std::pair{0, "888"}, std::pair{1, "57360"}}) {
+    const QString folder = dir.filePath("parport" + QString::number(number));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + "/base-addr");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(base) + "\t0\n");
+  }
+  MainFormOptions options;
+  options.link.port = port.toStdString();
+  options.link.sound = false;
+  options.ppdevRoots = {dir.path().toStdString(), "/dev"};
+  auto form = OpenWindow(options);
+
+  QStringList items;
+  QStringList checks;
+  for (const QAction* item : Find<QMenu>(form.get(), "PortMenu")->actions()) {
+    if (item->isSeparator()) continue;
+    items << item->objectName() + " " + item->text();
+    if (item->isChecked()) checks << item->objectName();
+  }
+  QStringList expected{"PortLPT1 LPT1(378h)", "PortLPT2 LPT2(278h)", "PortLPT3 LPT3(3BCh)",
+                       "PortParport0 /dev/parport0 (378h)", "PortParport1 /dev/parport1 (E010h)"};
+  expected << extra << "PortVirtual Virtual Pager";
+  QCOMPARE(items, expected);
+  QCOMPARE(checks, QStringList{checked});
+  QCOMPARE(Find<QAction>(form.get(), "PortParport1")->statusTip(), QString("Set Print Port To /dev/parport1"));
+
+  // The menu opened shows it.
+  auto* menu = Find<QMenu>(form.get(), "PortMenu");
+  auto openMenu = [&] {
+    menu->popup(form->mapToGlobal(QPoint(0, 0)));
+    const QString hint = QTest::qWaitFor([&] { return menu->isVisible(); }) ? Panel(*form, 2) : "(not opened)";
+    menu->close();
+    return hint;
+  };
+  QCOMPARE(openMenu(), "Port in use: " + where);
+  // Another port chosen: its item checked, the hint following.
+  Find<QAction>(form.get(), "PortParport0")->trigger();
+  QCOMPARE(openMenu(), QString("Port in use: /dev/parport0 (0x378)"));
+  QVERIFY(Find<QAction>(form.get(), "PortParport0")->isChecked());
+  QVERIFY(!Find<QAction>(form.get(), checked)->isChecked());
 }
 
 void WindowTest::parsesCommandLine_data() {
