@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QProgressBar>
 #include <QThread>
+#include <algorithm>
 
 #include "DigitFilter.h"
 #include "GuiOperationHost.h"
@@ -159,10 +160,13 @@ void MainForm::ProgReadClick() {
 
 void MainForm::OnReadDone(bool ok, const QByteArray& record) {
   if (closing_) return;
-  // The pager's record is only shown; it reaches PagerImage when the controls
-  // are next collected.
   if (ok) {
-    ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()));
+    // The pager's record becomes the image, bytes no control shows included,
+    // so a later Write or Save sends the pager's own bytes with the edits. It
+    // comes in the current layout; from a legacy pager, with the four bytes
+    // such a pager lacks taken from the image as the Read began.
+    std::copy_n(record.constData(), std::min<qsizetype>(record.size(), zelpaq::kImageSize), PagerImage.begin());
+    ImageToForm(PagerImage.data());
     MarkSaved();
   }
   EndCommand(true);

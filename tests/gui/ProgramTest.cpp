@@ -149,6 +149,8 @@ class ProgramTest : public QObject {
   void failedWriteKeepsId1();
   void readShowsThePagersRecord_data();
   void readShowsThePagersRecord();
+  void readThenWriteOrSaveKeepsThePagersBytes_data();
+  void readThenWriteOrSaveKeepsThePagersBytes();
   void failedReadKeepsTheControls();
   void rewriteRunsUntilEsc();
   void escBeforeRewriteDoesNotStopIt();
@@ -290,8 +292,69 @@ void ProgramTest::readShowsThePagersRecord() {
   QCOMPARE(bar->value(), 0);
   QVERIFY(read->isEnabled());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  // Only shown: the image changes when the controls are next collected.
-  QCOMPARE(form->pagerImage(), zelpaq::NewImage());
+  // The pager's record is the image now; a legacy pager's missing bytes are
+  // those the image had.
+  QCOMPARE(form->pagerImage(), record);
+  QVERIFY(!form->hasUnsavedEdits());
+}
+
+// After a Read, Write and Save send the pager's own bytes, those no control
+// shows included, with only the edits made since.
+void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes_data() {
+  QTest::addColumn<bool>("legacy");
+  QTest::addColumn<QString>("then");
+  for (const char* then : {"ProgWrite", "FileSave"}) {
+    QTest::addRow("current layout, %s", then) << false << then;
+    QTest::addRow("legacy layout, %s", then) << true << then;
+  }
+}
+
+void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
+  QFETCH(bool, legacy);
+  QFETCH(QString, then);
+  // Marker bytes where no control looks, and values of its own in fields.
+  zelpaq::PagerImage pager = zelpaq::NewImage();
+  for (std::size_t i : {3, 15, 27, 33, 43, 44, 47, 60, 75, 90, 100, 101, 102, 103, 127}) {
+    pager[i] = static_cast<std::uint8_t>(0x50 + i);
+  }
+  pager[24] ^= 0x02;  // bit 1
+  pager[25] ^= 0xA8;  // bits 3, 5 and 7
+  pager[28] = 7;
+  zelpaq::WriteId(pager, 4, 4242);
+  const zelpaq::PagerImage memoryBefore = legacy ? zelpaq::ToLegacyLayout(pager) : pager;
+  {
+    QFile file(memory_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes(memoryBefore));
+  }
+  auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
+  // A legacy pager has no bytes 42-45: they stay what the image held.
+  zelpaq::PagerImage expected = pager;
+  if (legacy) std::copy_n(form->pagerImage().begin() + 42, 4, expected.begin() + 42);
+
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), kReadDone);
+  QCOMPARE(Find<QLineEdit>(form.get(), "SequEdit")->text(), QString("7"));
+  Find<QLineEdit>(form.get(), "ID2Edit")->setText("0000042");
+  zelpaq::WriteId(expected, 1, 42);
+
+  if (then == "ProgWrite") {
+    Find<QAction>(form.get(), "ProgWrite")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+    QCOMPARE(Panel(*form, 2), kWriteDone);
+    zelpaq::PagerImage memoryAfter = memoryBefore;
+    zelpaq::WriteId(memoryAfter, 1, 42);
+    QCOMPARE(Bytes(Memory(memory_)), Bytes(memoryAfter));
+  } else {
+    const QString saved = dir_->filePath("read.psg");
+    ModalAnswer answer([&saved](QWidget* modal) { AcceptFileName(qobject_cast<QFileDialog*>(modal), saved); });
+    Find<QAction>(form.get(), "FileSave")->trigger();
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Bytes(expected));
+  }
+  QCOMPARE(Bytes(form->pagerImage()), Bytes(expected));
 }
 
 void ProgramTest::failedReadKeepsTheControls() {
