@@ -432,7 +432,7 @@ void MainForm::HelpAbout() {
                                "Reads, edits and writes the configuration of POCSAG alphanumeric pagers "
                                "through a cable on the parallel port, and keeps it in .psg files.\n\n"
                                "Licence: GPL-3.0-or-later")
-                           .arg(QCoreApplication::applicationVersion());
+                           .arg(QLatin1String(zelpaq::kVersion));
   QMessageBox box(QMessageBox::Information, "About ZELPAQ", text, QMessageBox::Ok, this);
   box.setObjectName("AboutBox");
   box.setTextFormat(Qt::PlainText);

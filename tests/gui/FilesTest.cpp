@@ -523,7 +523,9 @@ void FilesTest::opensTheFileGivenAtStart() {
   options.openFile = path;
   Answers answers;
   auto answer = AnswerAll(answers);
-  auto form = OpenWindow(options);
+  // Shown, not waited on to become active: a box may come first.
+  auto form = std::make_unique<MainForm>(options);
+  form->show();
 
   if (!box.isEmpty()) QTRY_COMPARE(answers.boxes.count, 1);
   QTRY_COMPARE(form->currentFileName(), length >= 0 ? path : QString());

@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "GuiTestSupport.h"
+#include "Version.h"
 
 using namespace zelpaq::gui;
 using namespace zelpaq::gui::test;
@@ -464,7 +465,7 @@ void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
   QTest::newRow("unknown port") << QStringList{"--port", "bogus"} << 2 << "bogus";
   QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << 2 << "b.psg";
   QTest::newRow("help") << QStringList{"--help"} << 0 << "[FILE]";
-  QTest::newRow("version") << QStringList{"--version"} << 0 << "zelpaq 2.60";
+  QTest::newRow("version") << QStringList{"--version"} << 0 << QString("zelpaq ") + zelpaq::kVersion;
 }
 
 void WindowTest::argumentsAreCheckedWithoutADisplay() {
@@ -484,7 +485,6 @@ void WindowTest::argumentsAreCheckedWithoutADisplay() {
 }
 
 void WindowTest::helpAboutNamesTheProgram() {
-  SetUpApplication();
   auto form = OpenWindow();
   SeenBoxes boxes;
   auto answer = AnswerMessageBoxes(boxes);
@@ -493,7 +493,8 @@ void WindowTest::helpAboutNamesTheProgram() {
   QCOMPARE(boxes.name, QString("AboutBox"));
   QCOMPARE(boxes.title, QString("About ZELPAQ"));
   QCOMPARE(boxes.format, Qt::PlainText);
-  for (const char* part : {"ZELPAQ 2.60", "Licence: GPL-3.0-or-later", "POCSAG", "parallel port"}) {
+  for (const QString& part : {QString("ZELPAQ ") + zelpaq::kVersion, QString("Licence: GPL-3.0-or-later"),
+                              QString("POCSAG"), QString("parallel port")}) {
     QVERIFY2(boxes.text.contains(part), qPrintable(boxes.text));
   }
 }
