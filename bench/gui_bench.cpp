@@ -2,10 +2,14 @@
 // virtual pager in real time (offscreen platform unless one is chosen), does
 // a Write and then a ReWrite of three passes, and a 5 ms timer on the GUI
 // thread notes how late each of its ticks comes. The longest lateness is the
-// longest stall of the event loop; the goal is none over 50 ms.
+// longest stall of the event loop; the goal is none over 50 ms. A stall is
+// either the window's own work or the thread waiting for a core on a busy
+// machine: the GUI thread's CPU time between two ticks tells which, and an
+// idle stretch first shows what the machine alone costs.
 //
 // usage: gui_bench     (exit 1 when an operation fails or a stall passes 50 ms)
 #include <stdlib.h>
+#include <time.h>
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +28,14 @@ namespace {
 constexpr int kTickMs = 5;
 constexpr double kGoalMs = 50.0;
 
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
 // Notes, for every tick of a precise 5 ms timer, how much later than due it
-// came.
+// came, and how much CPU the GUI thread used since the tick before.
 class StallMeter {
  public:
   StallMeter() {
@@ -33,17 +43,25 @@ class StallMeter {
     timer_.setInterval(kTickMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const double now = static_cast<double>(clock_.nsecsElapsed()) * 1e-6;
+      const double cpu = ThreadCpuMs();
       late_.push_back(std::max(0.0, now - last_ - kTickMs));
+      busiest_ = std::max(busiest_, cpu - lastCpu_);
       last_ = now;
+      lastCpu_ = cpu;
     });
   }
 
   void Start() {
     late_.clear();
+    busiest_ = 0;
     clock_.start();
     last_ = 0;
+    lastCpu_ = ThreadCpuMs();
     timer_.start();
   }
+
+  // The most CPU the GUI thread used between two ticks: its own longest work.
+  double Busiest() const { return busiest_; }
 
   void Stop() { timer_.stop(); }
 
@@ -62,13 +80,17 @@ class StallMeter {
   QTimer timer_;
   QElapsedTimer clock_;
   double last_ = 0;
+  double lastCpu_ = 0;
+  double busiest_ = 0;
   std::vector<double> late_;
 };
 
 void Report(const char* phase, const StallMeter& meter) {
-  std::printf("%-22s %6.2f s, %5zu ticks: late median %5.2f ms, p99 %5.2f ms, max %6.2f ms; over 20 ms: %ld, over 50 ms: %ld\n",
-              phase, meter.Seconds(), meter.Ticks(), meter.Percentile(0.5), meter.Percentile(0.99), meter.Max(),
-              meter.Over(20), meter.Over(kGoalMs));
+  std::printf(
+      "%-22s %6.2f s, %5zu ticks: late median %5.2f ms, p99 %5.2f ms, max %6.2f ms; over 20 ms: %ld, over 50 ms: "
+      "%ld; GUI thread's longest work between ticks %5.2f ms\n",
+      phase, meter.Seconds(), meter.Ticks(), meter.Percentile(0.5), meter.Percentile(0.99), meter.Max(), meter.Over(20),
+      meter.Over(kGoalMs), meter.Busiest());
 }
 
 void ReportLoad(const char* when) {
@@ -120,6 +142,12 @@ int main(int argc, char** argv) {
   StallMeter meter;
   bool ok = true;
 
+  // The machine alone: the window idle for three seconds.
+  meter.Start();
+  RunUntil([&meter] { return meter.Seconds() >= 3.0; });
+  meter.Stop();
+  Report("Idle", meter);
+
   // A Write, from F3 to its menu item coming back.
   meter.Start();
   form.findChild<QAction*>("ProgWrite")->trigger();
@@ -147,7 +175,7 @@ int main(int argc, char** argv) {
   ReportLoad("after");
 
   const double worst = std::max(writeMax, meter.Max());
-  std::printf("longest stall %.2f ms (goal: none over %.0f ms): %s\n", worst, kGoalMs,
+  std::printf("longest stall during the operations %.2f ms (goal: none over %.0f ms): %s\n", worst, kGoalMs,
               worst <= kGoalMs ? "met" : "NOT met");
   return ok && worst <= kGoalMs ? 0 : 1;
 }
