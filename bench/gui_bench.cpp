@@ -45,6 +45,7 @@ class StallMeter {
       const double now = static_cast<double>(clock_.nsecsElapsed()) * 1e-6;
       const double cpu = ThreadCpuMs();
       late_.push_back(std::max(0.0, now - last_ - kTickMs));
+      if (late_.back() >= Max()) worstAt_ = now * 1e-3;
       busiest_ = std::max(busiest_, cpu - lastCpu_);
       last_ = now;
       lastCpu_ = cpu;
@@ -62,6 +63,7 @@ class StallMeter {
 
   // The most CPU the GUI thread used between two ticks: its own longest work.
   double Busiest() const { return busiest_; }
+  double WorstAt() const { return worstAt_; }  // seconds into the phase
 
   void Stop() { timer_.stop(); }
 
@@ -82,15 +84,16 @@ class StallMeter {
   double last_ = 0;
   double lastCpu_ = 0;
   double busiest_ = 0;
+  double worstAt_ = 0;
   std::vector<double> late_;
 };
 
 void Report(const char* phase, const StallMeter& meter) {
   std::printf(
-      "%-22s %6.2f s, %5zu ticks: late median %5.2f ms, p99 %5.2f ms, max %6.2f ms; over 20 ms: %ld, over 50 ms: "
-      "%ld; GUI thread's longest work between ticks %5.2f ms\n",
-      phase, meter.Seconds(), meter.Ticks(), meter.Percentile(0.5), meter.Percentile(0.99), meter.Max(), meter.Over(20),
-      meter.Over(kGoalMs), meter.Busiest());
+      "%-22s %6.2f s, %5zu ticks: late median %5.2f ms, p99 %5.2f ms, max %6.2f ms (at %5.2f s); over 20 ms: %ld, "
+      "over 50 ms: %ld; GUI thread's longest work between ticks %5.2f ms\n",
+      phase, meter.Seconds(), meter.Ticks(), meter.Percentile(0.5), meter.Percentile(0.99), meter.Max(),
+      meter.WorstAt(), meter.Over(20), meter.Over(kGoalMs), meter.Busiest());
 }
 
 void ReportLoad(const char* when) {
