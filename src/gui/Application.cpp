@@ -7,9 +7,13 @@
 
 namespace zelpaq::gui {
 
+void SetUpIdentity() {
+  QCoreApplication::setApplicationName(" ZELPAQ");
+  QCoreApplication::setApplicationVersion(zelpaq::kVersion);
+}
+
 void SetUpApplication() {
-  QApplication::setApplicationName(" ZELPAQ");
-  QApplication::setApplicationVersion(zelpaq::kVersion);
+  SetUpIdentity();
   QGuiApplication::setDesktopFileName("zelpaq");
   QApplication::setWindowIcon(QIcon::fromTheme("zelpaq"));
 }

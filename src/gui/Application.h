@@ -9,5 +9,7 @@ namespace zelpaq::gui {
 // platform would append it to every window caption, and the main window's
 // caption is "MIRVAQ  Ver:" and the version, exactly.
 void SetUpApplication();
+// The name and version alone, for a run that only prints (no display needed).
+void SetUpIdentity();
 
 }  // namespace zelpaq::gui

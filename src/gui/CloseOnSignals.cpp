@@ -20,7 +20,7 @@ extern "C" void OnSignal(int signal) {
 
 }  // namespace
 
-CloseOnSignals::CloseOnSignals(QWidget& window) : window_(&window) {
+CloseOnSignals::CloseOnSignals(MainForm& window) : window_(&window) {
   // Noted first, so the destructor puts back exactly what was there.
   for (std::size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], nullptr, &previous_[i]);
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
@@ -28,7 +28,7 @@ CloseOnSignals::CloseOnSignals(QWidget& window) : window_(&window) {
   connect(notifier_, &QSocketNotifier::activated, this, [this] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-    if (window_) window_->close();
+    if (window_) window_->closeWithoutAsking();
   });
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
     // A signal the starter chose to ignore (nohup, a script's `trap '' INT`)

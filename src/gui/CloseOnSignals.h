@@ -1,6 +1,7 @@
-// Closes a window when the process gets SIGTERM, SIGHUP, SIGINT or SIGQUIT, so
-// the window's own closing path runs: the operation is stopped and the pager
-// switched off before the program ends. A signal that was already ignored
+// Closes the main window when the process gets SIGTERM, SIGHUP, SIGINT or
+// SIGQUIT, so the window's own closing path runs: the operation is stopped and
+// the pager switched off before the program ends. Nothing is asked: no one
+// may be there to answer. A signal that was already ignored
 // (a run under nohup, a script's trap) stays ignored; the previous handling
 // comes back when this object goes.
 #pragma once
@@ -10,14 +11,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <array>
+
+#include "MainForm.h"
 
 namespace zelpaq::gui {
 
 class CloseOnSignals final : public QObject {
  public:
-  explicit CloseOnSignals(QWidget& window);
+  explicit CloseOnSignals(MainForm& window);
   ~CloseOnSignals() override;
   CloseOnSignals(const CloseOnSignals&) = delete;
   CloseOnSignals& operator=(const CloseOnSignals&) = delete;
@@ -25,7 +27,7 @@ class CloseOnSignals final : public QObject {
  private:
   static constexpr std::array<int, 4> kSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
   std::array<struct sigaction, 4> previous_{};  // what each signal did before
-  QPointer<QWidget> window_;
+  QPointer<MainForm> window_;
   QSocketNotifier* notifier_ = nullptr;
 };
 

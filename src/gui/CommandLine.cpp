@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include "assembly/PortKinds.h"
 
@@ -23,6 +24,23 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   parser.addOption(port);
   parser.addOption(fast);
   parser.addOption(screenshot);
+  parser.addPositionalArgument("FILE", "An image file (.psg) to open.", "[FILE]");
+  // Qt's own options, which the application object handles: known here so
+  // that they are not taken for mistakes. Written with one dash, as Qt's
+  // documentation gives them, they are words, not bundles of letters.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                           "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+                           "qmljsdebugger"}) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), "value");
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : {"reverse", "widgetcount"}) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
 
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -30,10 +48,12 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   }
   if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) return ParseResult::Help;
   if (parser.isSet(version)) return ParseResult::Version;
-  if (!parser.positionalArguments().isEmpty()) {
-    error = "Unexpected argument: " + parser.positionalArguments().constFirst();
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    error = "Unexpected argument: " + files.at(1) + " (one image file at most)";
     return ParseResult::Error;
   }
+  if (!files.isEmpty()) out.form.openFile = QFileInfo(files.constFirst()).absoluteFilePath();
 
   out.form.link.port = parser.value(port).toStdString();
   out.form.link.fast = parser.isSet(fast);
@@ -46,6 +66,12 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
     return ParseResult::Error;
   }
   return ParseResult::Ok;
+}
+
+QStringList ProgramArguments(int argc, const char* const* argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
 }
 
 }  // namespace zelpaq::gui

@@ -1,5 +1,7 @@
-// The window's command line: --port (as zelpaq-cli takes it), --fast, and a
-// hidden --screenshot used to picture the window for the documentation.
+// The window's command line: --port (as zelpaq-cli takes it), --fast, an
+// image file to open, and a hidden --screenshot used to picture the window for
+// the documentation. It is read before the application object exists, so a
+// wrong argument is reported without a display.
 #pragma once
 
 #include <QString>
@@ -20,8 +22,14 @@ enum class ParseResult { Ok, Error, Help, Version };
 
 // Fills `parser` with the options and parses `arguments` (program name first).
 // A port name or option that cannot be understood is an error, with its
-// reason; so is --fast with a real port.
+// reason; so is --fast with a real port, and a second file.
 ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments, CommandLine& out,
                              QString& error);
+
+// The program's arguments as text, program name first, before an application
+// object exists to give them. Qt's own options (-platform, -style, -display,
+// ...) are among them: the parser above accepts and ignores those, and the
+// application object takes them.
+QStringList ProgramArguments(int argc, const char* const* argv);
 
 }  // namespace zelpaq::gui

@@ -20,6 +20,7 @@
 #include "image/FieldTable.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
+#include "link/PpdevPort.h"
 #include "assembly/Link.h"
 
 class QAction;
@@ -43,6 +44,11 @@ struct MainFormOptions {
   // The port to start on, as --port names it, with --fast. Beeps can be
   // switched off for tests.
   zelpaq::LinkOptions link;
+  // An image file to open once the window is up (a file manager's "Open
+  // with"); empty for the built-in image only.
+  QString openFile;
+  // Where the machine's parallel ports are looked up for the I/O Port menu.
+  zelpaq::PpdevRoots ppdevRoots;
 };
 
 class MainForm final : public QMainWindow {
@@ -62,6 +68,13 @@ class MainForm final : public QMainWindow {
   bool commandRunning() const { return running_ != nullptr; }
   // The production log Program > Production Log... chose; empty for none.
   const QString& productionLogPath() const { return productionLogPath_; }
+  // The controls differ from what the last New, Open, Save or Read left.
+  bool hasUnsavedEdits() const;
+
+  // Closes without a question (the process is being ended by a signal): a
+  // running operation is stopped with the pager off, open dialogs are
+  // cancelled, unsaved edits are dropped.
+  void closeWithoutAsking();
 
  signals:
   // Each status text an operation shows in panel 2, in order.
@@ -93,6 +106,7 @@ class MainForm final : public QMainWindow {
   void ShowStatus(const QString& text);
   void PageControlChange();
   void ShowPage(int index);
+  void HelpAbout();
 
   // MainFormFields.cpp
   void BindFields();
@@ -100,13 +114,29 @@ class MainForm final : public QMainWindow {
   void FieldsToControls(const zelpaq::FormFields& fields);
   void ImageToForm(const std::uint8_t* record);  // a record in the current layout
   std::optional<std::string> FormToImage();
+  std::vector<QLineEdit*> NumericEdits() const;  // in the field table's order
+  int PageOf(const QWidget* widget) const;
+  // Applies the field's exit rule; returns the message when its text is out
+  // of range or no number (the text is then left as it was).
+  std::optional<std::string> ApplyExitRule(QLineEdit* edit);
   void RunExitRule(QLineEdit* edit);
+  // Runs every numeric field's exit rule, the focused one first. The first
+  // field that fails has its message shown, its page brought forward and the
+  // focus; the result is then false.
+  bool CheckFields();
+  void ShowFieldError(QLineEdit* edit, const std::string& message, bool sendBack);
   void ShowError(const QString& text);
+  void MarkSaved();
 
   // MainFormFiles.cpp
   void FileNewClick();
+  void LoadNewImage();
   void FileOpenClick();
-  void FileSaveClick();
+  bool LoadFile(const QString& name);
+  bool FileSaveClick();
+  // Asks "Save changes to NAME?" when there are unsaved edits; true when the
+  // caller may go on (saved or discarded).
+  bool MaySaveChanges();
   void FilePasswordClick();
   void FileAutoClick();
   std::optional<QString> AskFourDigits(const QString& caption, const QString& prompt, const QString& value, bool secret = false);
@@ -115,6 +145,7 @@ class MainForm final : public QMainWindow {
   // MainFormProgram.cpp
   void StartWorker();
   void StopWorker();
+  bool MayStopOperation();
   // A port the window can select: its I/O Port item (none for a port only
   // the command line names), its name, and whether --fast holds there.
   struct PortItem {
@@ -156,6 +187,7 @@ class MainForm final : public QMainWindow {
   // the window starts on (its item, when it has one, selects it as the
   // command line gave it, so the virtual pager keeps its options).
   zelpaq::LinkOptions linkOptions_;
+  zelpaq::PpdevRoots ppdevRoots_;
   std::vector<PortItem> portItems_;
   PortItem startPort_;
 
@@ -181,6 +213,15 @@ class MainForm final : public QMainWindow {
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;
+  // Counts the checks of all fields: an exit rule still queued from before a
+  // check has had its say there.
+  unsigned fieldChecks_ = 0;
+  // The controls as the last New, Open, Save or Read left them.
+  zelpaq::FormFields savedFields_;
+  // The warning about a file's length that panel 2 shows, until the next Open.
+  QString lengthWarning_;
+  // Set when closing must not ask (a signal ends the process).
+  bool closeWithoutAsking_ = false;
 
   // Each field of the record with the control(s) the field table names for it.
   struct BoundField {
@@ -233,6 +274,7 @@ class MainForm final : public QMainWindow {
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
   QAction* ProgramLog = nullptr;
+  QAction* PortMenuItem = nullptr;  // the I/O Port menu itself, whose hint names the port in use
   QAction* HelpAboutItem = nullptr;
 };
 

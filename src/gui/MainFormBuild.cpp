@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -58,7 +59,10 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 }  // namespace
 
 MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
-    : QMainWindow(parent), linkOptions_(options.link), runSettings_(std::make_shared<RunSettings>()) {
+    : QMainWindow(parent),
+      linkOptions_(options.link),
+      ppdevRoots_(options.ppdevRoots),
+      runSettings_(std::make_shared<RunSettings>()) {
   BuildWindow();
   BindFields();
 
@@ -77,6 +81,10 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   StartWorker();
   FormActivate();
   if (!passwordWarning.empty()) ShowStatus(QString::fromStdString(passwordWarning) + "; using the default password");
+  // Once the window is up, so that a message about the file shows over it.
+  if (!options.openFile.isEmpty()) {
+    QTimer::singleShot(0, this, [this, file = options.openFile] { LoadFile(file); });
+  }
 }
 
 MainForm::~MainForm() { StopWorker(); }
@@ -348,19 +356,39 @@ void MainForm::BuildMenus() {
 
   QMenu* port = menuBar()->addMenu("&I/O Port");
   port->setObjectName("PortMenu");
+  // The menu's own hint names the port in use (SelectPort sets it); it shows
+  // when the menu opens, until an item's hint takes its place.
+  PortMenuItem = port->menuAction();
+  PortMenuItem->setObjectName("PortMenuItem");
+  connect(port, &QMenu::aboutToShow, this, [this] { ShowHint(PortMenuItem->statusTip()); });
   const std::optional<zelpaq::PortName> start = zelpaq::TryParsePortName(linkOptions_.port);
-  const zelpaq::PortChoice* startChoice = start ? zelpaq::ChoiceFor(*start) : nullptr;
   startPort_ = {nullptr, linkOptions_.port, start && start->kind->virtualClock};
   for (const zelpaq::PortKind& kind : zelpaq::PortKinds()) {
-    if (kind.choices.empty()) continue;
+    std::vector<zelpaq::PortChoice> choices = zelpaq::MenuChoices(kind, ppdevRoots_);
+    // The port the command line gave is always there to be seen checked,
+    // with an item of its own when none of its kind names it.
+    std::optional<std::size_t> startIndex;
+    if (start && start->kind == &kind) {
+      if (const zelpaq::PortChoice* choice = zelpaq::ChoiceFor(*start, choices)) {
+        startIndex = static_cast<std::size_t>(choice - choices.data());
+      } else {
+        startIndex = choices.size();
+        choices.push_back({.port = linkOptions_.port,
+                           .id = "PortCommandLine",
+                           .caption = linkOptions_.port,
+                           .hint = "Set Print Port To " + linkOptions_.port});
+      }
+    }
+    if (choices.empty()) continue;
     if (!portItems_.empty()) port->addSeparator();  // one group of items per kind
-    for (const zelpaq::PortChoice& choice : kind.choices) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+      const zelpaq::PortChoice& choice = choices[i];
       PortItem item{AddItem(port, choice.id.c_str(), QString::fromStdString(choice.caption), QKeySequence(),
                             QString::fromStdString(choice.hint)),
                     choice.port, kind.virtualClock};
       item.action->setCheckable(true);
-      if (&choice == startChoice) {
-        item.port = linkOptions_.port;
+      if (startIndex == i) {
+        item.port = linkOptions_.port;  // as given, options included
         startPort_ = item;
       }
       connect(item.action, &QAction::triggered, this, [this, item] { SelectPort(item); });
@@ -371,7 +399,7 @@ void MainForm::BuildMenus() {
   QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("HelpMenu");
   HelpAboutItem = AddItem(help, "HelpAboutItem", "&About...", QKeySequence(), "Show program information");
-  // Help > About shows nothing, as it always has.
+  connect(HelpAboutItem, &QAction::triggered, this, &MainForm::HelpAbout);
 }
 
 void MainForm::BuildStatusLine() {
@@ -395,8 +423,21 @@ void MainForm::FormActivate() {
   SelectPort(startPort_);
   FilePassword->setChecked(false);
   FileAuto->setChecked(false);
-  FileNewClick();
+  LoadNewImage();
   ShowSettings();
+}
+
+void MainForm::HelpAbout() {
+  const QString text = QString("ZELPAQ %1\n\n"
+                               "Reads, edits and writes the configuration of POCSAG alphanumeric pagers "
+                               "through a cable on the parallel port, and keeps it in .psg files.\n\n"
+                               "Licence: GPL-3.0-or-later")
+                           .arg(QLatin1String(zelpaq::kVersion));
+  QMessageBox box(QMessageBox::Information, "About ZELPAQ", text, QMessageBox::Ok, this);
+  box.setObjectName("AboutBox");
+  box.setTextFormat(Qt::PlainText);
+  if (!windowIcon().isNull()) box.setIconPixmap(windowIcon().pixmap(64, 64));
+  box.exec();
 }
 
 void MainForm::ShowHint(const QString& text) { StatusPanel[2]->setText(text); }
@@ -452,8 +493,11 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
                            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
                            reason == Qt::OtherFocusReason;
     if (edit != nullptr && toControl) {
-      // After the focus has settled, so a message box does not interrupt it.
-      QTimer::singleShot(0, this, [this, edit] { RunExitRule(edit); });
+      // After the focus has settled, so a message box does not interrupt it;
+      // not when a command has checked every field meanwhile.
+      QTimer::singleShot(0, this, [this, edit, checks = fieldChecks_] {
+        if (checks == fieldChecks_) RunExitRule(edit);
+      });
     }
   }
   return QMainWindow::eventFilter(watched, event);

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <algorithm>
+#include <vector>
 
 #include "DigitFilter.h"
 #include "MainForm.h"
@@ -129,27 +131,81 @@ std::optional<std::string> MainForm::FormToImage() {
 void MainForm::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, this);
   box.setObjectName("ErrorBox");
+  box.setTextFormat(Qt::PlainText);  // file names and typed text are shown as they are
   box.exec();
+}
+
+void MainForm::MarkSaved() { savedFields_ = ControlsToFields(); }
+
+bool MainForm::hasUnsavedEdits() const { return ControlsToFields() != savedFields_; }
+
+std::vector<QLineEdit*> MainForm::NumericEdits() const {
+  std::vector<QLineEdit*> edits;
+  for (const BoundField& bound : boundFields_) {
+    if (bound.edit != nullptr && bound.field->kind != zelpaq::FieldKind::Text) edits.push_back(bound.edit);
+  }
+  return edits;
+}
+
+int MainForm::PageOf(const QWidget* widget) const {
+  for (int page = 0; page < PageControl->count(); ++page) {
+    if (PageControl->widget(page)->isAncestorOf(widget)) return page;
+  }
+  return -1;
+}
+
+std::optional<std::string> MainForm::ApplyExitRule(QLineEdit* edit) {
+  const auto bound = std::find_if(boundFields_.begin(), boundFields_.end(),
+                                  [edit](const BoundField& b) { return b.edit == edit; });
+  // Only the numeric fields have exit rules.
+  if (bound == boundFields_.end() || bound->field->kind == zelpaq::FieldKind::Text) return std::nullopt;
+  zelpaq::ExitResult result = zelpaq::FieldExit(*bound->field, Text(edit));
+  if (result.error) return result.error;
+  DigitFilter::SetText(edit, QString::fromStdString(result.text));
+  return std::nullopt;
+}
+
+void MainForm::ShowFieldError(QLineEdit* edit, const std::string& message, bool sendBack) {
+  inExitRule_ = true;
+  // The field's page comes forward before the message, so the message is
+  // seen over the field it is about, wherever the user had gone.
+  if (sendBack) ShowPage(PageOf(edit));
+  ShowError(QString::fromStdString(message));
+  if (sendBack) edit->setFocus(Qt::OtherFocusReason);
+  inExitRule_ = false;
 }
 
 void MainForm::RunExitRule(QLineEdit* edit) {
   if (inExitRule_) return;
-  const auto bound = std::find_if(boundFields_.begin(), boundFields_.end(),
-                                  [edit](const BoundField& b) { return b.edit == edit; });
-  // Only the numeric fields have exit rules.
-  if (bound == boundFields_.end() || bound->field->kind == zelpaq::FieldKind::Text) return;
   const std::string text = Text(edit);
-  const zelpaq::ExitResult result = zelpaq::FieldExit(*bound->field, text);
-  if (!result.error) {
-    DigitFilter::SetText(edit, QString::fromStdString(result.text));
-    return;
+  if (auto error = ApplyExitRule(edit)) {
+    // A range error sends the user back to the field; text that is no number
+    // at all only gets its message.
+    ShowFieldError(edit, *error, *error != zelpaq::NotAnIntegerMessage(text));
   }
-  inExitRule_ = true;
-  ShowError(QString::fromStdString(*result.error));
-  // A range error sends the user back to the field; text that is no number
-  // at all only gets its message.
-  if (*result.error != zelpaq::NotAnIntegerMessage(text) && edit->isVisible()) edit->setFocus(Qt::OtherFocusReason);
-  inExitRule_ = false;
+}
+
+bool MainForm::CheckFields() {
+  ++fieldChecks_;
+  std::vector<QLineEdit*> order;
+  const auto edits = NumericEdits();
+  // The focused field first: its rule is the one the user is waiting on.
+  if (auto* focused = qobject_cast<QLineEdit*>(focusWidget());
+      std::find(edits.begin(), edits.end(), focused) != edits.end()) {
+    order.push_back(focused);
+  }
+  for (QLineEdit* edit : edits) {
+    if (order.empty() || edit != order.front()) order.push_back(edit);
+  }
+  for (QLineEdit* edit : order) {
+    if (auto error = ApplyExitRule(edit)) {
+      // Nothing is collected from a field in this state, so the user is
+      // sent to it whatever the reason.
+      ShowFieldError(edit, *error, true);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace zelpaq::gui

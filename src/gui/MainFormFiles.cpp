@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -35,54 +37,99 @@ void SetUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptM
 // New and Open are refused while a command runs (their items are disabled
 // then too): a Write or ReWrite owns the image until it ends.
 void MainForm::FileNewClick() {
-  if (commandRunning()) return;
+  if (commandRunning() || !MaySaveChanges()) return;
+  LoadNewImage();
+}
+
+void MainForm::LoadNewImage() {
   PagerImage = zelpaq::NewImage();
   ImageToForm(PagerImage.data());
   ShowPage(0);
+  MarkSaved();
 }
 
 void MainForm::FileOpenClick() {
-  if (commandRunning()) return;
+  if (commandRunning() || !MaySaveChanges()) return;
   QFileDialog dialog(this, "Open File", QDir::currentPath());
   SetUpFileDialog(dialog, "OpenDialog", QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString name = dialog.selectedFiles().constFirst();
+  LoadFile(dialog.selectedFiles().constFirst());
+}
 
+bool MainForm::LoadFile(const QString& name) {
   std::uintmax_t length = 0;
   try {
     length = zelpaq::LoadImageFile(QFile::encodeName(name).toStdString(), PagerImage);
   } catch (const zelpaq::ImageFileError& e) {
     ShowError(QString::fromLocal8Bit(e.what()));
-    return;
+    return false;
   }
   ImageToForm(PagerImage.data());
   CurrentFileName = name;
-  if (length != zelpaq::kImageSize) {
-    ShowHint(QString("Warning: %1 is %2 bytes long, not %3; only the bytes it has were loaded")
-                 .arg(name)
-                 .arg(length)
-                 .arg(zelpaq::kImageSize));
-  }
+  MarkSaved();
+  // A warning about the file opened before goes with it.
+  if (!lengthWarning_.isEmpty() && StatusPanel[2]->text() == lengthWarning_) ShowHint(QString());
+  lengthWarning_.clear();
+  if (length == zelpaq::kImageSize) return true;
+
+  const auto size = static_cast<qulonglong>(length);
+  lengthWarning_ = QString("Warning: %1 is %2 bytes long, not %3").arg(name).arg(size).arg(zelpaq::kImageSize);
+  ShowHint(lengthWarning_);
+  const QString what = length > zelpaq::kImageSize
+                           ? QString("Its first %1 bytes were loaded; the bytes past %1 are ignored.")
+                                 .arg(zelpaq::kImageSize)
+                           : QString("Its %1 bytes were loaded over the first %1 of the image; the rest of the "
+                                     "image is kept as it was.")
+                                 .arg(size);
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QString("%1 is %2 bytes long, not %3.\n%4").arg(name).arg(size).arg(zelpaq::kImageSize).arg(what),
+                  QMessageBox::Ok, this);
+  box.setObjectName("LengthWarningBox");
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  return true;
 }
 
-void MainForm::FileSaveClick() {
+bool MainForm::FileSaveClick() {
+  if (!CheckFields()) return false;
   if (auto error = FormToImage()) {
     ShowError(QString::fromStdString(*error));
-    return;
+    return false;
   }
   QFileDialog dialog(this, "Save File", QDir::currentPath());
   SetUpFileDialog(dialog, "SaveDialog", QFileDialog::AcceptSave);
   if (!CurrentFileName.isEmpty()) dialog.selectFile(CurrentFileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString name = dialog.selectedFiles().constFirst();
 
   try {
     zelpaq::SaveImageFile(QFile::encodeName(name).toStdString(), PagerImage);
   } catch (const zelpaq::ImageFileError& e) {
     ShowError(QString::fromLocal8Bit(e.what()));
-    return;
+    return false;
   }
   CurrentFileName = name;
+  MarkSaved();
+  return true;
+}
+
+bool MainForm::MaySaveChanges() {
+  if (!hasUnsavedEdits()) return true;
+  const QString name = CurrentFileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(CurrentFileName).fileName();
+  QMessageBox box(QMessageBox::Warning, QString(), "Save changes to " + name + "?",
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName("SaveChangesBox");
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return FileSaveClick();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::optional<QString> MainForm::AskFourDigits(const QString& caption, const QString& prompt, const QString& value,

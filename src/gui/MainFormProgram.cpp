@@ -10,14 +10,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QThread>
+#include <algorithm>
 
 #include "DigitFilter.h"
 #include "GuiOperationHost.h"
 #include "MainForm.h"
 #include "ProgrammerWorker.h"
 #include "RunSettings.h"
+#include "assembly/PortKinds.h"
 #include "image/FormFields.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
@@ -64,8 +68,43 @@ void MainForm::StopWorker() {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
+  if (!closeWithoutAsking_) {
+    const bool go = MayStopOperation() && MaySaveChanges();
+    // A signal during a question closes all the same.
+    if (!go && !closeWithoutAsking_) {
+      event->ignore();
+      return;
+    }
+  }
   StopWorker();
   QMainWindow::closeEvent(event);
+}
+
+bool MainForm::MayStopOperation() {
+  if (!commandRunning()) return true;
+  QMessageBox box(QMessageBox::Question, QString(),
+                  running_->text() + " is running. Stop it (the pager is switched off) and close?",
+                  QMessageBox::Yes | QMessageBox::Cancel, this);
+  box.setObjectName("StopOperationBox");
+  box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Yes)->setText("Stop");
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  // The operation may end while the question is open; stopping it then is
+  // as harmless as stopping it now.
+  return box.exec() == QMessageBox::Yes;
+}
+
+void MainForm::closeWithoutAsking() {
+  closeWithoutAsking_ = true;
+  // A dialog open now (a question, a file dialog) is cancelled first: its
+  // command then goes no further, and a close asked for inside it proceeds.
+  while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    if (!dialog->isVisible()) break;
+    dialog->reject();
+    if (QApplication::activeModalWidget() == dialog) break;  // it would not go
+  }
+  close();
 }
 
 void MainForm::SelectPort(const PortItem& item) {
@@ -75,6 +114,9 @@ void MainForm::SelectPort(const PortItem& item) {
   if (!refused) portItem_ = item.action;
   for (const PortItem& each : portItems_) each.action->setChecked(each.action == portItem_);
   if (refused) return;
+  if (const auto name = zelpaq::TryParsePortName(item.port)) {
+    PortMenuItem->setStatusTip(QString::fromStdString("Port in use: " + zelpaq::PortWhere(*name, ppdevRoots_)));
+  }
   zelpaq::LinkOptions options = linkOptions_;
   options.port = item.port;
   // The virtual clock is for the virtual pager only.
@@ -118,15 +160,24 @@ void MainForm::ProgReadClick() {
 
 void MainForm::OnReadDone(bool ok, const QByteArray& record) {
   if (closing_) return;
-  // The pager's record is only shown; it reaches PagerImage when the controls
-  // are next collected.
-  if (ok) ImageToForm(reinterpret_cast<const std::uint8_t*>(record.constData()));
+  if (ok) {
+    // The pager's record becomes the image, bytes no control shows included,
+    // so a later Write or Save sends the pager's own bytes with the edits. It
+    // comes in the current layout; from a legacy pager, with the four bytes
+    // such a pager lacks taken from the image as the Read began.
+    std::copy_n(record.constData(), std::min<qsizetype>(record.size(), zelpaq::kImageSize), PagerImage.begin());
+    ImageToForm(PagerImage.data());
+    MarkSaved();
+  }
   EndCommand(true);
 }
 
 // Write and ReWrite send the controls: they are collected first, and a field
 // holding no number ends the command before anything happens.
 bool MainForm::BeginSendingCommand(QAction* item) {
+  // What is sent is what the fields show once their rules have run; a field
+  // they reject keeps the command from starting at all.
+  if (running_ != nullptr || worker_ == nullptr || !CheckFields()) return false;
   if (!BeginCommand(item)) return false;
   if (auto error = FormToImage()) {
     EndCommand(false);

@@ -3,6 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
@@ -231,6 +235,66 @@ TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
   PagerOperations ops(link->lport(), host);
   EXPECT_TRUE(ops.ReadPager(link->base(), kPassword.data(), kL));
   EXPECT_NE(link->traceError().find("/dev/full"), std::string::npos) << link->traceError();
+}
+
+// The machine's ppdev ports as the kernel lists them: a standard one and a
+// PCIe card's.
+class MachinePorts : public test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    roots_ = {dir_ / "proc", "/dev"};  // the nodes need not exist to be listed
+    for (const auto& [number, base] : {std::pair{0, "888"}, std::pair{1, "57360"}}) {
+      const std::filesystem::path port = roots_.proc / ("parport" + std::to_string(number));
+      std::filesystem::create_directories(port);
+      std::ofstream(port / "base-addr") << base << "\t0\n";
+    }
+  }
+  PpdevRoots roots_;
+};
+
+const PortKind& KindOf(const char* pattern) {
+  for (const PortKind& kind : PortKinds()) {
+    if (kind.pattern == pattern) return kind;
+  }
+  throw std::logic_error(pattern);
+}
+
+TEST_F(MachinePorts, TheMenuListsThemBesideTheStandardPorts) {
+  std::vector<std::string> items;
+  for (const PortKind& kind : PortKinds()) {
+    for (const PortChoice& choice : MenuChoices(kind, roots_)) {
+      items.push_back(choice.id + " " + choice.caption + " " + choice.port + " / " + choice.hint);
+      // Each item selects a port of its own kind, and is found again by it.
+      const PortName name = ParsePortName(choice.port);
+      EXPECT_EQ(name.kind, &kind) << choice.port;
+      const auto all = MenuChoices(kind, roots_);
+      const PortChoice* found = ChoiceFor(name, all);
+      EXPECT_TRUE(found != nullptr && found->id == choice.id) << choice.port;
+    }
+  }
+  const std::vector<std::string> expected{
+      "PortLPT1 LPT1(378h) lpt1 / Set Print Port To 378H",
+      "PortLPT2 LPT2(278h) lpt2 / Set Print Port To 278H",
+      "PortLPT3 LPT3(3BCh) lpt3 / Set Print Port To 3BCH",
+      "PortParport0 /dev/parport0 (378h) /dev/parport0 / Set Print Port To /dev/parport0",
+      "PortParport1 /dev/parport1 (E010h) /dev/parport1 / Set Print Port To /dev/parport1",
+      "PortVirtual Virtual Pager virtual / Use The Virtual Pager (No Cable Needed)"};
+  EXPECT_EQ(items, expected);
+  EXPECT_EQ(MenuChoices(KindOf(kParport), {dir_ / "none", "/dev"}).size(), 0u) << "a machine without ports";
+  EXPECT_EQ(ChoiceFor(ParsePortName("/dev/parport9"), MenuChoices(KindOf(kParport), roots_)), nullptr);
+}
+
+TEST_F(MachinePorts, WhereEachNameLeadsIsSaid) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"lpt1", "LPT1 (0x378): /dev/parport0"},
+      {"lpt2", "LPT2 (0x278): no such port on this machine"},
+      {"/dev/parport1", "/dev/parport1 (0xE010)"},
+      {"/dev/parport9", "/dev/parport9: no such port on this machine"},
+      {"raw:0x3bc", "raw port I/O at 0x3BC"},
+      {"virtual:layout=legacy", "the virtual pager, no hardware"},
+  };
+  for (const auto& [port, where] : cases) EXPECT_EQ(PortWhere(ParsePortName(port), roots_), where) << port;
 }
 
 }  // namespace

@@ -6,10 +6,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QDir>
+#include <QFile>
 
+#include "DigitFilter.h"
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
+#include "image/PagerImage.h"
 
 using namespace zelpaq::gui;
 using namespace zelpaq::gui::test;
@@ -40,6 +46,12 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
 }  // namespace
 
 class FieldsTest : public QObject {
@@ -56,6 +68,14 @@ class FieldsTest : public QObject {
   void exitRules();
   void commandsStopOnAFieldWithNoNumber_data();
   void commandsStopOnAFieldWithNoNumber();
+  void commandsRunEveryExitRuleFirst_data();
+  void commandsRunEveryExitRuleFirst();
+  void commandsPadFieldsBeforeCollecting();
+  void leavingAFieldByChangingPageBringsItBack_data();
+  void leavingAFieldByChangingPageBringsItBack();
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void FieldsTest::typedKeysAreFiltered_data() {
@@ -226,6 +246,154 @@ void FieldsTest::commandsStopOnAFieldWithNoNumber() {
   QTest::qWait(30);
   QCOMPARE(statuses.count(), 0);  // no operation started
   QCOMPARE(form->pagerImage(), before);
+}
+
+// A value out of range never reaches the pager or a file: the command runs the
+// fields' exit rules first, the focused field's included, and stops at the
+// first that fails with its message (once), its page forward and the focus
+// on it.
+void FieldsTest::commandsRunEveryExitRuleFirst_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("focused");     // typed into the focused field, else put there unseen
+  QTest::addColumn<bool>("shownBefore"); // its message was shown once on leaving it already
+  QTest::addColumn<int>("key");          // F3, F4, or S with Ctrl
+  QTest::addColumn<QString>("message");
+  const QString idError = "ID Error! ( 0 <= ID <= 2097151 )";
+  const QString lcdError = "LCD Level Error! ( 0 <= Level <= 31 )";
+  const std::pair<const char*, int> keys[] = {{"F3", Qt::Key_F3}, {"F4", Qt::Key_F4}, {"Ctrl+S", Qt::Key_S}};
+  for (const auto& [name, key] : keys) {
+    QTest::addRow("ID3 focused, %s", name) << "ID3Edit" << "3000000" << true << false << key << idError;
+    QTest::addRow("ID3 after its message, %s", name) << "ID3Edit" << "3000000" << true << true << key << idError;
+    QTest::addRow("LCD on another page, %s", name) << "LCDLevelEdit" << "45" << false << false << key << lcdError;
+  }
+  QTest::newRow("ID6 empty, on another page") << "ID6Edit" << "" << false << false << int(Qt::Key_F3)
+                                               << "'' is not a valid integer value";
+}
+
+void FieldsTest::commandsRunEveryExitRuleFirst() {
+  QFETCH(QString, field);
+  QFETCH(QString, text);
+  QFETCH(bool, focused);
+  QFETCH(bool, shownBefore);
+  QFETCH(int, key);
+  QFETCH(QString, message);
+  dir_ = std::make_unique<QTemporaryDir>();
+  const QString memory = dir_->filePath("pager.mem");
+  auto form = OpenWindow("virtual:memory=" + memory.toStdString());
+  QTRY_VERIFY(QFile::exists(memory));
+  const QByteArray pagerBefore = ReadAll(memory);
+  auto* edit = Find<QLineEdit>(form.get(), field);
+  auto* pages = Find<QTabWidget>(form.get(), "PageControl");
+  if (focused) {
+    Focus(*form, edit);
+    QTest::keyClicks(edit, text);
+  } else {
+    DigitFilter::SetText(edit, text);
+    // The user is on another page, in another field.
+    auto* other = Find<QLineEdit>(form.get(), field == "LCDLevelEdit" ? "LogoEdit" : "PwdEdit");
+    ShowAndFocus(*form, other);
+  }
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);  // a file dialog here would be "unexpected"
+  if (shownBefore) {
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTRY_COMPARE(boxes.count, 1);
+    QTRY_COMPARE(form->focusWidget(), edit);
+    // The platform here does not give the window back its activation when a
+    // box goes, as a desktop does; the menu keys need it.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    boxes.count = 0;
+  }
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+
+  QTest::keyClick(form->focusWidget(), Qt::Key(key), key == Qt::Key_S ? Qt::ControlModifier : Qt::NoModifier);
+  QTRY_COMPARE(boxes.count, 1);
+  QTest::qWait(50);  // time for a second box or an operation that should not come
+  QCOMPARE(boxes.count, 1);
+  QCOMPARE(boxes.text, message);
+  QCOMPARE(boxes.icon, QMessageBox::Critical);
+  QCOMPARE(edit->text(), text);
+  QTRY_COMPARE(form->focusWidget(), edit);
+  QCOMPARE(pages->currentIndex(), field == "LCDLevelEdit" ? 1 : 0);
+  QVERIFY(Find<QAction>(form.get(), field == "LCDLevelEdit" ? "EditPage" : "EditLogo")->isChecked());
+  QCOMPARE(statuses.count(), 0);
+  QVERIFY(!form->commandRunning());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QCOMPARE(ReadAll(memory), pagerBefore);
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"pager.mem"});
+  QCOMPARE(form->pagerImage(), zelpaq::NewImage());
+}
+
+// The other exit rules run as well, so what is sent is what the fields show
+// once they are left.
+void FieldsTest::commandsPadFieldsBeforeCollecting() {
+  dir_ = std::make_unique<QTemporaryDir>();
+  const QString memory = dir_->filePath("pager.mem");
+  auto form = OpenWindow("virtual:memory=" + memory.toStdString());
+  auto* password = Find<QLineEdit>(form.get(), "PwdEdit");
+  auto* lcd = Find<QLineEdit>(form.get(), "LCDLevelEdit");
+  DigitFilter::SetText(password, "7");
+  Focus(*form, lcd);
+  QTest::keyClicks(lcd, "5");
+  QTest::keyClick(lcd, Qt::Key_F3);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), 20000);
+  QCOMPARE(password->text(), QString("0007"));
+  QCOMPARE(lcd->text(), QString("05"));
+  QCOMPARE(Panel(*form, 2), QString("Write Data To Pager Completion"));
+  const QByteArray pager = ReadAll(memory);
+  QCOMPARE(static_cast<int>(pager.at(30)), 0x07);
+  QCOMPARE(static_cast<int>(pager.at(31)), 0x00);
+  QCOMPARE(static_cast<int>(pager.at(46)), 5);
+}
+
+// Leaving a field for another page: the message is shown over the field's own
+// page, which comes back with the focus on the field.
+void FieldsTest::leavingAFieldByChangingPageBringsItBack_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("how");   // "key" (the Edit menu's key) or "tab" (a click on the page's tab)
+  QTest::addColumn<int>("page");      // the page gone to
+  QTest::newRow("LCD 32, Ctrl+R") << "LCDLevelEdit" << "32" << "key" << 3;
+  QTest::newRow("LCD 32, RF tab") << "LCDLevelEdit" << "32" << "tab" << 3;
+  QTest::newRow("ID3 3000000, Ctrl+A") << "ID3Edit" << "3000000" << "key" << 1;
+  QTest::newRow("ID3 3000000, Fun tab") << "ID3Edit" << "3000000" << "tab" << 2;
+}
+
+void FieldsTest::leavingAFieldByChangingPageBringsItBack() {
+  QFETCH(QString, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, how);
+  QFETCH(int, page);
+  const Qt::Key keys[] = {Qt::Key_L, Qt::Key_A, Qt::Key_F, Qt::Key_R};
+  const char* items[] = {"EditLogo", "EditPage", "EditFun", "EditRF"};
+  auto form = OpenWindow();
+  auto* edit = Find<QLineEdit>(form.get(), field);
+  auto* pages = Find<QTabWidget>(form.get(), "PageControl");
+  Focus(*form, edit);
+  QTest::keyClicks(edit, typed);
+  const int own = pages->currentIndex();
+
+  int pageWhenShown = -1;
+  SeenBoxes boxes;
+  ModalAnswer answer([&](QWidget* modal) {
+    pageWhenShown = pages->currentIndex();
+    AnswerBox(qobject_cast<QMessageBox*>(modal), boxes);
+  });
+  if (how == "key") {
+    QTest::keyClick(edit, keys[page], Qt::ControlModifier);
+  } else {
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+  }
+  QTRY_COMPARE(boxes.count, 1);
+  QTest::qWait(30);
+  QCOMPARE(boxes.count, 1);
+  QCOMPARE(pageWhenShown, own);
+  QCOMPARE(pages->currentIndex(), own);
+  for (int i = 0; i < 4; ++i) QCOMPARE(Find<QAction>(form.get(), items[i])->isChecked(), i == own);
+  QCOMPARE(edit->text(), typed);
+  QTRY_COMPARE(form->focusWidget(), edit);
 }
 
 QTEST_MAIN(FieldsTest)

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,16 +52,6 @@ struct SeenDialog {
   bool confirmsOverwrite = true;
 };
 
-// Types `name` into a file dialog and accepts it, as the Open or Save button
-// does. selectFile() clears the selection (a proposed file's row would win
-// over the typed name) but leaves the name field alone once it has the focus,
-// which under load it may already have: so the name is typed in as well.
-void AcceptFileName(QFileDialog* dialog, const QString& name) {
-  dialog->selectFile(name);
-  if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameEdit->setText(name);
-  static_cast<QDialog*>(dialog)->accept();
-}
-
 // Answers the next file dialog with `typed` (a name or full path), or cancels
 // it when `typed` is empty.
 std::unique_ptr<ModalAnswer> AnswerFileDialog(SeenDialog& seen, const QString& typed) {
@@ -96,6 +88,44 @@ SeenDialog RunFileCommand(MainForm& form, const char* command, const QString& ty
   return seen;
 }
 
+// How to answer every modal dialog that opens: a file dialog with the name
+// given for its object name ("OpenDialog", "SaveDialog"; none cancels it), a
+// message box with `button`.
+struct Answers {
+  QMap<QString, QString> files;
+  QMessageBox::StandardButton button = QMessageBox::Ok;
+  QStringList dialogs;  // the file dialogs that opened, in order
+  SeenBoxes boxes;
+};
+
+std::unique_ptr<ModalAnswer> AnswerAll(Answers& answers) {
+  return std::make_unique<ModalAnswer>([&answers](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      AnswerBox(box, answers.boxes, answers.button);
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      answers.dialogs << dialog->objectName();
+      const QString typed = answers.files.value(dialog->objectName());
+      if (typed.isEmpty()) {
+        dialog->reject();
+      } else {
+        AcceptFileName(dialog, typed);
+      }
+    } else {
+      qWarning("unexpected dialog %s", modal->metaObject()->className());
+      modal->close();
+    }
+  });
+}
+
+QString Logo(const QByteArray& file) { return QString::fromLatin1(file.mid(zelpaq::pos::kLogo, 14)); }
+
+QByteArray ImageWithLogo(const QByteArray& logo) {
+  zelpaq::PagerImage image = zelpaq::NewImage();
+  const QByteArray padded = logo.leftJustified(14, ' ');
+  std::copy(padded.begin(), padded.end(), image.begin() + zelpaq::pos::kLogo);
+  return Bytes(image);
+}
+
 }  // namespace
 
 class FilesTest : public QObject {
@@ -114,6 +144,12 @@ class FilesTest : public QObject {
   void fileErrorsShowTheSystemsText_data();
   void fileErrorsShowTheSystemsText();
   void newRestoresTheDefaults();
+  void newAndOpenAskAboutUnsavedEdits_data();
+  void newAndOpenAskAboutUnsavedEdits();
+  void closingAsksAboutUnsavedEdits_data();
+  void closingAsksAboutUnsavedEdits();
+  void opensTheFileGivenAtStart_data();
+  void opensTheFileGivenAtStart();
   void entryDialogSetsTheSettings_data();
   void entryDialogSetsTheSettings();
 
@@ -277,7 +313,12 @@ void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning() {
   const QString path = dir_->filePath("odd.psg");
   WriteAll(path, QByteArray(length, '\0'));
   auto form = OpenWindow();
-  RunFileCommand(*form, "FileOpen", path);
+  Answers answers;
+  answers.files["OpenDialog"] = path;
+  {
+    auto answer = AnswerAll(answers);
+    Find<QAction>(form.get(), "FileOpen")->trigger();
+  }
 
   zelpaq::PagerImage expected = zelpaq::NewImage();
   std::fill_n(expected.begin(), std::min<int>(length, 128), 0);
@@ -285,37 +326,56 @@ void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning() {
   QCOMPARE(form->currentFileName(), path);
   QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString(length > 0 ? "0000000" : "1234567"));
   QVERIFY2(Panel(*form, 2).contains(QString("%1 bytes").arg(length)), qPrintable(Panel(*form, 2)));
+  // The whole warning, in a box: the size found and what became of the image.
+  QCOMPARE(answers.boxes.count, 1);
+  QCOMPARE(answers.boxes.name, QString("LengthWarningBox"));
+  QCOMPARE(answers.boxes.icon, QMessageBox::Warning);
+  QCOMPARE(answers.boxes.format, Qt::PlainText);
+  QVERIFY2(answers.boxes.text.contains(path + " is " + QString::number(length) + " bytes long"),
+           qPrintable(answers.boxes.text));
+  QVERIFY2(answers.boxes.text.contains(length > 128 ? "past 128 are ignored" : "rest of the image is kept"),
+           qPrintable(answers.boxes.text));
+
+  // The next Open of a sound file takes the warning away.
+  const QString sound = dir_->filePath("sound.psg");
+  WriteAll(sound, Bytes(zelpaq::NewImage()));
+  Answers next;
+  next.files["OpenDialog"] = sound;
+  auto answer = AnswerAll(next);
+  Find<QAction>(form.get(), "FileOpen")->trigger();
+  QCOMPARE(next.boxes.count, 0);
+  QCOMPARE(form->currentFileName(), sound);
+  QCOMPARE(Panel(*form, 2), QString());
 }
 
 void FilesTest::fileErrorsShowTheSystemsText_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("prefix");
-  QTest::newRow("open a missing file") << "FileOpen" << "Open File ";
-  QTest::newRow("save into a missing folder") << "FileSave" << " Open File ";
+  QTest::addColumn<QString>("name");
+  QTest::newRow("open a missing file") << "FileOpen" << "Open File " << "file.psg";
+  QTest::newRow("save into a missing folder") << "FileSave" << " Open File " << "file.psg";
+  // Shown as typed, not as a heading.
+  QTest::newRow("open a name with markup") << "FileOpen" << "Open File " << "<h1>big.psg";
+  QTest::newRow("save a name with markup") << "FileSave" << " Open File " << "<b>x</b>.psg";
 }
 
 void FilesTest::fileErrorsShowTheSystemsText() {
   QFETCH(QString, command);
   QFETCH(QString, prefix);
+  QFETCH(QString, name);
   auto form = OpenWindow();
-  const QString path = dir_->filePath("missing/file.psg");
+  const QString path = dir_->filePath("missing/" + name);
   const zelpaq::PagerImage before = form->pagerImage();
 
-  SeenBoxes boxes;
-  ModalAnswer answer([&](QWidget* modal) {
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      AcceptFileName(dialog, path);
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      ++boxes.count;
-      boxes.text = box->text();
-      boxes.icon = box->icon();
-      box->button(QMessageBox::Ok)->click();
-    }
-  });
+  Answers answers;
+  answers.files["OpenDialog"] = answers.files["SaveDialog"] = path;
+  auto answer = AnswerAll(answers);
   Find<QAction>(form.get(), command)->trigger();
+  SeenBoxes& boxes = answers.boxes;
   QCOMPARE(boxes.count, 1);
   QVERIFY2(boxes.text.startsWith(prefix + path + " Error!"), qPrintable(boxes.text));
   QCOMPARE(boxes.icon, QMessageBox::Critical);
+  QCOMPARE(boxes.format, Qt::PlainText);
   QCOMPARE(form->currentFileName(), QString());
   // (Save has collected the controls before its dialog, as it always does.)
   if (command == "FileOpen") QCOMPARE(form->pagerImage(), before);
@@ -326,11 +386,155 @@ void FilesTest::newRestoresTheDefaults() {
   Find<QLineEdit>(form.get(), "ID1Edit")->setText("42");
   Find<QAbstractButton>(form.get(), "bps512")->setChecked(true);
   Find<QAction>(form.get(), "EditRF")->trigger();
+  Answers answers;
+  answers.button = QMessageBox::Discard;  // the two edits above
+  auto answer = AnswerAll(answers);
   Find<QAction>(form.get(), "FileNew")->trigger();
+  QCOMPARE(answers.boxes.count, 1);
   QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString("1234567"));
   QVERIFY(Find<QAbstractButton>(form.get(), "bps1200")->isChecked());
   QVERIFY(Find<QAction>(form.get(), "EditLogo")->isChecked());
   QCOMPARE(form->pagerImage(), zelpaq::NewImage());
+}
+
+void FilesTest::newAndOpenAskAboutUnsavedEdits_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<bool>("edited");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<bool>("goesOn");  // the command replaces what the window shows
+  QTest::addColumn<bool>("saved");   // the edit reached the file
+  for (const char* command : {"FileNew", "FileOpen"}) {
+    QTest::addRow("%s, no edits", command) << command << false << int(QMessageBox::Cancel) << true << false;
+    QTest::addRow("%s, Save", command) << command << true << int(QMessageBox::Save) << true << true;
+    QTest::addRow("%s, Discard", command) << command << true << int(QMessageBox::Discard) << true << false;
+    QTest::addRow("%s, Cancel", command) << command << true << int(QMessageBox::Cancel) << false << false;
+  }
+}
+
+void FilesTest::newAndOpenAskAboutUnsavedEdits() {
+  QFETCH(QString, command);
+  QFETCH(bool, edited);
+  QFETCH(int, button);
+  QFETCH(bool, goesOn);
+  QFETCH(bool, saved);
+  const QString mine = dir_->filePath("mine.psg");
+  const QString other = dir_->filePath("other.psg");
+  WriteAll(mine, ImageWithLogo("MINE"));
+  WriteAll(other, ImageWithLogo("OTHER"));
+  auto form = OpenWindow();
+  RunFileCommand(*form, "FileOpen", mine);
+  auto* logo = Find<QLineEdit>(form.get(), "LogoEdit");
+  // Typed over and put back: what counts is what the controls show.
+  logo->setText("CHANGED");
+  logo->setText("MINE          ");
+  if (edited) logo->setText("EDITED");
+
+  Answers answers;
+  answers.button = static_cast<QMessageBox::StandardButton>(button);
+  answers.files["SaveDialog"] = mine;
+  answers.files["OpenDialog"] = other;
+  auto answer = AnswerAll(answers);
+  Find<QAction>(form.get(), command)->trigger();
+
+  QCOMPARE(answers.boxes.count, edited ? 1 : 0);
+  if (edited) {
+    QCOMPARE(answers.boxes.name, QString("SaveChangesBox"));
+    QCOMPARE(answers.boxes.text, QString("Save changes to mine.psg?"));
+    QCOMPARE(answers.boxes.format, Qt::PlainText);
+  }
+  QCOMPARE(Logo(ReadAll(mine)), QString(saved ? "EDITED        " : "MINE          "));
+  const QString replaced = command == "FileNew" ? "ALPHA-NUMERI  " : "OTHER         ";
+  QCOMPARE(logo->text(), goesOn ? replaced : QString("EDITED"));
+  if (command == "FileOpen") {
+    const QStringList dialogs = !goesOn ? QStringList{}
+                                : saved ? QStringList{"SaveDialog", "OpenDialog"}
+                                        : QStringList{"OpenDialog"};
+    QCOMPARE(answers.dialogs, dialogs);
+  }
+  // What New or Open left counts as saved.
+  if (goesOn) QVERIFY(!form->hasUnsavedEdits());
+}
+
+void FilesTest::closingAsksAboutUnsavedEdits_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("edited");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<QString>("saveAs");  // the name given to the save dialog; empty cancels it
+  QTest::addColumn<bool>("closes");
+  for (const char* how : {"FileExit", "close", "Ctrl+X"}) {
+    QTest::addRow("%s, no edits", how) << how << false << int(QMessageBox::Cancel) << "" << true;
+    QTest::addRow("%s, Save", how) << how << true << int(QMessageBox::Save) << "saved.psg" << true;
+    QTest::addRow("%s, Discard", how) << how << true << int(QMessageBox::Discard) << "" << true;
+    QTest::addRow("%s, Cancel", how) << how << true << int(QMessageBox::Cancel) << "" << false;
+  }
+  QTest::newRow("Save, but its dialog cancelled") << "close" << true << int(QMessageBox::Save) << "" << false;
+}
+
+void FilesTest::closingAsksAboutUnsavedEdits() {
+  QFETCH(QString, how);
+  QFETCH(bool, edited);
+  QFETCH(int, button);
+  QFETCH(QString, saveAs);
+  QFETCH(bool, closes);
+  auto form = OpenWindow();
+  auto* id2 = Find<QLineEdit>(form.get(), "ID2Edit");
+  if (edited) id2->setText("0000042");
+
+  Answers answers;
+  answers.button = static_cast<QMessageBox::StandardButton>(button);
+  if (!saveAs.isEmpty()) answers.files["SaveDialog"] = dir_->filePath(saveAs);
+  auto answer = AnswerAll(answers);
+  if (how == "FileExit") {
+    Find<QAction>(form.get(), "FileExit")->trigger();
+  } else if (how == "close") {
+    form->close();
+  } else {
+    id2->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(id2->hasFocus());
+    QTest::keyClick(id2, Qt::Key_X, Qt::ControlModifier);
+  }
+  QCOMPARE(answers.boxes.count, edited ? 1 : 0);
+  if (edited) QCOMPARE(answers.boxes.text, QString("Save changes to Untitled?"));
+  QCOMPARE(form->isVisible(), !closes);
+  QCOMPARE(id2->text(), QString(edited ? "0000042" : "1234565"));  // Ctrl+X cut nothing
+  if (!saveAs.isEmpty()) {
+    const QByteArray file = ReadAll(dir_->filePath(saveAs));
+    QCOMPARE(file.size(), 128);
+    QCOMPARE(zelpaq::ReadId(reinterpret_cast<const std::uint8_t*>(file.constData()), 1), 42u);
+  }
+}
+
+void FilesTest::opensTheFileGivenAtStart_data() {
+  QTest::addColumn<int>("length");  // of the file; -1: there is none
+  QTest::addColumn<QString>("box");
+  QTest::newRow("image") << 128 << "";
+  QTest::newRow("missing") << -1 << "ErrorBox";
+  QTest::newRow("short") << 100 << "LengthWarningBox";
+}
+
+void FilesTest::opensTheFileGivenAtStart() {
+  QFETCH(int, length);
+  QFETCH(QString, box);
+  const QString path = dir_->filePath("start.psg");
+  if (length >= 0) WriteAll(path, ImageWithLogo("AT START").left(length));
+  MainFormOptions options;
+  options.link.port = "lpt1";
+  options.link.sound = false;
+  options.openFile = path;
+  Answers answers;
+  auto answer = AnswerAll(answers);
+  // Shown, not waited on to become active: a box may come first.
+  auto form = std::make_unique<MainForm>(options);
+  form->show();
+
+  if (!box.isEmpty()) QTRY_COMPARE(answers.boxes.count, 1);
+  QTRY_COMPARE(form->currentFileName(), length >= 0 ? path : QString());
+  QTest::qWait(20);  // time for a box that should not come
+  QCOMPARE(answers.boxes.count, box.isEmpty() ? 0 : 1);
+  QCOMPARE(answers.boxes.name, box);
+  if (length < 0) QVERIFY2(answers.boxes.text.startsWith("Open File " + path + " Error!"), qPrintable(answers.boxes.text));
+  QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString(length >= 0 ? "AT START      " : "ALPHA-NUMERI  "));
+  QVERIFY(!form->hasUnsavedEdits());
 }
 
 void FilesTest::entryDialogSetsTheSettings_data() {

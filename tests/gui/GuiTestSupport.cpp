@@ -1,8 +1,10 @@
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include "assembly/PortKinds.h"
@@ -15,6 +17,9 @@ std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   const auto name = zelpaq::TryParsePortName(port);
   options.link.fast = name && name->kind->virtualClock;
   options.link.sound = false;
+  // The I/O Port menu as on a machine without parallel ports, whatever this
+  // one has.
+  options.ppdevRoots.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
   return OpenWindow(options);
 }
 
@@ -58,20 +63,41 @@ ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::mo
   timer_.start();
 }
 
-std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen) {
-  return std::make_unique<ModalAnswer>([&seen](QWidget* modal) {
+void AnswerBox(QMessageBox* box, SeenBoxes& seen, QMessageBox::StandardButton answer) {
+  ++seen.count;
+  seen.text = box->text();
+  seen.icon = box->icon();
+  seen.title = box->windowTitle();
+  seen.format = box->textFormat();
+  seen.name = box->objectName();
+  seen.names << box->objectName();
+  QAbstractButton* button = box->button(answer);
+  if (button == nullptr) button = box->button(QMessageBox::Ok);
+  if (button == nullptr) button = box->escapeButton();
+  if (button == nullptr) {
+    qWarning("no button to answer %s with", qPrintable(box->objectName()));
+    box->reject();
+    return;
+  }
+  button->click();
+}
+
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen, QMessageBox::StandardButton answer) {
+  return std::make_unique<ModalAnswer>([&seen, answer](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) {
       qWarning("unexpected dialog %s", modal->metaObject()->className());
       modal->close();
       return;
     }
-    ++seen.count;
-    seen.text = box->text();
-    seen.icon = box->icon();
-    seen.title = box->windowTitle();
-    box->button(QMessageBox::Ok)->click();
+    AnswerBox(box, seen, answer);
   });
+}
+
+void AcceptFileName(QFileDialog* dialog, const QString& name) {
+  dialog->selectFile(name);
+  if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameEdit->setText(name);
+  static_cast<QDialog*>(dialog)->accept();
 }
 
 }  // namespace zelpaq::gui::test

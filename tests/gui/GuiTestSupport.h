@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -19,7 +21,8 @@
 namespace zelpaq::gui::test {
 
 // The window as the program starts it, on `port`, with the virtual clock for a
-// virtual pager and no sound. Shown and active.
+// virtual pager and no sound, on a machine without parallel ports. Shown and
+// active.
 std::unique_ptr<MainForm> OpenWindow(const std::string& port = "lpt1");
 // The same with options of its own (real time, a line trace).
 std::unique_ptr<MainForm> OpenWindow(const MainFormOptions& options);
@@ -54,14 +57,27 @@ class ModalAnswer final : public QObject {
   int count_ = 0;
 };
 
-// The message boxes seen while it lives (each closed with OK): how many, and
-// the text and icon of the last.
+// The message boxes seen while it lives: how many, and the text, icon, title,
+// text format and object name of the last. Each is answered with `answer`
+// where it has that button, else with OK, else with its escape button.
 struct SeenBoxes {
   int count = 0;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QString title;
+  Qt::TextFormat format = Qt::AutoText;
+  QString name;
+  QStringList names;  // of every box, in order
 };
-std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen);
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen,
+                                                QMessageBox::StandardButton answer = QMessageBox::Ok);
+// Notes the box in `seen` and clicks `answer` (or OK, or its escape button).
+void AnswerBox(QMessageBox* box, SeenBoxes& seen, QMessageBox::StandardButton answer = QMessageBox::Ok);
+
+// Types `name` into a file dialog and accepts it, as the Open or Save button
+// does. selectFile() clears the selection (a proposed file's row would win
+// over the typed name) but leaves the name field alone once it has the focus,
+// which under load it may already have: so the name is typed in as well.
+void AcceptFileName(QFileDialog* dialog, const QString& name);
 
 }  // namespace zelpaq::gui::test

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QProcess>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -148,6 +149,8 @@ class ProgramTest : public QObject {
   void failedWriteKeepsId1();
   void readShowsThePagersRecord_data();
   void readShowsThePagersRecord();
+  void readThenWriteOrSaveKeepsThePagersBytes_data();
+  void readThenWriteOrSaveKeepsThePagersBytes();
   void failedReadKeepsTheControls();
   void rewriteRunsUntilEsc();
   void escBeforeRewriteDoesNotStopIt();
@@ -163,6 +166,7 @@ class ProgramTest : public QObject {
   void rewriteTakesUpSettingsChangedDuringTheRun();
   void closingStopsARunningOperation_data();
   void closingStopsARunningOperation();
+  void closingDuringAnOperationCanBeCancelled();
   void aSignalClosesTheWindowWithThePagerOff_data();
   void aSignalClosesTheWindowWithThePagerOff();
   void ignoredSignalsStayIgnored();
@@ -288,8 +292,69 @@ void ProgramTest::readShowsThePagersRecord() {
   QCOMPARE(bar->value(), 0);
   QVERIFY(read->isEnabled());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  // Only shown: the image changes when the controls are next collected.
-  QCOMPARE(form->pagerImage(), zelpaq::NewImage());
+  // The pager's record is the image now; a legacy pager's missing bytes are
+  // those the image had.
+  QCOMPARE(form->pagerImage(), record);
+  QVERIFY(!form->hasUnsavedEdits());
+}
+
+// After a Read, Write and Save send the pager's own bytes, those no control
+// shows included, with only the edits made since.
+void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes_data() {
+  QTest::addColumn<bool>("legacy");
+  QTest::addColumn<QString>("then");
+  for (const char* then : {"ProgWrite", "FileSave"}) {
+    QTest::addRow("current layout, %s", then) << false << then;
+    QTest::addRow("legacy layout, %s", then) << true << then;
+  }
+}
+
+void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
+  QFETCH(bool, legacy);
+  QFETCH(QString, then);
+  // Marker bytes where no control looks, and values of its own in fields.
+  zelpaq::PagerImage pager = zelpaq::NewImage();
+  for (std::size_t i : {3, 15, 27, 33, 43, 44, 47, 60, 75, 90, 100, 101, 102, 103, 127}) {
+    pager[i] = static_cast<std::uint8_t>(0x50 + i);
+  }
+  pager[24] ^= 0x02;  // bit 1
+  pager[25] ^= 0xA8;  // bits 3, 5 and 7
+  pager[28] = 7;
+  zelpaq::WriteId(pager, 4, 4242);
+  const zelpaq::PagerImage memoryBefore = legacy ? zelpaq::ToLegacyLayout(pager) : pager;
+  {
+    QFile file(memory_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes(memoryBefore));
+  }
+  auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
+  // A legacy pager has no bytes 42-45: they stay what the image held.
+  zelpaq::PagerImage expected = pager;
+  if (legacy) std::copy_n(form->pagerImage().begin() + 42, 4, expected.begin() + 42);
+
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), kReadDone);
+  QCOMPARE(Find<QLineEdit>(form.get(), "SequEdit")->text(), QString("7"));
+  Find<QLineEdit>(form.get(), "ID2Edit")->setText("0000042");
+  zelpaq::WriteId(expected, 1, 42);
+
+  if (then == "ProgWrite") {
+    Find<QAction>(form.get(), "ProgWrite")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+    QCOMPARE(Panel(*form, 2), kWriteDone);
+    zelpaq::PagerImage memoryAfter = memoryBefore;
+    zelpaq::WriteId(memoryAfter, 1, 42);
+    QCOMPARE(Bytes(Memory(memory_)), Bytes(memoryAfter));
+  } else {
+    const QString saved = dir_->filePath("read.psg");
+    ModalAnswer answer([&saved](QWidget* modal) { AcceptFileName(qobject_cast<QFileDialog*>(modal), saved); });
+    Find<QAction>(form.get(), "FileSave")->trigger();
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), Bytes(expected));
+  }
+  QCOMPARE(Bytes(form->pagerImage()), Bytes(expected));
 }
 
 void ProgramTest::failedReadKeepsTheControls() {
@@ -543,55 +608,94 @@ void ProgramTest::closingStopsARunningOperation() {
   // Real time: closing has real waits to cut short.
   auto form = OpenWindow(Traced("virtual", false, trace));
   auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
-  SeenBoxes boxes;
-  auto answer = AnswerMessageBoxes(boxes);
   Find<QAction>(form.get(), command)->trigger();
-  // The operation takes seconds in real time. The window does not look in the
-  // meantime, so its first status and progress still wait in the queue when
-  // it closes.
-  QThread::msleep(150);
-  QSignalSpy statuses(form.get(), &MainForm::statusShown);
-  QSignalSpy finished(form.get(), &MainForm::commandFinished);
-  const int maximum = bar->maximum();
-  const int value = bar->value();
+  // The operation takes seconds in real time. While the question is open the
+  // window does not look, so the operation's next status and progress still
+  // wait in the queue when it closes.
+  SeenBoxes boxes;
+  ModalAnswer answer([&boxes](QWidget* modal) {
+    QThread::msleep(150);
+    AnswerBox(qobject_cast<QMessageBox*>(modal), boxes, QMessageBox::Yes);
+  });
 
   QElapsedTimer clock;
   clock.start();
   QVERIFY(form->close());
   QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+  QCOMPARE(boxes.names, QStringList{"StopOperationBox"});
+  QVERIFY2(boxes.text.startsWith(Find<QAction>(form.get(), command)->text() + " is running."), qPrintable(boxes.text));
+  QCOMPARE(boxes.format, Qt::PlainText);
   QVERIFY(!form->isVisible());
   QVERIFY(!form->commandRunning());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   // The pager was on when the window closed, and is off now.
   QCOMPARE(PowerLevels(trace), QByteArray("010"));
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  QSignalSpy finished(form.get(), &MainForm::commandFinished);
+  const int maximum = bar->maximum();
+  const int value = bar->value();
   QTest::qWait(50);  // what was queued before the close is delivered now
 
   QCOMPARE(statuses.count(), 0);
   QCOMPARE(finished.count(), 0);
   QCOMPARE(bar->maximum(), maximum);
   QCOMPARE(bar->value(), value);
-  QCOMPARE(boxes.count, 0);
+  QCOMPARE(boxes.count, 1);
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+// Declining to stop keeps the window and the operation, which ends as usual.
+void ProgramTest::closingDuringAnOperationCanBeCancelled() {
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  SetAutoId(*form, "1");
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes, QMessageBox::Cancel);
+  Find<QAction>(form.get(), "ProgWrite")->trigger();
+  QVERIFY(!form->close());
+  QCOMPARE(boxes.names, QStringList{"StopOperationBox"});
+  QVERIFY(form->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), kWriteDone);
+  QCOMPARE(zelpaq::ReadId(Memory(memory_).data(), 0), 1234567u);
+  // ID1 has moved on since: the window now holds an edit no file has.
+  QVERIFY(form->hasUnsavedEdits());
 }
 
 void ProgramTest::aSignalClosesTheWindowWithThePagerOff_data() {
   QTest::addColumn<int>("signal");
-  QTest::newRow("SIGTERM") << SIGTERM;
-  QTest::newRow("SIGHUP") << SIGHUP;
+  QTest::addColumn<bool>("questionOpen");  // the user is being asked to stop the write
+  QTest::newRow("SIGTERM") << SIGTERM << false;
+  QTest::newRow("SIGHUP") << SIGHUP << false;
+  QTest::newRow("SIGTERM during the question") << SIGTERM << true;
 }
 
 // Logging out or killing the program during a write must not leave the pager
-// powered: the signal closes the window through its own closing path.
+// powered: the signal closes the window through its own closing path, asking
+// nothing, unsaved edits or not.
 void ProgramTest::aSignalClosesTheWindowWithThePagerOff() {
   QFETCH(int, signal);
+  QFETCH(bool, questionOpen);
   const QString trace = dir_->filePath("link.vcd");
   auto form = OpenWindow(Traced("virtual", false, trace));
   CloseOnSignals closeOnSignals(*form);
+  Find<QLineEdit>(form.get(), "LogoEdit")->setText("NOT SAVED");
   Find<QAction>(form.get(), "ProgWrite")->trigger();
   // A few bytes into the write, so the pager is powered.
   QTRY_VERIFY_WITH_TIMEOUT(Find<QProgressBar>(form.get(), "ProgressBar")->value() > 5, 5000);
-  std::raise(signal);
+  QStringList asked;
+  if (questionOpen) {
+    // The signal comes while the question waits for an answer.
+    ModalAnswer answer([&asked, signal](QWidget* modal) {
+      if (asked.isEmpty()) std::raise(signal);
+      asked << modal->objectName();
+    });
+    form->close();
+  } else {
+    std::raise(signal);
+  }
   QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 5000);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(asked, questionOpen ? QStringList{"StopOperationBox"} : QStringList{});
   QVERIFY(!form->commandRunning());
   QCOMPARE(PowerLevels(trace), QByteArray("010"));
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "GuiTestSupport.h"
+#include "Version.h"
 
 using namespace zelpaq::gui;
 using namespace zelpaq::gui::test;
@@ -42,10 +44,15 @@ class WindowTest : public QObject {
   void portItemsCheckOnlyTheirOwn();
   void startPortChecksItsItem_data();
   void startPortChecksItsItem();
+  void portMenuShowsTheMachinesPortsAndThePortInUse_data();
+  void portMenuShowsTheMachinesPortsAndThePortInUse();
   void parsesCommandLine_data();
   void parsesCommandLine();
   void checkingThePortCreatesNothing();
   void helpNamesEveryKindOfPort();
+  void argumentsAreCheckedWithoutADisplay_data();
+  void argumentsAreCheckedWithoutADisplay();
+  void helpAboutNamesTheProgram();
   void helpAndVersionOnlyPrint();
   void startsWithTheProgrammingPasswordFromTheEnvironment_data();
   void startsWithTheProgrammingPasswordFromTheEnvironment();
@@ -333,21 +340,99 @@ void WindowTest::startPortChecksItsItem() {
   }
 }
 
+// The machine here has a standard port and a PCIe card's; the menu lists
+// both beside LPT1-3, checks the item of the port the window was started on
+// (one of its own for a port no item names), and its hint names the device.
+void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse_data() {
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QStringList>("extra");  // items besides the machine's, as "name caption"
+  QTest::addColumn<QString>("checked");
+  QTest::addColumn<QString>("where");      // the menu's hint after "Port in use: "
+  QTest::newRow("LPT1") << "lpt1" << QStringList{} << "PortLPT1" << "LPT1 (0x378): /dev/parport0";
+  QTest::newRow("LPT2, not here") << "lpt2" << QStringList{} << "PortLPT2"
+                                  << "LPT2 (0x278): no such port on this machine";
+  QTest::newRow("PCIe card") << "/dev/parport1" << QStringList{} << "PortParport1" << "/dev/parport1 (0xE010)";
+  QTest::newRow("device not here") << "/dev/parport9" << QStringList{"PortCommandLine /dev/parport9"}
+                                   << "PortCommandLine" << "/dev/parport9: no such port on this machine";
+  QTest::newRow("raw") << "raw:0x3BC" << QStringList{"PortCommandLine raw:0x3BC"} << "PortCommandLine"
+                       << "raw port I/O at 0x3BC";
+  QTest::newRow("virtual") << "virtual:absent" << QStringList{} << "PortVirtual" << "the virtual pager, no hardware";
+}
+
+void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse() {
+  QFETCH(QString, port);
+  QFETCH(QStringList, extra);
+  QFETCH(QString, checked);
+  QFETCH(QString, where);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (const auto& [number, base] : {std::pair{0, "888"}, std::pair{1, "57360"}}) {
+    const QString folder = dir.filePath("parport" + QString::number(number));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + "/base-addr");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(base) + "\t0\n");
+  }
+  MainFormOptions options;
+  options.link.port = port.toStdString();
+  options.link.sound = false;
+  options.ppdevRoots = {dir.path().toStdString(), "/dev"};
+  auto form = OpenWindow(options);
+
+  QStringList items;
+  QStringList checks;
+  for (const QAction* item : Find<QMenu>(form.get(), "PortMenu")->actions()) {
+    if (item->isSeparator()) continue;
+    items << item->objectName() + " " + item->text();
+    if (item->isChecked()) checks << item->objectName();
+  }
+  QStringList expected{"PortLPT1 LPT1(378h)", "PortLPT2 LPT2(278h)", "PortLPT3 LPT3(3BCh)",
+                       "PortParport0 /dev/parport0 (378h)", "PortParport1 /dev/parport1 (E010h)"};
+  expected << extra << "PortVirtual Virtual Pager";
+  QCOMPARE(items, expected);
+  QCOMPARE(checks, QStringList{checked});
+  QCOMPARE(Find<QAction>(form.get(), "PortParport1")->statusTip(), QString("Set Print Port To /dev/parport1"));
+
+  // The menu opened shows it.
+  auto* menu = Find<QMenu>(form.get(), "PortMenu");
+  auto openMenu = [&] {
+    menu->popup(form->mapToGlobal(QPoint(0, 0)));
+    const QString hint = QTest::qWaitFor([&] { return menu->isVisible(); }) ? Panel(*form, 2) : "(not opened)";
+    menu->close();
+    return hint;
+  };
+  QCOMPARE(openMenu(), "Port in use: " + where);
+  // Another port chosen: its item checked, the hint following.
+  Find<QAction>(form.get(), "PortParport0")->trigger();
+  QCOMPARE(openMenu(), QString("Port in use: /dev/parport0 (0x378)"));
+  QVERIFY(Find<QAction>(form.get(), "PortParport0")->isChecked());
+  QVERIFY(!Find<QAction>(form.get(), checked)->isChecked());
+}
+
 void WindowTest::parsesCommandLine_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<bool>("ok");
   QTest::addColumn<QString>("port");
   QTest::addColumn<bool>("fast");
-  QTest::newRow("defaults") << QStringList{} << true << "lpt1" << false;
-  QTest::newRow("LPT3") << QStringList{"--port", "lpt3"} << true << "lpt3" << false;
+  QTest::addColumn<QString>("file");  // relative to the working folder
+  QTest::newRow("defaults") << QStringList{} << true << "lpt1" << false << "";
+  QTest::newRow("LPT3") << QStringList{"--port", "lpt3"} << true << "lpt3" << false << "";
   QTest::newRow("virtual, fast") << QStringList{"--port", "virtual:layout=legacy", "--fast"} << true
-                                 << "virtual:layout=legacy" << true;
-  QTest::newRow("ppdev path") << QStringList{"--port=/dev/parport1"} << true << "/dev/parport1" << false;
-  QTest::newRow("unknown port") << QStringList{"--port", "lpt9"} << false << "" << false;
-  QTest::newRow("unknown virtual option") << QStringList{"--port", "virtual:colour=red"} << false << "" << false;
-  QTest::newRow("fast with a real port") << QStringList{"--fast"} << false << "" << false;
-  QTest::newRow("unknown option") << QStringList{"--speed"} << false << "" << false;
-  QTest::newRow("stray argument") << QStringList{"image.psg"} << false << "" << false;
+                                 << "virtual:layout=legacy" << true << "";
+  QTest::newRow("ppdev path") << QStringList{"--port=/dev/parport1"} << true << "/dev/parport1" << false << "";
+  QTest::newRow("unknown port") << QStringList{"--port", "lpt9"} << false << "" << false << "";
+  QTest::newRow("unknown virtual option") << QStringList{"--port", "virtual:colour=red"} << false << "" << false
+                                          << "";
+  QTest::newRow("fast with a real port") << QStringList{"--fast"} << false << "" << false << "";
+  QTest::newRow("unknown option") << QStringList{"--speed"} << false << "" << false << "";
+  QTest::newRow("image file") << QStringList{"image.psg"} << true << "lpt1" << false << "image.psg";
+  QTest::newRow("image file after the port") << QStringList{"--port", "lpt2", "dir/a.psg"} << true << "lpt2" << false
+                                             << "dir/a.psg";
+  QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << false << "" << false << "";
+  // Qt's own options are the application object's, not mistakes.
+  QTest::newRow("Qt's -platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion", "x.psg"}
+                                             << true << "lpt1" << false << "x.psg";
+  QTest::newRow("Qt's --reverse") << QStringList{"--reverse"} << true << "lpt1" << false << "";
 }
 
 void WindowTest::parsesCommandLine() {
@@ -355,6 +440,7 @@ void WindowTest::parsesCommandLine() {
   QFETCH(bool, ok);
   QFETCH(QString, port);
   QFETCH(bool, fast);
+  QFETCH(QString, file);
   QCommandLineParser parser;
   CommandLine options;
   QString error;
@@ -366,6 +452,51 @@ void WindowTest::parsesCommandLine() {
   }
   QCOMPARE(QString::fromStdString(options.form.link.port), port);
   QCOMPARE(options.form.link.fast, fast);
+  QCOMPARE(options.form.openFile, file.isEmpty() ? QString() : QDir::current().absoluteFilePath(file));
+}
+
+// Run as a desktop starts it, with no display at all: a wrong argument is
+// reported (exit 2), help and version are printed, before anything needs one.
+void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("exitCode");
+  QTest::addColumn<QString>("output");  // part of what it prints
+  QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "bogus";
+  QTest::newRow("unknown port") << QStringList{"--port", "bogus"} << 2 << "bogus";
+  QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << 2 << "b.psg";
+  QTest::newRow("help") << QStringList{"--help"} << 0 << "[FILE]";
+  QTest::newRow("version") << QStringList{"--version"} << 0 << QString("zelpaq ") + zelpaq::kVersion;
+}
+
+void WindowTest::argumentsAreCheckedWithoutADisplay() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, exitCode);
+  QFETCH(QString, output);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(ZELPAQ_PROGRAM, arguments);
+  QVERIFY(program.waitForFinished(20000));
+  const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput() + program.readAllStandardError());
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), exitCode);
+  QVERIFY2(printed.contains(output), qPrintable(printed));
+}
+
+void WindowTest::helpAboutNamesTheProgram() {
+  auto form = OpenWindow();
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes);
+  Find<QAction>(form.get(), "HelpAboutItem")->trigger();
+  QCOMPARE(boxes.count, 1);
+  QCOMPARE(boxes.name, QString("AboutBox"));
+  QCOMPARE(boxes.title, QString("About ZELPAQ"));
+  QCOMPARE(boxes.format, Qt::PlainText);
+  for (const QString& part : {QString("ZELPAQ ") + zelpaq::kVersion, QString("Licence: GPL-3.0-or-later"),
+                              QString("POCSAG"), QString("parallel port")}) {
+    QVERIFY2(boxes.text.contains(part), qPrintable(boxes.text));
+  }
 }
 
 // The command line is checked as text: the virtual pager's memory file is

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <filesystem>
+#include <optional>
 
 #include "image/ImageFile.h"
 #include "link/Hex.h"
@@ -47,8 +49,23 @@ BackEnd BuildLpt(const PortName& name, Clock&) {
           .description = LptName(name.base) + " (" + Hex(name.base) + ", ppdev)"};
 }
 
+// The machine's port at `base` or named `device`, when it has one.
+std::optional<ParportInfo> FindParport(const PpdevRoots& roots, int base, const std::string& device) {
+  for (const ParportInfo& port : ListParports(roots)) {
+    if (device.empty() ? port.base == base : port.device == device) return port;
+  }
+  return std::nullopt;
+}
+
+constexpr const char* kNotHere = "no such port on this machine";
+
+std::string WhereLpt(const PortName& name, const PpdevRoots& roots) {
+  const auto port = FindParport(roots, name.base, "");
+  return Upper(LptName(name.base)) + " (" + Hex(name.base) + "): " + (port ? port->device : kNotHere);
+}
+
 PortKind LptKind() {
-  PortKind kind{.parse = ParseLpt, .build = BuildLpt};
+  PortKind kind{.parse = ParseLpt, .build = BuildLpt, .where = WhereLpt};
   std::vector<std::string> names;
   std::vector<std::string> bases;
   for (const LptPort& lpt : kLptPorts) {
@@ -78,6 +95,27 @@ BackEnd BuildParport(const PortName& name, Clock&) {
   return {.device = std::make_unique<PpdevPort>(name.device, name.base), .description = name.device};
 }
 
+// Every ppdev port of the machine, the standard ones included: an item names
+// its device, which the LPT items do not.
+std::vector<PortChoice> MachineParports(const PpdevRoots& roots) {
+  std::vector<PortChoice> choices;
+  for (const ParportInfo& port : ListParports(roots)) {
+    const std::string file = std::filesystem::path(port.device).filename().string();
+    const std::string base = port.base >= 0 ? " (" + Hex(port.base).substr(2) + "h)" : "";
+    choices.push_back({.port = port.device,
+                       .id = "Port" + Upper(file.substr(0, 1)) + file.substr(1),
+                       .caption = port.device + base,
+                       .hint = "Set Print Port To " + port.device});
+  }
+  return choices;
+}
+
+std::string WhereParport(const PortName& name, const PpdevRoots& roots) {
+  const auto port = FindParport(roots, 0, name.device);
+  if (!port) return name.device + ": " + kNotHere;
+  return port->device + (port->base >= 0 ? " (" + Hex(port->base) + ")" : "");
+}
+
 // raw:0xNNN: the processor's port instructions at that base.
 
 bool ParseRaw(std::string_view text, PortName& name) {
@@ -98,6 +136,8 @@ bool ParseRaw(std::string_view text, PortName& name) {
 BackEnd BuildRaw(const PortName& name, Clock&) {
   return {.device = std::make_unique<RawPort>(name.base), .description = "raw port I/O at " + Hex(name.base)};
 }
+
+std::string WhereRaw(const PortName& name, const PpdevRoots&) { return "raw port I/O at " + Hex(name.base); }
 
 // virtual[:OPTIONS]: the virtual pager behind a virtual port.
 
@@ -128,17 +168,22 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   return built;
 }
 
+std::string WhereVirtual(const PortName&, const PpdevRoots&) { return "the virtual pager, no hardware"; }
+
 std::vector<PortKind> MakePortKinds() {
   std::vector<PortKind> kinds;
   kinds.push_back(LptKind());
   kinds.push_back({.pattern = "/dev/parportN",
                    .description = "that ppdev device",
                    .parse = ParseParport,
-                   .build = BuildParport});
+                   .build = BuildParport,
+                   .machineChoices = MachineParports,
+                   .where = WhereParport});
   kinds.push_back({.pattern = "raw:0xNNN",
                    .description = "raw port I/O at that base, root only",
                    .parse = ParseRaw,
-                   .build = BuildRaw});
+                   .build = BuildRaw,
+                   .where = WhereRaw});
   kinds.push_back({.pattern = "virtual[:OPTIONS]",
                    .description = "the virtual pager, no hardware needed",
                    .virtualClock = true,
@@ -147,7 +192,8 @@ std::vector<PortKind> MakePortKinds() {
                    .choices = {{.port = "virtual",
                                 .id = "PortVirtual",
                                 .caption = "Virtual Pager",
-                                .hint = "Use The Virtual Pager (No Cable Needed)"}}});
+                                .hint = "Use The Virtual Pager (No Cable Needed)"}},
+                   .where = WhereVirtual});
   return kinds;
 }
 
@@ -173,15 +219,24 @@ std::string PortNamesHelp() { return Names(true, false); }
 
 std::string VirtualClockPortNames() { return Names(false, true); }
 
-const PortChoice* ChoiceFor(const PortName& name) {
-  for (const PortKind& kind : PortKinds()) {
-    if (&kind != name.kind) continue;
-    for (const PortChoice& choice : kind.choices) {
-      const PortName own = ParsePortName(choice.port);
-      if (own.base == name.base && own.device == name.device) return &choice;
-    }
+const PortChoice* ChoiceFor(const PortName& name) { return ChoiceFor(name, name.kind->choices); }
+
+const PortChoice* ChoiceFor(const PortName& name, const std::vector<PortChoice>& choices) {
+  for (const PortChoice& choice : choices) {
+    const PortName own = ParsePortName(choice.port);
+    if (own.kind == name.kind && own.base == name.base && own.device == name.device) return &choice;
   }
   return nullptr;
 }
+
+std::vector<PortChoice> MenuChoices(const PortKind& kind, const PpdevRoots& roots) {
+  std::vector<PortChoice> choices = kind.choices;
+  if (kind.machineChoices != nullptr) {
+    for (PortChoice& choice : kind.machineChoices(roots)) choices.push_back(std::move(choice));
+  }
+  return choices;
+}
+
+std::string PortWhere(const PortName& name, const PpdevRoots& roots) { return name.kind->where(name, roots); }
 
 }  // namespace zelpaq

@@ -12,6 +12,7 @@
 #include "assembly/PortName.h"
 #include "link/Clock.h"
 #include "link/PortIo.h"
+#include "link/PpdevPort.h"
 #include "virtual/ProgrammingProtocol.h"
 #include "virtual/VirtualPager.h"
 
@@ -45,6 +46,12 @@ struct PortKind {
   // claim); the virtual pager reads or creates its memory file here.
   BackEnd (*build)(const PortName& name, Clock& clock) = nullptr;
   std::vector<PortChoice> choices{};  // its items in the I/O Port menu, in order
+  // Items for the ports of this kind that this machine has, looked up under
+  // `roots` when the menu is built; none where the kind has no such lookup.
+  std::vector<PortChoice> (*machineChoices)(const PpdevRoots& roots) = nullptr;
+  // Where a name of this kind leads on this machine, for the user:
+  // "LPT1 (0x378): /dev/parport0". Opens nothing.
+  std::string (*where)(const PortName& name, const PpdevRoots& roots) = nullptr;
 };
 
 // The rows, in the order names are tried and help lists them.
@@ -60,5 +67,14 @@ std::string VirtualClockPortNames();
 // The menu item that selects the port `name` names, its options aside (the
 // virtual pager's item stands for any virtual pager); none when no item does.
 const PortChoice* ChoiceFor(const PortName& name);
+// The same among `choices`, items of the kind of `name`.
+const PortChoice* ChoiceFor(const PortName& name, const std::vector<PortChoice>& choices);
+
+// A kind's items in the I/O Port menu: its own, then those of the ports of
+// its kind this machine has (a PCIe card's /dev/parportN).
+std::vector<PortChoice> MenuChoices(const PortKind& kind, const PpdevRoots& roots = {});
+
+// Where the port `name` names leads on this machine, for the status bar.
+std::string PortWhere(const PortName& name, const PpdevRoots& roots = {});
 
 }  // namespace zelpaq
