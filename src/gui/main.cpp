@@ -9,6 +9,7 @@
 #include "CloseOnSignals.h"
 #include "CommandLine.h"
 #include "MainForm.h"
+#include "files/RegularFile.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ bool OnlyPrints(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zelpaq::OpenStandardStreams();
+  zelpaq::IgnoreFileSizeSignal();
   // Printing the help or the version needs no display: without a platform of
   // the user's choice, such a run uses the offscreen one.
   if (OnlyPrints(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
