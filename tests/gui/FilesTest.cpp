@@ -13,6 +13,8 @@
 #include <QTest>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
 #include "image/FieldTable.h"
@@ -290,15 +292,25 @@ void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning() {
 void FilesTest::fileErrorsShowTheSystemsText_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("prefix");
-  QTest::newRow("open a missing file") << "FileOpen" << "Open File ";
-  QTest::newRow("save into a missing folder") << "FileSave" << " Open File ";
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("open a missing file") << "FileOpen" << "Open File " << "missing/file.psg" << "No such file or directory";
+  QTest::newRow("save into a missing folder") << "FileSave" << " Open File " << "missing/file.psg"
+                                              << "No such file or directory";
+  // A FIFO without a writer would hold the window (and the test) for good
+  // if it were opened to be read; it is refused at once.
+  QTest::newRow("open a FIFO") << "FileOpen" << "Open File " << "pipe.psg" << "a FIFO, not a regular file";
+  QTest::newRow("save over a FIFO") << "FileSave" << " Open File " << "pipe.psg" << "a FIFO, not a regular file";
 }
 
 void FilesTest::fileErrorsShowTheSystemsText() {
   QFETCH(QString, command);
   QFETCH(QString, prefix);
+  QFETCH(QString, name);
+  QFETCH(QString, reason);
   auto form = OpenWindow();
-  const QString path = dir_->filePath("missing/file.psg");
+  const QString path = dir_->filePath(name);
+  if (name == "pipe.psg") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
   const zelpaq::PagerImage before = form->pagerImage();
 
   SeenBoxes boxes;
@@ -314,7 +326,7 @@ void FilesTest::fileErrorsShowTheSystemsText() {
   });
   Find<QAction>(form.get(), command)->trigger();
   QCOMPARE(boxes.count, 1);
-  QVERIFY2(boxes.text.startsWith(prefix + path + " Error!"), qPrintable(boxes.text));
+  QCOMPARE(boxes.text, prefix + path + " Error! (" + reason + ")");
   QCOMPARE(boxes.icon, QMessageBox::Critical);
   QCOMPARE(form->currentFileName(), QString());
   // (Save has collected the controls before its dialog, as it always does.)
