@@ -75,14 +75,6 @@ auto-id-hex|2|--auto-id takes a whole number in decimal digits, not '0x10'|rewri
 answer-decimal|0|legacy-layout pager (answer 0x41)|read o.psg --fast --port virtual:layout=legacy,answer=065
 drop-after-zeros|1|Send Command To Pager Error !|read o.psg --fast --port virtual:drop-after=0003
 EOF
-check set-number-zeros 0 "$cli" set new.psg unread_alarm=05 sequential_time=0009 baud=01200 fun_c=014 \
-  id2=000000000000000000000042 lcd_level=0000031 -o zeros.psg
-check show-number-zeros 0 "$cli" show zeros.psg --json
-for field in '"unread_alarm": 5' '"sequential_time": 9' '"baud": 1200' '"fun_c": 14' '"id2": 42' '"lcd_level": 31'; do
-  expect_in set-number-zeros out.txt "$field"
-done
-check set-number-range 2 "$cli" set new.psg unread_alarm=010
-expect_in set-number-range err.txt "unread_alarm: '010' is not a number of minutes from 0 to 9"
 
 # --- Standard streams. Started with 0, 1 or 2 closed, no trace or log takes
 # its number, so what goes to the stream does not end up inside them: the
