@@ -1,19 +1,101 @@
 #include "ImageFiles.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "Verbs.h"
-#include "image/ImageFile.h"
+#include "files/RegularFile.h"
+#include "files/SameFile.h"
 
 namespace zelpaq::cli {
+
+namespace {
+
+bool Writes(FileRole role) { return role != FileRole::ImageIn; }
+
+// A copy of the record in the temporary folder, private to the user.
+// Returns its name, or "" when it could not be written whole.
+std::string KeepInTemporaryFolder(const PagerImage& record) {
+  const char* folder = std::getenv("TMPDIR");
+  std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/zelpaq-read-XXXXXX.psg";
+  UniqueFd fd(::mkostemps(name.data(), 4, O_CLOEXEC));
+  if (!fd) return "";
+  bool ok = ::write(fd.get(), record.data(), record.size()) == static_cast<ssize_t>(record.size()) &&
+            ::fsync(fd.get()) == 0;
+  ok = fd.close() == 0 && ok;
+  if (!ok) ::unlink(name.c_str());
+  return ok ? name : "";
+}
+
+}  // namespace
+
+std::string FileErrorMessage(const ImageFileError& error) {
+  if (error.action() == ImageFileError::Action::Save) return "cannot save " + error.path() + ": " + error.reason();
+  return error.what();
+}
 
 PagerImage LoadWholeImage(const std::string& path) {
   PagerImage image = NewImage();
   const std::uintmax_t length = LoadImageFile(path, image);
   if (length != kImageSize) {
-    throw Exit{kExitUsage, path + ": " + std::to_string(length) + " bytes; an image file has exactly 128"};
+    const std::string size = length > kImageSize ? "more than 128 bytes" : std::to_string(length) + " bytes";
+    throw Exit{kExitUsage, path + ": " + size + "; an image file has exactly 128"};
   }
   return image;
 }
 
 void SaveWholeImage(const std::string& path, const PagerImage& image) { SaveImageFile(path, image); }
+
+std::unique_ptr<ImageFileSave> PrepareSave(const std::string& path) { return std::make_unique<ImageFileSave>(path); }
+
+bool SaveReadRecord(ImageFileSave& save, const PagerImage& record) {
+  try {
+    save.commit(record);
+    return true;
+  } catch (const ImageFileError& e) {
+    std::fprintf(stderr, "zelpaq-cli: %s\n", FileErrorMessage(e).c_str());
+  }
+  const std::string kept = KeepInTemporaryFolder(record);
+  if (!kept.empty()) {
+    std::fprintf(stderr, "zelpaq-cli: the record read is kept in %s\n", kept.c_str());
+    return false;
+  }
+  // Nowhere to write a file: the bytes themselves (`xxd -r -p` makes the file).
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : record) {
+    std::snprintf(byte, sizeof byte, "%02x", b);
+    hex += byte;
+  }
+  std::fprintf(stderr, "zelpaq-cli: the record read, 128 bytes in hex (xxd -r -p makes the file):\n%s\n", hex.c_str());
+  return false;
+}
+
+void RefuseOverlaps(const std::vector<FileUse>& uses) {
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    for (std::size_t j = i + 1; j < uses.size(); ++j) {
+      const FileUse& a = uses[i];
+      const FileUse& b = uses[j];
+      if (a.path.empty() || b.path.empty() || (!Writes(a.role) && !Writes(b.role))) continue;
+      const bool replacedByImage = (a.role == FileRole::ImageIn && b.role == FileRole::ImageOut) ||
+                                   (a.role == FileRole::ImageOut && b.role == FileRole::ImageIn);
+      if (replacedByImage) continue;
+      bool same = false;
+      try {
+        same = SameFile(a.path, b.path);
+      } catch (const FileError& e) {
+        throw Exit{kExitUsage, e.what()};
+      }
+      if (same) {
+        throw Exit{kExitUsage, a.option + " (" + a.path + ") and " + b.option + " (" + b.path +
+                                   ") are the same file; one would overwrite the other"};
+      }
+    }
+  }
+}
 
 }  // namespace zelpaq::cli

@@ -1,8 +1,12 @@
-// Image files as the command line takes them: a whole image or a usage error.
+// Files as the command line takes them: whole images, saves checked before
+// the work that needs them, and no output over a file the command also uses.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "image/ImageFile.h"
 #include "image/PagerImage.h"
 
 namespace zelpaq::cli {
@@ -14,5 +18,40 @@ PagerImage LoadWholeImage(const std::string& path);
 
 // Saves atomically; a failure throws ImageFileError (exit code 2, the reason).
 void SaveWholeImage(const std::string& path, const PagerImage& image);
+
+// Checks that `path` can be saved and creates its temporary file, before
+// the work whose result goes there; a failure throws ImageFileError (exit
+// code 2).
+std::unique_ptr<ImageFileSave> PrepareSave(const std::string& path);
+
+// Saves a record read from a pager. When that fails, says so and where the
+// record was kept instead (a file in the temporary folder, or failing that
+// the bytes in hex on stderr), and returns false: pager work is not lost.
+bool SaveReadRecord(ImageFileSave& save, const PagerImage& record);
+
+// The command line's words for a file error: "cannot save NAME: reason", or
+// the open error's own text.
+std::string FileErrorMessage(const ImageFileError& error);
+
+// How a command uses a file it is given.
+enum class FileRole {
+  ImageIn,   // an image, read whole before anything is written
+  ImageOut,  // an image, replaced whole at the end
+  Output,    // written as the work goes on (a trace, a log)
+  Updated,   // read and written (the virtual pager's memory)
+};
+
+struct FileUse {
+  std::string option;  // as the user gave it: "FILE", "--trace", "--port memory="
+  std::string path;    // empty: not given
+  FileRole role;
+};
+
+// Refuses, with exit code 2 and a message naming both options, two uses of
+// one file (through links too) where one of them writes: an output must
+// never overwrite another file the command uses. The one overlap allowed is
+// an image read whole and then replaced by the image the command makes.
+// Call before anything is opened for writing.
+void RefuseOverlaps(const std::vector<FileUse>& uses);
 
 }  // namespace zelpaq::cli

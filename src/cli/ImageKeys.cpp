@@ -50,10 +50,13 @@ std::string ChoicesText(const ImageField& field) {
   return text;
 }
 
-// Index of `value` among the field's choices (compared as text, letter case ignored).
+// Index of `value` among the field's choices (compared as text, letter case
+// ignored; a number's leading zeros mean nothing).
 int ChoiceIndex(const ImageField& field, const std::string& value) {
+  const auto number = ParseDecimal(value);
+  const std::string wanted = number ? std::to_string(*number) : Lower(value);
   for (std::size_t i = 0; i < field.choices.size(); ++i) {
-    if (Lower(PlainText(Json(field, field.choices[i]))) == Lower(value)) return static_cast<int>(i);
+    if (Lower(PlainText(Json(field, field.choices[i]))) == wanted) return static_cast<int>(i);
   }
   Bad(field.key, "'" + value + "' is not one of " + ChoicesText(field));
 }
@@ -69,7 +72,13 @@ void Enter(const ImageField& field, const std::string& value, FormFields& form) 
       ValueOf<std::string>(field, form) = PadLeft(std::to_string(*ParseDecimal(value)), FieldWidth(field));
       return;
     }
-    case FieldKind::Count:
+    case FieldKind::Count: {
+      // A number: leading zeros mean nothing ("05" minutes is 5).
+      const auto number = ParseDecimal(value);
+      if (!number || *number > FieldMax(field)) Bad(field.key, "'" + value + "' is not " + field.refusal);
+      ValueOf<std::string>(field, form) = PadLeft(std::to_string(*number), FieldWidth(field));
+      return;
+    }
     case FieldKind::Digits: {
       const auto digits = value.empty() ? std::nullopt : NormalizeDigits(value, FieldWidth(field));
       if (!digits) Bad(field.key, "'" + value + "' is not " + field.refusal);

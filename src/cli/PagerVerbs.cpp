@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ConsoleHost.h"
 #include "ImageFiles.h"
 #include "Interrupts.h"
+#include "Numbers.h"
 #include "Verbs.h"
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
@@ -90,6 +92,14 @@ Session Open(const LinkArgs& args, bool statusLine = false) {
   return session;
 }
 
+// The files the link writes, the line trace and the virtual pager's memory,
+// with the command's own files: checked for overlaps before any is opened.
+void RefuseLinkOverlaps(const LinkArgs& args, std::vector<FileUse> uses) {
+  uses.push_back({"--trace", args.trace, FileRole::Output});
+  uses.push_back({"--port memory=", ParsePortName(args.port).virtualOptions.memoryPath, FileRole::Updated});
+  RefuseOverlaps(uses);
+}
+
 // A trace that could not be written is said once, on stderr; the pager work's
 // outcome and exit code stand, since the trace only watches it.
 void ReportTrace(Session& session) {
@@ -132,18 +142,22 @@ void AddRead(CLI::App& app, int& exitCode) {
                    "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record");
   AddLinkOptions(verb, *args);
   verb->callback([&exitCode, args, out, basePath] {
+    RefuseLinkOverlaps(*args, {{"OUT", *out, FileRole::ImageOut}, {"--base", *basePath, FileRole::ImageIn}});
     const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath);
+    // OUT is known to be writable before the pager is touched.
+    const std::unique_ptr<ImageFileSave> save = PrepareSave(*out);
     Session session = Open(*args);
     const auto record = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
       return session.ops->ReadRecord(session.link->base(), session.password.data(), base);
     });
-    if (record) {
-      SaveWholeImage(*out, record->image);
+    const bool saved = record && SaveReadRecord(*save, record->image);
+    if (saved) {
       std::printf("%s: %s-layout pager (answer 0x%02X), ID1 %07u\n", out->c_str(), LayoutName(record->layout),
                   static_cast<unsigned>(record->answer), static_cast<unsigned>(ReadId(record->image.data(), 0)));
     }
     PrintOutcome(session.ops->StatusIndex);
-    exitCode = record ? kExitOk : kExitFailed;
+    // A record that could not be saved is a failed read, though it was kept.
+    exitCode = saved ? kExitOk : kExitFailed;
   });
 }
 
@@ -154,6 +168,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
   verb->add_option("FILE", *file, "image file to write")->required();
   AddLinkOptions(verb, *args);
   verb->callback([&exitCode, args, file] {
+    RefuseLinkOverlaps(*args, {{"FILE", *file, FileRole::ImageIn}});
     const PagerImage image = LoadWholeImage(*file);
     Session session = Open(*args);
     const bool ok = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
@@ -180,19 +195,13 @@ struct RewriteArgs {
 
 void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
   verb->add_option("FILE", rw.file, "image file to write (not changed)")->required();
-  verb->add_option("--auto-id", rw.autoId, "add this to ID1 after each pager written (0-9999)")
-      ->check(CLI::Range(0, 9999))
-      ->capture_default_str();
-  verb->add_option("--count", rw.count, "stop after this many pagers (0: until Ctrl+C)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+  AddNumberOption(verb, "--auto-id", rw.autoId, 0, 9999, "add this to ID1 after each pager written (0-9999)");
+  AddNumberOption(verb, "--count", rw.count, 0, INT_MAX, "stop after this many pagers (0: until Ctrl+C)");
   auto* log = verb->add_option("--log", rw.log,
                                "production log: one CSV row per pass; IDs it shows written are never written again");
   verb->add_flag("--resume", rw.resume, "start at the ID after the last one the log shows written")->needs(log);
-  verb->add_option("--max-failures", rw.maxFailures,
-                   "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+  AddNumberOption(verb, "--max-failures", rw.maxFailures, 0, INT_MAX,
+                  "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)");
   verb->add_flag("--keep-going", rw.keepGoing, "go on after a pager refused the password (the run ends at once otherwise)");
 }
 
@@ -271,6 +280,7 @@ std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const Production
 // the operator did its work (a run ends on an empty cable as a rule); one that
 // wrote none, or ended for any other reason, failed.
 int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
+  RefuseLinkOverlaps(args, {{"FILE", rw.file, FileRole::ImageIn}, {"--log", rw.log, FileRole::Output}});
   PagerImage image = LoadWholeImage(rw.file);
   std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);

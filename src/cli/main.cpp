@@ -1,10 +1,19 @@
 // zelpaq-cli: the pager programmer's command line.
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
+#include "ImageFiles.h"
 #include "Verbs.h"
 #include "Version.h"
 #include "assembly/PortName.h"
+#include "files/RegularFile.h"
 #include "image/ImageFile.h"
 #include "link/PortIo.h"
 #include "link/TracingPort.h"
@@ -25,7 +34,7 @@ Exit ExitFor(const std::exception_ptr& error) {
   } catch (const zelpaq::PortNameError& e) {
     return {kExitUsage, e.what()};
   } catch (const zelpaq::ImageFileError& e) {
-    return {kExitUsage, e.what()};
+    return {kExitUsage, FileErrorMessage(e)};
   } catch (const zelpaq::TraceFileError& e) {
     return {kExitUsage, "--trace: " + std::string(e.what())};
   } catch (const zelpaq::ProductionLogError& e) {
@@ -37,9 +46,37 @@ Exit ExitFor(const std::exception_ptr& error) {
   }
 }
 
+// Whether standard output is a pipe or socket whose reader has gone: what
+// is printed then is not wanted, and its loss is no failure of the work.
+bool ReaderGone(int error) {
+  if (error == EPIPE) return true;
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) return false;
+  pollfd out{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
+}
+
+// What a verb printed must have reached standard output (a full disk, a
+// closed file): otherwise the run failed, whatever it did besides.
+int FinishOutput(int code) {
+  // std::cout writes through stdout's buffer (synced with stdio), so
+  // flushing it is flushing stdout: the first failure tells the reason.
+  errno = 0;
+  std::cout.flush();
+  int error = errno;
+  if (std::fflush(stdout) != 0 && error == 0) error = errno;
+  if (!std::ferror(stdout) && std::cout.good()) return code;
+  if (ReaderGone(error)) return code;
+  std::fprintf(stderr, "zelpaq-cli: cannot write standard output%s%s\n", error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  return code == kExitOk ? kExitFailed : code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  zelpaq::OpenStandardStreams();
+  zelpaq::IgnoreFileSizeSignal();
   CLI::App app{"Programmer for POCSAG alphanumeric pagers: image files and pager read/write."};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("zelpaq-cli ") + zelpaq::kVersion);
@@ -49,16 +86,16 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return FinishOutput(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return FinishOutput(app.exit(e));
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kExitUsage;
   } catch (...) {
     const Exit exit = ExitFor(std::current_exception());
     if (!exit.message.empty()) std::cerr << "zelpaq-cli: " << exit.message << "\n";
-    return exit.code;
+    return FinishOutput(exit.code);
   }
-  return exitCode;
+  return FinishOutput(exitCode);
 }

@@ -9,8 +9,11 @@
 #include "CloseOnSignals.h"
 #include "CommandLine.h"
 #include "MainForm.h"
+#include "files/RegularFile.h"
 
 int main(int argc, char** argv) {
+  zelpaq::OpenStandardStreams();
+  zelpaq::IgnoreFileSizeSignal();
   // The arguments are checked before anything needs a display: a mistake is
   // reported the same with one or without.
   QCommandLineParser parser;

@@ -73,7 +73,7 @@ TEST(SetImageField, ShowsBackWhatWasSet) {
 
 TEST(SetImageField, RefusedValuesChangeNothing) {
   const std::pair<const char*, const char*> refused[] = {
-      {"id1", "2097152"}, {"lcd_level", "32"},        {"unread_alarm", "10"}, {"unread_alarm", "05"},
+      {"id1", "2097152"}, {"lcd_level", "32"},        {"unread_alarm", "10"}, {"unread_alarm", "010"},
       {"password", ""},   {"password", "12345"},     {"baud", "300"},        {"language", "Klingon"},
       {"rf_inverse", "yes"}, {"logo", "ABCDEFGHIJKLMNO"}, {"colour", "red"},
   };
@@ -81,6 +81,25 @@ TEST(SetImageField, RefusedValuesChangeNothing) {
     PagerImage image = NewImage();
     EXPECT_THROW(SetImageField(image, key, value), std::invalid_argument) << key << "=" << value;
     EXPECT_EQ(image, NewImage()) << key << "=" << value;
+  }
+}
+
+// Numbers are decimal and their leading zeros mean nothing; a password is
+// digits, kept as they are.
+TEST(SetImageField, LeadingZerosMeanNothing) {
+  const std::pair<const char*, const char*> cases[][2] = {
+      {{"unread_alarm", "05"}, {"unread_alarm", "5"}},
+      {{"sequential_time", "0009"}, {"sequential_time", "9"}},
+      {{"lcd_level", "00031"}, {"lcd_level", "31"}},
+      {{"id2", "000000000000000000000042"}, {"id2", "42"}},
+      {{"baud", "01200"}, {"baud", "1200"}},
+      {{"fun_c", "014"}, {"fun_c", "14"}},
+      {{"password", "0012"}, {"password", "0012"}},
+  };
+  for (const auto& [set, shown] : cases) {
+    PagerImage image = NewImage();
+    SetImageField(image, set.first, set.second);
+    EXPECT_EQ(PlainText(ShowImage(image)[shown.first]), shown.second) << set.first << "=" << set.second;
   }
 }
 

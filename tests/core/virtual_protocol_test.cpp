@@ -1,6 +1,8 @@
 // The virtual pager's side of the protocol, byte by byte, without the wire.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -229,6 +231,15 @@ TEST_F(MemoryFileTest, ExistingFileIsReadAndMustHold128Bytes) {
   EXPECT_EQ(LoadOrCreatePagerMemory(path("m.bin"), NewImage()), Ramp());
   std::ofstream(path("short.bin"), std::ios::binary) << "too short";
   EXPECT_THROW(LoadOrCreatePagerMemory(path("short.bin"), NewImage()), ImageFileError);
+}
+
+TEST_F(MemoryFileTest, OnlyARegularFileOf128BytesIsAMemory) {
+  ASSERT_EQ(::mkfifo(path("pipe.bin").c_str(), 0600), 0);
+  std::ofstream(path("long.bin"), std::ios::binary) << std::string(200, 'x');
+  for (const std::string& file : {path("pipe.bin"), std::string("/dev/zero"), path("long.bin")}) {
+    EXPECT_THROW(LoadOrCreatePagerMemory(file, NewImage()), ImageFileError) << file;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(path("pipe.bin"))) << "left as it was";
 }
 
 }  // namespace

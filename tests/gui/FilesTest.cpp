@@ -15,6 +15,8 @@
 #include <QTest>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
 #include "image/FieldTable.h"
@@ -352,19 +354,27 @@ void FilesTest::fileErrorsShowTheSystemsText_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("prefix");
   QTest::addColumn<QString>("name");
-  QTest::newRow("open a missing file") << "FileOpen" << "Open File " << "file.psg";
-  QTest::newRow("save into a missing folder") << "FileSave" << " Open File " << "file.psg";
+  QTest::addColumn<QString>("reason");
+  const QString missing = "No such file or directory";
+  QTest::newRow("open a missing file") << "FileOpen" << "Open File " << "missing/file.psg" << missing;
+  QTest::newRow("save into a missing folder") << "FileSave" << " Open File " << "missing/file.psg" << missing;
   // Shown as typed, not as a heading.
-  QTest::newRow("open a name with markup") << "FileOpen" << "Open File " << "<h1>big.psg";
-  QTest::newRow("save a name with markup") << "FileSave" << " Open File " << "<b>x</b>.psg";
+  QTest::newRow("open a name with markup") << "FileOpen" << "Open File " << "missing/<h1>big.psg" << missing;
+  QTest::newRow("save a name with markup") << "FileSave" << " Open File " << "missing/<b>x</b>.psg" << missing;
+  // A FIFO without a writer would hold the window (and the test) for good
+  // if it were opened to be read; it is refused at once.
+  QTest::newRow("open a FIFO") << "FileOpen" << "Open File " << "pipe.psg" << "a FIFO, not a regular file";
+  QTest::newRow("save over a FIFO") << "FileSave" << " Open File " << "pipe.psg" << "a FIFO, not a regular file";
 }
 
 void FilesTest::fileErrorsShowTheSystemsText() {
   QFETCH(QString, command);
   QFETCH(QString, prefix);
   QFETCH(QString, name);
+  QFETCH(QString, reason);
   auto form = OpenWindow();
-  const QString path = dir_->filePath("missing/" + name);
+  const QString path = dir_->filePath(name);
+  if (name == "pipe.psg") QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
   const zelpaq::PagerImage before = form->pagerImage();
 
   Answers answers;
@@ -373,7 +383,7 @@ void FilesTest::fileErrorsShowTheSystemsText() {
   Find<QAction>(form.get(), command)->trigger();
   SeenBoxes& boxes = answers.boxes;
   QCOMPARE(boxes.count, 1);
-  QVERIFY2(boxes.text.startsWith(prefix + path + " Error!"), qPrintable(boxes.text));
+  QCOMPARE(boxes.text, prefix + path + " Error! (" + reason + ")");
   QCOMPARE(boxes.icon, QMessageBox::Critical);
   QCOMPARE(boxes.format, Qt::PlainText);
   QCOMPARE(form->currentFileName(), QString());

@@ -1,5 +1,6 @@
 #include "image/EntryRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zelpaq {
@@ -24,13 +25,13 @@ std::string PadLeft(std::string text, std::size_t width, char fill) {
 }
 
 std::optional<long long> ParseDecimal(std::string_view text) {
-  // Fields hold at most seven digits; anything longer is not a value we take.
-  if (text.empty() || text.size() > 18) return std::nullopt;
+  if (text.empty() || FilterDigits(text).size() != text.size()) return std::nullopt;
+  // Leading zeros mean nothing, however many; more than 18 digits after them
+  // is no value any field takes (and would overflow).
+  const std::size_t first = std::min(text.find_first_not_of('0'), text.size());
+  if (text.size() - first > 18) return std::nullopt;
   long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
+  for (char c : text.substr(first)) value = value * 10 + (c - '0');
   return value;
 }
 

@@ -23,7 +23,8 @@ std::string FilterDigits(std::string_view text);
 
 std::string PadLeft(std::string text, std::size_t width, char fill = '0');
 
-// Decimal conversion of a field's text; empty or non-digit text gives nothing.
+// Decimal conversion of a field's text, leading zeros ignored; empty or
+// non-digit text gives nothing.
 std::optional<long long> ParseDecimal(std::string_view text);
 
 // Result of leaving a field: the text it then holds, or the message to show

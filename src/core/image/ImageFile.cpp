@@ -1,127 +1,204 @@
 #include "image/ImageFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "files/SameFile.h"
 
 namespace zelpaq {
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
-
-[[noreturn]] void FailOpen(const std::string& path, int error) {
-  throw ImageFileError("Open File " + path + " Error! (" + Reason(error) + ")");
+std::string WindowText(ImageFileError::Action action, const std::string& path, const std::string& reason) {
+  return std::string(action == ImageFileError::Action::Save ? " " : "") + "Open File " + path + " Error! (" +
+         reason + ")";
 }
 
-[[noreturn]] void FailSave(const std::string& path, int error) {
-  throw ImageFileError(" Open File " + path + " Error! (" + Reason(error) + ")");
-}
-
-// Closes a descriptor on every path out of a function.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and reports the error close() found (a late write error on NFS).
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
+// Writes all of `length` bytes at `offset`; returns how many were written
+// (fewer than `length` when errno says why).
+std::size_t WriteAllAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t written = ::pwrite(fd, data + done, length - done, offset + static_cast<off_t>(done));
     if (written < 0) {
       if (errno == EINTR) continue;
-      return false;
+      break;
     }
-    data += written;
-    length -= static_cast<std::size_t>(written);
+    if (written == 0) {
+      errno = EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(written);
   }
-  return true;
+  return done;
 }
 
-// A name beside the target, so the rename stays on one file system.
-std::filesystem::path TempNameFor(const std::filesystem::path& target) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path temp = target;
-  temp.replace_filename("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++));
-  return temp;
+// A short name that cannot be guessed: others who may write in the folder
+// must not be able to take it first and so block the save, and its length
+// does not depend on the target's (a legal 250-character name still saves).
+std::string TemporaryName() {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<unsigned char, 10> random{};
+  std::size_t got = 0;
+  while (got < random.size()) {
+    const ssize_t n = ::getrandom(random.data() + got, random.size() - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  std::string name = ".zelpaq-";
+  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  return name;
 }
 
 }  // namespace
 
-std::uintmax_t LoadImageFile(const std::string& path, PagerImage& image) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) FailOpen(path, errno);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) FailOpen(path, errno);
-  if (S_ISDIR(info.st_mode)) FailOpen(path, EISDIR);
+ImageFileError::ImageFileError(Action action, std::string path, std::string reason)
+    : std::runtime_error(WindowText(action, path, reason)),
+      action_(action),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
 
-  PagerImage read = image;
+ImageFileError::ImageFileError(Action action, std::string path, std::string reason, const std::string& text)
+    : std::runtime_error(text), action_(action), path_(std::move(path)), reason_(std::move(reason)) {}
+
+std::uintmax_t LoadImageFile(const std::string& path, PagerImage& image) {
+  using Action = ImageFileError::Action;
+  UniqueFd fd;
+  try {
+    fd = OpenRegularForReading(path);
+  } catch (const FileError& e) {
+    throw ImageFileError(Action::Open, path, e.reason());
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw ImageFileError(Action::Open, path, std::strerror(errno));
+
+  // One byte past the record tells a longer file from a whole one, whatever
+  // its size says.
+  std::array<std::uint8_t, kImageSize + 1> buffer{};
   std::size_t total = 0;
-  while (total < kImageSize) {
-    const ssize_t got = ::read(fd.get(), read.data() + total, kImageSize - total);
+  while (total < buffer.size()) {
+    const ssize_t got = ::read(fd.get(), buffer.data() + total, buffer.size() - total);
     if (got < 0) {
       if (errno == EINTR) continue;
-      FailOpen(path, errno);
+      throw ImageFileError(Action::Open, path, std::strerror(errno));
     }
     if (got == 0) break;
     total += static_cast<std::size_t>(got);
   }
-  image = read;
-  // A pipe or device has no size; what was read is all we know of it.
-  return S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : total;
+  std::copy_n(buffer.begin(), std::min(total, kImageSize), image.begin());
+  return std::max<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), total);
 }
 
-void SaveImageFile(const std::string& path, const PagerImage& image) {
-  std::error_code ec;
-  std::filesystem::path target(path);
-  // Saving over a link replaces the file it points at, not the link.
-  if (std::filesystem::is_symlink(target, ec)) {
-    target = std::filesystem::weakly_canonical(target, ec);
-    if (ec) FailSave(path, ec.value());
+ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
+  try {
+    // Saving over a link replaces the file it points at, not the link.
+    target_ = FollowLinks(path_);
+  } catch (const FileError& e) {
+    fail(e.error());
   }
-  // Only a regular file is replaced: a device or pipe named as the target must
-  // never be swapped for a file.
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) FailSave(path, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
-  const std::filesystem::path temp = TempNameFor(target);
+  struct stat info {};
+  const bool exists = ::lstat(target_.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) fail(errno);
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or FIFO must never be swapped for a file.
+    throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(info.st_mode));
+  }
 
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) FailSave(path, errno);
-  int error = 0;
-  if (exists) (void)::fchmod(fd.get(), existing.st_mode & 07777);
-  if (!WriteAll(fd.get(), image.data(), image.size())) error = errno;
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  const int closeError = fd.close();
+  // Opening the target for writing (without emptying it) asks the system
+  // what the shell's `>` would: a read-only file is refused with its reason.
+  UniqueFd target;
+  if (exists) {
+    target = UniqueFd(::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target || ::fstat(target.get(), &info) != 0) fail(errno);
+    if (!S_ISREG(info.st_mode)) throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(info.st_mode));
+  }
+
+  // A new file would split the target's hard links, or belong to someone
+  // other than its owner: such a target is written in place. The content is
+  // 128 bytes written with one call, so it is replaced whole unless the
+  // disk fails part-way (the error then says the file may be damaged).
+  const bool root = ::geteuid() == 0;
+  inPlace_ = exists && (info.st_nlink > 1 || (!root && info.st_uid != ::geteuid()));
+
+  if (!inPlace_) {
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    // The target's own mode from the start (the umask can only narrow it):
+    // a private image is never readable by others, not even for a moment.
+    const mode_t mode = exists ? (info.st_mode & 0777) : 0666;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 32 && error == EEXIST; ++attempt) {
+      temp_ = folder / TemporaryName();
+      fd_ = UniqueFd(::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+      error = fd_ ? 0 : errno;
+    }
+    if (error != 0) {
+      temp_.clear();
+      // A file the user may write in a folder the user may not: in place.
+      if (!exists || (error != EACCES && error != EPERM && error != EROFS)) fail(error);
+      inPlace_ = true;
+    } else if (exists) {
+      struct stat made {};
+      bool kept = ::fstat(fd_.get(), &made) == 0;
+      if (kept && (made.st_uid != info.st_uid || made.st_gid != info.st_gid)) {
+        kept = ::fchown(fd_.get(), info.st_uid, info.st_gid) == 0;
+      }
+      // After the owner, since a change of owner clears set-ID bits.
+      if (kept && (made.st_mode & 07777) != (info.st_mode & 07777)) kept = ::fchmod(fd_.get(), info.st_mode & 07777) == 0;
+      if (!kept) {
+        // Not the user's to give: a group the user is not in.
+        discard();
+        inPlace_ = true;
+      }
+    }
+  }
+  if (inPlace_) fd_ = std::move(target);
+}
+
+ImageFileSave::~ImageFileSave() {
+  if (!done_) discard();
+}
+
+void ImageFileSave::discard() {
+  fd_.reset();
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void ImageFileSave::fail(int error, const std::string& note) {
+  discard();
+  done_ = true;
+  throw ImageFileError(ImageFileError::Action::Save, path_, std::strerror(error) + note);
+}
+
+void ImageFileSave::commit(const PagerImage& image) {
+  if (done_) fail(EBADF);
+  const std::size_t written = WriteAllAt(fd_.get(), image.data(), image.size(), 0);
+  int error = written == image.size() ? 0 : errno;
+  if (error == 0 && inPlace_ && ::ftruncate(fd_.get(), static_cast<off_t>(image.size())) != 0) error = errno;
+  if (error == 0 && ::fsync(fd_.get()) != 0) error = errno;
+  const int closeError = fd_.close();
   if (error == 0) error = closeError;
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    FailSave(path, error);
-  }
+  if (error == 0 && !inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) fail(error, inPlace_ && written > 0 ? " (written in place: the file may be damaged)" : "");
+  done_ = true;
+  if (inPlace_) return;
+  temp_.clear();
   // Make the rename itself durable; a failure here loses nothing already saved.
-  Fd dir(::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) (void)::fsync(dir.get());
+  const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir) (void)::fsync(dir.get());
 }
+
+void SaveImageFile(const std::string& path, const PagerImage& image) { ImageFileSave(path).commit(image); }
 
 }  // namespace zelpaq

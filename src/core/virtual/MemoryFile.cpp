@@ -1,23 +1,27 @@
 #include "virtual/MemoryFile.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "image/ImageFile.h"
 
 namespace zelpaq {
 
 PagerImage LoadOrCreatePagerMemory(const std::string& path, const PagerImage& fresh) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec) && !ec) {
+  // stat() follows links, so a link to a file still to be made creates it.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
     SaveImageFile(path, fresh);
     return fresh;
   }
   PagerImage memory = fresh;
   const std::uintmax_t size = LoadImageFile(path, memory);
   if (size != kImageSize) {
-    throw ImageFileError("pager memory file " + path + " holds " + std::to_string(size) +
-                         " bytes, not " + std::to_string(kImageSize));
+    const std::string reason = "holds " + std::string(size > kImageSize ? "more than " : "") +
+                               std::to_string(size > kImageSize ? kImageSize : size) + " bytes, not " +
+                               std::to_string(kImageSize);
+    throw ImageFileError(ImageFileError::Action::Open, path, reason, "pager memory file " + path + " " + reason);
   }
   return memory;
 }

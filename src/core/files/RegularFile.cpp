@@ -1,0 +1,112 @@
+#include "files/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace zelpaq {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int UniqueFd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void UniqueFd::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int UniqueFd::close() {
+  if (fd_ < 0) return 0;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  return result == 0 ? 0 : errno;
+}
+
+FileError::FileError(std::string path, int error)
+    : std::runtime_error(path + ": " + std::strerror(error)), path_(std::move(path)), reason_(std::strerror(error)),
+      error_(error) {}
+
+FileError::FileError(std::string path, std::string reason)
+    : std::runtime_error(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
+
+std::string NotRegularReason(mode_t mode) {
+  const char* what = "not a regular file";
+  if (S_ISDIR(mode)) return "a folder, not a file";
+  if (S_ISFIFO(mode)) what = "a FIFO";
+  if (S_ISCHR(mode)) what = "a character device";
+  if (S_ISBLK(mode)) what = "a block device";
+  if (S_ISSOCK(mode)) what = "a socket";
+  return std::string(what) + (S_ISREG(mode) ? "" : ", not a regular file");
+}
+
+namespace {
+
+// Regular files ignore O_NONBLOCK; it is only there so that opening a FIFO or
+// a device cannot wait. Cleared once the file is known to be regular.
+void RequireRegular(const UniqueFd& fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw FileError(path, errno);
+  if (!S_ISREG(info.st_mode)) throw FileError(path, NotRegularReason(info.st_mode));
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+UniqueFd OpenRegularForReading(const std::string& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd) throw FileError(path, errno);
+  RequireRegular(fd, path);
+  return fd;
+}
+
+UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& options) {
+  // Opening a device for writing can act on it (a serial line, a tape), so
+  // what is there is looked at before it is opened; the check after the
+  // open catches a file swapped in between.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    throw FileError(path, NotRegularReason(existing.st_mode));
+  }
+  const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.append ? O_APPEND : 0);
+  UniqueFd fd(::open(path.c_str(), flags, options.mode));
+  if (!fd) {
+    const int error = errno;
+    // A FIFO made in between, without a reader: refused as one.
+    if (error == ENXIO && ::stat(path.c_str(), &existing) == 0) throw FileError(path, NotRegularReason(existing.st_mode));
+    throw FileError(path, error);
+  }
+  RequireRegular(fd, path);
+  if (options.truncate && ::ftruncate(fd.get(), 0) != 0) throw FileError(path, errno);
+  return fd;
+}
+
+void OpenStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one.
+    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+}  // namespace zelpaq
