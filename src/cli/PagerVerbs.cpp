@@ -345,8 +345,10 @@ void AddPorts(CLI::App& app, int& exitCode) {
     for (const ParportInfo& p : ports) {
       char base[16] = "?";
       if (p.base >= 0) std::snprintf(base, sizeof base, "0x%03X", static_cast<unsigned>(p.base));
-      std::printf("%-14s base %-6s %-5s %s%s\n", p.device.c_str(), base, p.lpt.empty() ? "-" : p.lpt.c_str(),
-                  p.usable ? "usable" : "not usable: ", p.usable ? "" : p.problem.c_str());
+      // A port another driver holds says so first ("held by lp: ...").
+      const char* state = p.usable ? "usable" : p.holders.empty() ? "not usable: " : "";
+      std::printf("%-14s base %-6s %-5s %s%s\n", p.device.c_str(), base, p.lpt.empty() ? "-" : p.lpt.c_str(), state,
+                  p.usable ? "" : p.problem.c_str());
     }
     exitCode = kExitOk;
   });
