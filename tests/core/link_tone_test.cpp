@@ -216,6 +216,13 @@ TEST(DeviceTone, ADeviceThatNeverOpensHoldsUpNoOperation) {
     return false;
   };
   std::unique_ptr<Tone> stuck = ToneOn(record, FakePcm::Opening::NeverReturns);
+  // The first beep sends the device into its opening, which never returns.
+  auto first = std::async(std::launch::async, [&] {
+    stuck->start(1000);
+    record->waitUntil([&] { return record->opens == 1; });
+    stuck->stop();
+  });
+  ASSERT_TRUE(inTime(first)) << "stopping the beep was held up";
   SilentTone silent;
   for (const Scenario scenario : {Scenario::Read, Scenario::FailedWrite, Scenario::CancelledWrite}) {
     SCOPED_TRACE(static_cast<int>(scenario));
