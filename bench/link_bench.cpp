@@ -55,10 +55,13 @@ class LatenessClock final : public Clock {
   Clock& inner_;
 };
 
-// Alternates: a byte from the PC, then one to the PC.
+// Alternates: a byte from the PC, then one to the PC. The strict pager holds
+// each byte to `units` per phase, the k being measured.
 class EchoProtocol final : public PagerProtocol {
  public:
   void powerUp() override { next_ = true; }
+  int phaseUnits() override { return units; }
+  int units = 0;
   bool expectsByteFromPc() override { return next_; }
   void byteFromPc(std::uint8_t value) override {
     last_ = value;
@@ -137,6 +140,7 @@ void RunBlock(Bench& b, Stats& s, int k, int count) {
   b.clock.lateUs.clear();
   b.clock.recording = true;
   const double nominal = static_cast<double>((k * UnitsToNanos(1)).count());
+  b.protocol.units = k;
   for (int i = 0; i < count; ++i) {
     const std::uint8_t value = static_cast<std::uint8_t>((s.transfers + i) * 37);
     b.edges.edges.clear();

@@ -19,7 +19,9 @@
 #include "image/EntryRules.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
+#include "link/Hex.h"
 #include "link/PpdevPort.h"
+#include "ops/CoolDown.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
@@ -57,7 +59,23 @@ struct Session {
   std::unique_ptr<ConsoleHost> host;
   std::unique_ptr<PagerOperations> ops;
   bool traceReported = false;
+  // The pager's rest between operations on this port, kept across runs;
+  // none for the virtual pager, which has no power to spare.
+  std::unique_ptr<CoolDownLog> rests;
+  std::string restKey;
 };
+
+// Which port the rest belongs to: its base address, so that lpt1, raw:0x378
+// and the /dev/parportN the kernel lists at 0x378 share one; "" for the
+// virtual pager.
+std::string RestKey(const std::string& port) {
+  const PortName name = ParsePortName(port);
+  if (name.kind->virtualClock) return "";
+  if (name.device.empty()) return Hex(name.base);
+  for (const ParportInfo& p : ListParports())
+    if (p.device == name.device && p.base >= 0) return Hex(p.base);
+  return std::filesystem::path(name.device).filename().string();
+}
 
 // The password given, or the one the environment sets, or the default. A
 // setting that is not one to four digits is refused, never replaced.
@@ -89,6 +107,10 @@ Session Open(const LinkArgs& args, bool statusLine = false) {
   session.host = statusLine ? std::make_unique<ConsoleHost>(stdout, true)
                             : std::make_unique<ConsoleHost>(stderr, ::isatty(STDERR_FILENO) != 0);
   session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
+  session.restKey = RestKey(args.port);
+  if (!session.restKey.empty()) {
+    session.rests = std::make_unique<CoolDownLog>(CoolDownLog::DefaultFolder(), &CoolDownLog::BootTime);
+  }
   return session;
 }
 
@@ -98,6 +120,20 @@ void RefuseLinkOverlaps(const LinkArgs& args, std::vector<FileUse> uses) {
   uses.push_back({"--trace", args.trace, FileRole::Output});
   uses.push_back({"--port memory=", ParsePortName(args.port).virtualOptions.memoryPath, FileRole::Updated});
   RefuseOverlaps(uses);
+}
+
+// Before an operation: what remains of the last one's rest on this port, as
+// the window waits it out after each Read and Write. A Ctrl+C ends the wait,
+// and the operation then stops at once.
+void RestBefore(Session& session) {
+  if (!session.rests || session.rests->remaining(session.restKey) <= Nanos(0)) return;
+  session.host->ShowStatus("Letting the pager rest after the last operation on this port...");
+  WaitOutCoolDown(session.link->lport(), *session.rests, session.restKey);
+}
+
+// After it, failed or not: the rest starts.
+void RestAfter(Session& session, const CoolDown& coolDown) {
+  if (session.rests) session.rests->rest(session.restKey, coolDown.length());
 }
 
 // A trace that could not be written is said once, on stderr; the pager work's
@@ -148,7 +184,10 @@ void AddRead(CLI::App& app, int& exitCode) {
     const std::unique_ptr<ImageFileSave> save = PrepareSave(*out);
     Session session = Open(*args);
     const auto record = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
-      return session.ops->ReadRecord(session.link->base(), session.password.data(), base);
+      RestBefore(session);
+      auto read = session.ops->ReadRecord(session.link->base(), session.password.data(), base);
+      RestAfter(session, kReadCoolDown);
+      return read;
     });
     const bool saved = record && SaveReadRecord(*save, record->image);
     if (saved) {
@@ -172,7 +211,10 @@ void AddWrite(CLI::App& app, int& exitCode) {
     const PagerImage image = LoadWholeImage(*file);
     Session session = Open(*args);
     const bool ok = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
-      return session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
+      RestBefore(session);
+      const bool written = session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
+      RestAfter(session, kWriteCoolDown);
+      return written;
     });
     if (ok) {
       std::printf("%s written: %s-layout pager, ID1 %07u\n", file->c_str(),
@@ -304,22 +346,26 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   std::string logError;
   const ProductionResult result =
       OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
+        RestBefore(session);
+        ProductionResult done;
         try {
-          return RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
+          done = RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
                                interrupts.stopRequested(), std::ref(printer));
         } catch (const ProductionLogError& e) {
           // The pass is over and the pager off; the run must not go on with
           // pagers the log does not show.
           logError = e.what();
-          ProductionResult cut;
           if (printer.last()) {
-            cut.written = printer.last()->written;
-            cut.failed = printer.last()->failed;
-            cut.nextId = printer.last()->nextId;
-            cut.elapsed = printer.last()->elapsed;
+            done.written = printer.last()->written;
+            done.failed = printer.last()->failed;
+            done.nextId = printer.last()->nextId;
+            done.elapsed = printer.last()->elapsed;
           }
-          return cut;
         }
+        // Its last pass may have ended without the pause after it; the next
+        // operation gives the pager a write's rest to be safe.
+        RestAfter(session, kWriteCoolDown);
+        return done;
       });
   std::printf("%s\n", printer.Counts(result.written, result.failed, result.nextId, result.elapsed).c_str());
   if (log) std::printf("production log: %s\n", log->path().c_str());
@@ -355,8 +401,10 @@ void AddPorts(CLI::App& app, int& exitCode) {
     for (const ParportInfo& p : ports) {
       char base[16] = "?";
       if (p.base >= 0) std::snprintf(base, sizeof base, "0x%03X", static_cast<unsigned>(p.base));
-      std::printf("%-14s base %-6s %-5s %s%s\n", p.device.c_str(), base, p.lpt.empty() ? "-" : p.lpt.c_str(),
-                  p.usable ? "usable" : "not usable: ", p.usable ? "" : p.problem.c_str());
+      // A port another driver holds says so first ("held by lp: ...").
+      const char* state = p.usable ? "usable" : p.holders.empty() ? "not usable: " : "";
+      std::printf("%-14s base %-6s %-5s %s%s\n", p.device.c_str(), base, p.lpt.empty() ? "-" : p.lpt.c_str(), state,
+                  p.usable ? "" : p.problem.c_str());
     }
     exitCode = kExitOk;
   });

@@ -59,12 +59,14 @@ write|absent|Pager Power ON Fail !
 read|swap-checksum|Data Checksum Error !
 write|swap-checksum|Data Checksum Error !
 write|bad-store=5|Write Data To Pager Error !
+write|flip=132|Data Checksum Error !
 write|drop-after=10|Write Data To Pager Error !
 read|drop-after=3|Send Command To Pager Error !
 write|drop-after=200|Read Data For Pager Error !
 EOF
 [ -e r.psg ] && fail "a failed read must write no file" || pass
 check ignore-closing 0 "$cli" write a.psg --fast --port virtual:ignore-closing
+check timing-lenient 0 "$cli" write a.psg --fast --port virtual:timing=lenient
 check password-option 0 "$cli" write a.psg --fast --port virtual:password=1234 --password 1234
 check password-variable 0 env ZELPAQ_PROG_PASSWORD=1234 "$cli" write a.psg --fast --port virtual:password=1234
 check password-option-wins 0 env ZELPAQ_PROG_PASSWORD=1111 "$cli" write a.psg --fast --port virtual:password=1234 --password 1234

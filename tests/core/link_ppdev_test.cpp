@@ -36,6 +36,14 @@ class PpdevTree : public test::TempDirTest {
     if (node) std::ofstream(roots_.dev / ("parport" + std::to_string(number)));
   }
   std::string dev(int number) const { return (roots_.dev / ("parport" + std::to_string(number))).string(); }
+  // A device the kernel registered on the port, as its devices/ folder shows
+  // it beside the "active" file.
+  void addHolder(int number, const std::string& name) {
+    const fs::path devices = roots_.proc / ("parport" + std::to_string(number)) / "devices";
+    fs::create_directories(devices / name);
+    std::ofstream(devices / name / "timeslice") << "200\n";
+    std::ofstream(devices / "active") << "none\n";
+  }
 
   fs::path root_;
   PpdevRoots roots_;
@@ -98,6 +106,47 @@ TEST_F(PpdevTree, ListsEachPortWithItsLptNameAndWhetherItCanBeOpened) {
   EXPECT_EQ(ports[2].device, dev(10));
   EXPECT_EQ(ports[2].lpt, "lpt1");
   EXPECT_TRUE(ports[2].usable);
+}
+
+// With another driver registered on the port an exclusive claim fails with
+// ENXIO; the port is said to be held by that driver, with the way to free it,
+// in the listing and in the claim's error alike.
+TEST_F(PpdevTree, APortAnotherDriverHoldsIsNotUsableAndSaysWhoHoldsIt) {
+  addPort(0, "888\n", true);
+  addPort(1, "632\n", true);
+  addPort(2, "956\n", true);
+  addHolder(0, "lp");
+  addHolder(2, "ppdev0");
+  std::ofstream(roots_.proc / "parport1" / "devices" / "active") << "none\n";  // no folder: nobody registered
+  EXPECT_EQ(PortHolders(dev(0), roots_), std::vector<std::string>{"lp"});
+  EXPECT_TRUE(PortHolders(dev(1), roots_).empty());
+  EXPECT_TRUE(PortHolders(dev(7), roots_).empty()) << "a port the kernel does not list";
+
+  const std::vector<ParportInfo> ports = ListParports(roots_);
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_FALSE(ports[0].usable);
+  EXPECT_EQ(ports[0].problem.rfind("held by lp: ", 0), 0u) << ports[0].problem;
+  EXPECT_TRUE(ports[1].usable);
+  EXPECT_FALSE(ports[2].usable);
+  EXPECT_NE(ports[2].problem.find("another program"), std::string::npos) << ports[2].problem;
+
+  struct Case {
+    int err;
+    std::vector<std::string> holders;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {ENXIO, PortHolders(dev(0), roots_),
+       {dev(0) + " is held by lp", "sudo modprobe -r lp", "\"blacklist lp\"", "/etc/modprobe.d/", "/etc/modules"}},
+      {EBUSY, {"lp"}, {"is held by lp", "sudo modprobe -r lp"}},
+      {ENXIO, {"ppa"}, {"held by ppa", "sudo modprobe -r ppa", "\"blacklist ppa\""}},
+      {ENXIO, {"lp", "ppdev1"}, {"held by lp, ppdev1", "sudo modprobe -r lp", "another program"}},
+      {ENXIO, {}, {"no such port", "modprobe ppdev"}},  // nothing registered: the port itself is missing
+  };
+  for (const Case& c : cases) {
+    const std::string text = PpdevErrorMessage(dev(0), "PPCLAIM", c.err, "lp", c.holders);
+    for (const std::string& part : c.parts) EXPECT_NE(text.find(part), std::string::npos) << text;
+  }
 }
 
 TEST_F(PpdevTree, ClaimFailsAtOnceWithTheDeviceAndTheReason) {

@@ -49,8 +49,10 @@ class ScriptedProtocol : public PagerProtocol {
     sent.push_back(value);
     return value;
   }
+  int phaseUnits() override { return units; }
 
   std::deque<Step> script;
+  int units = 0;  // the clock phase it holds the PC to; 0: none
   std::vector<std::uint8_t> received;
   std::vector<std::uint8_t> sent;
   int powerUps = 0;
@@ -230,5 +232,17 @@ struct Rig {
 };
 
 inline Nanos Units(std::int64_t n) { return UnitsToNanos(n); }
+
+// The three timings of the byte transfer, by their wait-point multiplier k.
+struct Variant {
+  int k;
+  int (LPort::*send)(int port, int value, int timeout, int d);
+  int (LPort::*receive)(int port, int timeout, int d);
+};
+inline const Variant kVariants[] = {
+    {1, &LPort::TxData, &LPort::RxData},
+    {2, &LPort::TxData2, &LPort::RxData2},
+    {3, &LPort::TxData3, &LPort::RxData3},
+};
 
 }  // namespace zelpaq::test

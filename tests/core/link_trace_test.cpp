@@ -96,6 +96,11 @@ TEST_F(TraceTest, RecordsTheSixWiresOfAPowerUpAndAByte) {
                                                    "$upscope $end", "$enddefinitions $end"};
   for (const std::string& line : expectedHeader)
     EXPECT_NE(std::find(vcd.header.begin(), vcd.header.end(), line), vcd.header.end()) << line;
+  // A reader is told the inputs are what the PC read, when it read them.
+  const auto note = std::find_if(vcd.header.begin(), vcd.header.end(),
+                                 [](const std::string& line) { return line.rfind("$comment", 0) == 0; });
+  ASSERT_NE(note, vcd.header.end());
+  EXPECT_NE(note->find("sdata and sclk are the line levels as the PC read them"), std::string::npos) << *note;
   std::vector<std::string> wires;
   for (const auto& [id, name] : vcd.names) wires.push_back(name);
   std::sort(wires.begin(), wires.end());

@@ -9,22 +9,10 @@ namespace zelpaq {
 namespace {
 
 using test::kBase;
+using test::kVariants;
 using test::Rig;
 using test::Units;
-
-using Send = int (LPort::*)(int, int, int, int);
-using Receive = int (LPort::*)(int, int, int);
-
-struct Variant {
-  int k;
-  Send send;
-  Receive receive;
-};
-const Variant kVariants[] = {
-    {1, &LPort::TxData, &LPort::RxData},
-    {2, &LPort::TxData2, &LPort::RxData2},
-    {3, &LPort::TxData3, &LPort::RxData3},
-};
+using test::Variant;
 
 // Time of the status read that found Sclk released: the answered request.
 Nanos AnswerTime(const std::vector<test::Access>& log) {

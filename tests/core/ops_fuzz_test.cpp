@@ -25,6 +25,7 @@ class HostileProtocol final : public PagerProtocol {
     return roll() ? static_cast<std::uint8_t>(value ^ (1u << (rng_() % 8))) : value;
   }
   bool answersRequest() override { return !roll() && honest_.answersRequest(); }
+  int phaseUnits() override { return honest_.phaseUnits(); }
 
  private:
   bool roll() { return std::uniform_real_distribution<double>(0, 1)(rng_) < mischief_; }

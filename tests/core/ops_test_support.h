@@ -93,6 +93,7 @@ class RecordingProtocol final : public PagerProtocol {
     return value;
   }
   bool answersRequest() override { return inner_.answersRequest(); }
+  int phaseUnits() override { return inner_.phaseUnits(); }
 
   std::vector<std::uint8_t> fromPc;
   std::vector<std::uint8_t> toPc;
@@ -102,7 +103,7 @@ class RecordingProtocol final : public PagerProtocol {
 };
 
 // Counts claims and releases; can refuse the claim like a missing device.
-// `onOut` sees each register write once it has happened.
+// `onOut` sees each register write once it has happened, `onIn` each read.
 class CountingPort final : public PortIo {
  public:
   explicit CountingPort(VirtualPort& inner) : inner_(inner) {}
@@ -115,7 +116,11 @@ class CountingPort final : public PortIo {
     ++releases;
     held = false;
   }
-  std::uint8_t in(int address) override { return inner_.in(address); }
+  std::uint8_t in(int address) override {
+    const std::uint8_t value = inner_.in(address);
+    if (onIn) onIn(address, value);
+    return value;
+  }
   void out(int address, std::uint8_t value) override {
     inner_.out(address, value);
     if (onOut) onOut(address, value);
@@ -123,6 +128,7 @@ class CountingPort final : public PortIo {
   std::string name() const override { return inner_.name(); }
 
   std::function<void(int address, std::uint8_t value)> onOut;
+  std::function<void(int address, std::uint8_t value)> onIn;
   bool refuse = false;
   bool held = false;
   int claims = 0;

@@ -132,6 +132,43 @@ TEST(ProgrammingProtocol, BlockWithAWrongChecksumIsNeverStored) {
   EXPECT_EQ(pager.memory(), NewImage());
 }
 
+// The read-back echoes the block as it came, checksum included, so that the
+// PC's own checks see what the wire did to it.
+TEST(ProgrammingProtocol, ReadBackIsTheBlockAsReceivedChecksumAndAll) {
+  for (const std::size_t spoilt : {std::size_t{5}, kImageSize, kImageSize + 1}) {
+    ProgrammingProtocol pager(NewImage());
+    Pc pc(pager);
+    Bytes block = Block(Ramp());
+    block[spoilt] ^= 0x40;
+    EXPECT_EQ(pc.writeAndReadBack(block), block) << spoilt;
+    ASSERT_TRUE(pc.send({0x3C, 0xC3}));
+    EXPECT_EQ(pager.memory(), NewImage()) << spoilt;
+  }
+}
+
+// The clock phase the pager expects: unknown until the session's first
+// command names the operation (a write's read command does not make it a
+// read), three units for a read, two for a write, three for a closing byte.
+TEST(ProgrammingProtocol, PhaseFollowsTheFirstCommandAndTheClosingByte) {
+  ProgrammingProtocol pager(NewImage());
+  {
+    Pc pc(pager);
+    ASSERT_TRUE(pc.login());
+    EXPECT_EQ(pager.phaseUnits(), 0);
+    ASSERT_TRUE(pc.send({0xA5}));
+    EXPECT_EQ(pager.phaseUnits(), 3);
+    ASSERT_TRUE(pc.receive(130));
+    EXPECT_EQ(pager.phaseUnits(), 3) << "the closing byte";
+    pager.powerDown();
+  }
+  Pc pc(pager);
+  EXPECT_EQ(pager.phaseUnits(), 0) << "a new session";
+  ASSERT_TRUE(pc.writeAndReadBack(Block(Ramp())));
+  EXPECT_EQ(pager.phaseUnits(), 2);
+  ASSERT_TRUE(pc.send({0x3C}));
+  EXPECT_EQ(pager.phaseUnits(), 3) << "the closing byte";
+}
+
 TEST(ProgrammingProtocol, BadStoreReadsBackOneByteWrongWithAMatchingChecksum) {
   ProtocolConfig config;
   config.badStore = 9;
@@ -170,10 +207,14 @@ TEST(ProgrammingProtocol, IgnoreClosingRefusesOnlyTheClosingByte) {
 TEST(VirtualOptions, ParsesEveryOption) {
   const VirtualOptions o = ParseVirtualOptions(
       "memory=/tmp/p.bin,layout=legacy,password=1234,absent,drop-after=17,swap-checksum,bad-store=127,"
-      "ignore-closing");
+      "ignore-closing,flip=133,timing=lenient");
   EXPECT_EQ(o.memoryPath, "/tmp/p.bin");
   EXPECT_EQ(o.layout, Layout::Legacy);
   EXPECT_TRUE(o.wire.absent);
+  EXPECT_EQ(o.wire.flipByte, 133);
+  EXPECT_FALSE(o.strict);
+  EXPECT_TRUE(ParseVirtualOptions("").strict);
+  EXPECT_TRUE(ParseVirtualOptions("timing=strict").strict);
   const ProtocolConfig& c = o.protocol;
   EXPECT_EQ(c.answer, 0x41);
   EXPECT_EQ(c.password, (PasswordBcd{0x34, 0x12}));
@@ -198,7 +239,8 @@ TEST(VirtualOptions, AnswerFollowsLayoutUnlessGiven) {
 TEST(VirtualOptions, RefusesWhatItDoesNotKnowNamingTheOption) {
   for (const char* text : {"colour=red", "layout=sideways", "layout", "answer=0x100", "answer=0xZZ",
                            "drop-after=-1", "drop-after=x", "bad-store=128", "absent=1", "password=12345",
-                           "password=12a4", "memory=", "swap-checksum,,absent"}) {
+                           "password=12a4", "memory=", "swap-checksum,,absent", "timing=fast", "timing", "flip=-1",
+                           "flip"}) {
     try {
       ParseVirtualOptions(text);
       ADD_FAILURE() << "accepted " << text;

@@ -11,6 +11,7 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using test::kBase;
+using test::kVariants;
 using test::Rig;
 using test::ScriptedProtocol;
 using test::Units;
@@ -163,6 +164,225 @@ TEST(WireStrictness, ReceiveWithPhasesTooShortForThePagerReadsAWrongByte) {
   }
   EXPECT_NE(byte, 0x5A);
   EXPECT_GE(rig.pager.violations(), 8);
+}
+
+// Once the protocol names a byte's clock phase, the strict pager holds the PC
+// to it: a byte clocked with shorter wait points is garbled and counted, one
+// clocked as long or longer is not. The lenient pager takes all of them.
+TEST(WireStrictPhases, AByteClockedFasterThanItsPhaseIsGarbled) {
+  for (const bool strict : {true, false}) {
+    for (const int units : {2, 3}) {
+      for (const test::Variant& v : kVariants) {
+        for (const bool sending : {true, false}) {
+          WireTiming timing;
+          timing.strict = strict;
+          Rig rig(timing);
+          rig.protocol.units = units;
+          rig.ready();
+          SCOPED_TRACE(std::string(strict ? "strict" : "lenient") + ", phase " + std::to_string(units) +
+                       ", k=" + std::to_string(v.k) + (sending ? " send" : " receive"));
+          int received = -1;
+          if (sending) {
+            rig.protocol.expectFromPc();
+            ASSERT_EQ((rig.lport.*v.send)(kBase, 0x5A, 100, 1), 0);
+            rig.lport.Delay(10);  // past the byte's closing stretch, where the pager takes it
+            rig.lport.InPort(kBase + 1);
+            ASSERT_EQ(rig.protocol.received.size(), 1u);
+            received = rig.protocol.received.front();
+          } else {
+            rig.protocol.sendToPc(0x5A);
+            received = (rig.lport.*v.receive)(kBase, 100, 1);
+          }
+          const bool tooFast = strict && v.k < units;
+          EXPECT_EQ(received == 0x5A, !tooFast) << std::hex << received;
+          EXPECT_EQ(rig.pager.violations() > 0, tooFast);
+        }
+      }
+    }
+  }
+}
+
+// Clocks a byte's bits by hand as the link's transfers do, with Sclk phases of
+// `phase`; the closing stretch is left to the caller.
+void SendBits(Rig& rig, std::uint8_t value, Nanos phase) {
+  LPort& l = rig.lport;
+  for (int bit = 7; bit >= 0; --bit) {
+    rig.clock.advance(phase);
+    l.PortAND(kBase, 0xDF);
+    ((value >> bit) & 1) != 0 ? l.PortOR(kBase, 0x10) : l.PortAND(kBase, 0xEF);
+    rig.clock.advance(phase);
+    l.PortOR(kBase, 0x20);
+  }
+}
+
+// Ends one phase after the last rising edge, as the last bit's high phase.
+int ReceiveBits(Rig& rig, Nanos phase) {
+  LPort& l = rig.lport;
+  l.PortOR(kBase, 0x10);
+  int byte = 0;
+  for (int i = 0; i < 8; ++i) {
+    l.PortAND(kBase, 0xDF);
+    rig.clock.advance(phase);
+    l.PortOR(kBase, 0x20);
+    byte = (byte << 1) | ((l.InPort(kBase + 1) & 0x10) != 0 ? 1 : 0);
+    rig.clock.advance(phase);
+  }
+  return byte;
+}
+
+// The closing stretch belongs to the byte: one wait point after the last bit
+// of a sent byte, two after a received one. Moving Sdata before it is over is
+// a fault: a sent byte is taken garbled, and a request goes unseen.
+TEST(WireStrictPhases, TheClosingStretchIsPartOfTheByte) {
+  struct Case {
+    const char* name;
+    bool sending;
+    std::uint8_t value;
+    int closingUnits;  // from the last rising edge to the PC's next move of Sdata
+    bool fault;
+  };
+  const Case cases[] = {
+      {"sent, released in time", true, 0x5A, 3, false},
+      {"sent, released early", true, 0x5A, 2, true},
+      {"sent, next request early", true, 0x5B, 2, true},  // bit 0 is 1: the release changes nothing
+      {"received, next request in time", false, 0x5A, 6, false},
+      {"received, next request early", false, 0x5A, 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.protocol.units = 3;
+    rig.ready();
+    if (c.sending) {
+      rig.protocol.expectFromPc(2);
+    } else {
+      rig.protocol.sendToPc(c.value);
+      rig.protocol.expectFromPc();
+    }
+    ASSERT_TRUE(rig.request());
+    if (c.sending) {
+      SendBits(rig, c.value, Units(3));
+      rig.clock.advance(Units(c.closingUnits));
+      rig.lport.PortOR(kBase, 0x10);
+    } else {
+      EXPECT_EQ(ReceiveBits(rig, Units(3)), c.value);
+      rig.clock.advance(Units(c.closingUnits - 3));
+    }
+    const int next = rig.lport.TxData3(kBase, 0xC3, 20, 1);
+    EXPECT_EQ(next, c.fault ? -1 : 0) << "the next request";
+    EXPECT_EQ(rig.pager.violations(), c.fault ? 1 : 0);
+    if (c.sending) {
+      ASSERT_FALSE(rig.protocol.received.empty());
+      EXPECT_EQ(rig.protocol.received.front(), c.fault ? static_cast<std::uint8_t>(~c.value) : c.value);
+    }
+  }
+}
+
+// The strict pager's handshake goes step by step, each of its steps waiting
+// for the PC's move before it. A PC that moves early puts it out of step for
+// the rest of the power-up: Sdata stays low, Sclk is never held, no session.
+TEST(WireHandshake, StrictPagerWaitsForEachOfThePcsSteps) {
+  struct Case {
+    const char* name;
+    std::function<void(LPort&)> pc;
+    bool inStep;
+  };
+  const auto upToSclkRelease = [](LPort& l) {
+    l.OutPort(kBase, 0xDC);
+    l.Delay(1);
+    l.PortOR(kBase, 0x01);
+    l.Delay(60);
+    ASSERT_EQ(l.SdataLow(kBase + 1, 8000), 0);
+    l.PortOR(kBase, 0x20);
+  };
+  const Case cases[] = {
+      {"PowerOn as it is", [](LPort& l) { ASSERT_EQ(l.PowerOn(kBase, 8000, 60), 0); }, true},
+      {"no settling time: the waits make up for it", [](LPort& l) { ASSERT_EQ(l.PowerOn(kBase, 8000, 0), 0); }, true},
+      {"Sclk released before the pager booted",
+       [](LPort& l) {
+         l.OutPort(kBase, 0xDC);
+         l.Delay(1);
+         l.PortOR(kBase, 0x01);
+         l.PortOR(kBase, 0x20);
+       },
+       false},
+      {"Sclk pulled low again before Sdata came back",
+       [&](LPort& l) {
+         upToSclkRelease(l);
+         l.PortAND(kBase, 0xDF);
+       },
+       false},
+      {"a request before Sdata came back",
+       [&](LPort& l) {
+         upToSclkRelease(l);
+         l.PortAND(kBase, 0xEF);
+       },
+       false},
+      {"a request before the pager held Sclk",
+       [&](LPort& l) {
+         upToSclkRelease(l);
+         ASSERT_EQ(l.SdataHigh(kBase + 1, 8000), 0);
+         l.PortAND(kBase, 0xEF);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    c.pc(rig.lport);
+    rig.lport.Delay(2000);
+    rig.lport.InPort(kBase + 1);  // the pager catches up with the time
+    EXPECT_EQ(rig.protocol.powerUps, c.inStep ? 1 : 0);
+    EXPECT_EQ(rig.pager.violations(), c.inStep ? 0 : 1);
+    if (!c.inStep) {
+      EXPECT_EQ(rig.lport.InPort(kBase + 1) & 0x10, 0) << "Sdata still held low";
+      // A new power-up starts afresh.
+      rig.lport.PortIdle(kBase);
+      EXPECT_EQ(rig.lport.PowerOn(kBase, 8000, 60), 0);
+      EXPECT_EQ(rig.protocol.powerUps, 1);
+    }
+  }
+}
+
+TEST(WireHandshake, LenientPagerTakesAReleasedSclkAtBootForThePcsStep) {
+  WireTiming lenient;
+  lenient.strict = false;
+  Rig rig(lenient);
+  rig.lport.OutPort(kBase, 0xDC);
+  rig.lport.Delay(1);
+  rig.lport.PortOR(kBase, 0x21);
+  rig.lport.Delay(100);
+  rig.lport.InPort(kBase + 1);
+  EXPECT_EQ(rig.protocol.powerUps, 1);
+  EXPECT_EQ(rig.pager.violations(), 0);
+}
+
+TEST(WireFaults, FlipInvertsOneBitOfTheByteThePagerReads) {
+  struct Case {
+    int flip;
+    std::vector<std::uint8_t> received;  // the three bytes from the PC
+    int sent;                            // the byte to the PC as read
+  };
+  // Bytes of the session: 0 and 1 from the PC, 2 to the PC, 3 from the PC.
+  for (const Case& c : {Case{0, {0x11, 0x22, 0x32}, 0x44}, Case{1, {0x10, 0x23, 0x32}, 0x44},
+                        Case{2, {0x10, 0x22, 0x32}, 0x44}, Case{3, {0x10, 0x22, 0x33}, 0x44}}) {
+    WireFaults faults;
+    faults.flipByte = c.flip;
+    Rig rig({}, faults);
+    rig.protocol.units = 2;
+    rig.ready();
+    rig.protocol.expectFromPc(2);
+    rig.protocol.sendToPc(0x44);
+    rig.protocol.expectFromPc();
+    ASSERT_EQ(rig.lport.TxData2(kBase, 0x10, 100, 1), 0);
+    ASSERT_EQ(rig.lport.TxData2(kBase, 0x22, 100, 1), 0);
+    EXPECT_EQ(rig.lport.RxData2(kBase, 100, 1), c.sent) << c.flip;
+    ASSERT_EQ(rig.lport.TxData2(kBase, 0x32, 100, 1), 0);
+    rig.lport.Delay(10);
+    rig.lport.InPort(kBase + 1);
+    EXPECT_EQ(rig.protocol.received, c.received) << c.flip;
+    EXPECT_EQ(rig.pager.violations(), 0);
+  }
 }
 
 TEST(WireFaults, PagerStopsAnsweringAfterNBytes) {

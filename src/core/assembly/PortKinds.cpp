@@ -161,10 +161,10 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   if (!v.memoryPath.empty()) {
     built.protocol->onStore([path = v.memoryPath](const PagerImage& m) { SaveImageFile(path, m); });
   }
-  built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{}, v.wire);
+  built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{.strict = v.strict}, v.wire);
   built.device = std::make_unique<VirtualPort>(*built.pager, clock, name.base);
   built.description = std::string("virtual pager (") + (v.layout == Layout::Legacy ? "legacy" : "current") +
-                      " layout" + (v.wire.absent ? ", absent" : "") + ")";
+                      " layout" + (v.wire.absent ? ", absent" : "") + (v.strict ? "" : ", lenient timing") + ")";
   return built;
 }
 

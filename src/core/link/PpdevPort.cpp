@@ -60,7 +60,40 @@ std::string DeviceGroup(const fs::path& device) {
   return std::to_string(st.st_gid);
 }
 
-std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err, const std::string& group) {
+std::vector<std::string> PortHolders(const fs::path& device, const PpdevRoots& roots) {
+  std::vector<std::string> holders;
+  std::error_code ec;
+  // Each registered device has a folder there; "active" is a file naming the
+  // one that has the port claimed at the moment.
+  for (const fs::directory_entry& entry : fs::directory_iterator(roots.proc / device.filename() / "devices", ec)) {
+    if (entry.is_directory(ec)) holders.push_back(entry.path().filename().string());
+  }
+  std::sort(holders.begin(), holders.end());
+  return holders;
+}
+
+std::string HeldByMessage(const std::vector<std::string>& holders) {
+  std::string names;
+  std::string fixes;
+  for (const std::string& name : holders) {
+    names += (names.empty() ? "" : ", ") + name;
+    std::string fix;
+    if (name.rfind("ppdev", 0) == 0) {
+      fix = "another program has the port open through ppdev: end it first";
+    } else {
+      const std::string what = name == "lp" ? "the printer driver lp" : "the driver " + name;
+      fix = "unload " + what + " (sudo modprobe -r " + name + "); to keep it from loading at boot, add the line \"blacklist " +
+            name + "\" to a file in /etc/modprobe.d/ and take " + name + " out of /etc/modules if it is listed there";
+    }
+    fixes += (fixes.empty() ? "" : "; ") + fix;
+  }
+  return "held by " + names + ": " + fixes;
+}
+
+std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err, const std::string& group,
+                              const std::vector<std::string>& holders) {
+  // Another driver registered on the port keeps an exclusive claim from it.
+  if ((err == ENXIO || err == EBUSY) && !holders.empty()) return device + " is " + HeldByMessage(holders);
   switch (err) {
     case ENOENT:
     case ENODEV:
@@ -93,11 +126,15 @@ std::vector<ParportInfo> ListParports(const PpdevRoots& roots) {
     port.device = (roots.dev / name).string();
     port.base = ReadBase(entry.path() / "base-addr");
     port.lpt = LptName(port.base);
-    if (access(port.device.c_str(), R_OK | W_OK) == 0) {
-      port.usable = true;
-    } else {
+    port.holders = PortHolders(port.device, roots);
+    // What a claim would meet: the device node, then the other drivers.
+    if (access(port.device.c_str(), R_OK | W_OK) != 0) {
       const int err = errno;
       port.problem = PpdevErrorMessage(port.device, "open", err, DeviceGroup(port.device));
+    } else if (!port.holders.empty()) {
+      port.problem = HeldByMessage(port.holders);
+    } else {
+      port.usable = true;
     }
     found.emplace_back(number, port);
   }
@@ -136,8 +173,8 @@ std::string PpdevPort::name() const {
 }
 
 void PpdevPort::fail(const std::string& step, int err) const {
-  const std::string device = device_ ? device_->string() : name();
-  throw PortError(PpdevErrorMessage(device, step, err, device_ ? DeviceGroup(*device_) : ""));
+  if (!device_) throw PortError(PpdevErrorMessage(name(), step, err, ""));
+  throw PortError(PpdevErrorMessage(device_->string(), step, err, DeviceGroup(*device_), PortHolders(*device_, roots_)));
 }
 
 void PpdevPort::ioctlOrThrow(unsigned long request, void* arg, const char* step) {

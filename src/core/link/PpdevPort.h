@@ -24,8 +24,9 @@ struct ParportInfo {
   std::string device;      // "/dev/parport0"
   int base = -1;           // I/O base address; -1 when the kernel does not say
   std::string lpt;         // "lpt1".."lpt3" when the base is one of theirs, else ""
-  bool usable = false;     // this user may open the device
+  bool usable = false;     // the program could claim it: the user may open the device and no other driver holds it
   std::string problem;     // why not, when !usable
+  std::vector<std::string> holders;  // other devices the kernel registered on the port (PortHolders)
 };
 
 std::vector<ParportInfo> ListParports(const PpdevRoots& roots = {});
@@ -37,10 +38,21 @@ std::filesystem::path ResolveParport(int base, const PpdevRoots& roots = {});
 // The group that owns a device node, by name where it has one.
 std::string DeviceGroup(const std::filesystem::path& device);
 
+// The devices the kernel has registered on a port, by name ("lp", "ppdev0"),
+// as its folder in /proc (`roots.proc`/parportN/devices/) lists them; empty
+// when none is or the folder cannot be read. While one is registered the port
+// cannot be claimed exclusively: PPCLAIM fails with ENXIO.
+std::vector<std::string> PortHolders(const std::filesystem::path& device, const PpdevRoots& roots = {});
+
+// What holds the port and how to free it: "held by lp (the printer driver):
+// unload it ...".
+std::string HeldByMessage(const std::vector<std::string>& holders);
+
 // The message for a failed `step` (open, PPEXCL, PPCLAIM, ...) on `device`:
-// names the device, the reason and the fix.
+// names the device, the reason and the fix. `holders` (PortHolders) turn an
+// ENXIO or EBUSY into the driver that holds the port.
 std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err,
-                              const std::string& group);
+                              const std::string& group, const std::vector<std::string>& holders = {});
 
 // The ppdev request for reading or writing the register at `offset` from the
 // base (0 data, 1 status, 2 control); none when the access does nothing. The

@@ -9,7 +9,10 @@
 namespace zelpaq {
 
 // A tone on ALSA's "default" device (a sound card, or PulseAudio/PipeWire on
-// a desktop); nullptr when it cannot be opened or ALSA is not built in.
+// a desktop); nullptr when it cannot be opened or ALSA is not built in. The
+// device is opened for each beep without blocking, on the tone's own thread
+// (link/DeviceTone.h): while another program holds it the beeps are silent,
+// said once on stderr.
 std::unique_ptr<Tone> MakeAlsaTone();
 
 // The PC speaker's input device: a by-path entry naming pcspkr, else an

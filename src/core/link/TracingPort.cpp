@@ -23,6 +23,13 @@ constexpr WireRow kWireRows[] = {
     {"sdata", 'D', true, lines::kSdata},     {"sclk", 'C', true, lines::kSclk},
 };
 
+// The input wires are sampled, not watched: a reader of the waveform must
+// know that a change shows at the PC's next read of the status register.
+constexpr const char* kInputNote =
+    "$comment sdata and sclk are the line levels as the PC read them from the status register: each change "
+    "shows at the first read after it, so the pager's hold on Sclk after a byte appears only at the next "
+    "byte request. power, reset, sdata_out and sclk_out are the PC's outputs as it wrote them. $end\n";
+
 std::string Reason(int err) { return std::strerror(err); }
 
 }  // namespace
@@ -36,7 +43,8 @@ TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file
   for (std::int8_t& level : last_) level = -1;
   pending_.reserve(kMaxPending);
   // Buffered: it reaches the file with the first flush.
-  std::string header = "$version zelpaq link trace $end\n$timescale 1 us $end\n$scope module link $end\n";
+  std::string header = "$version zelpaq link trace $end\n" + std::string(kInputNote) +
+                       "$timescale 1 us $end\n$scope module link $end\n";
   static_assert(std::size(kWireRows) == kWires);
   for (const WireRow& w : kWireRows) header += std::string("$var wire 1 ") + w.id + " " + w.name + " $end\n";
   header += "$upscope $end\n$enddefinitions $end\n";

@@ -10,6 +10,13 @@ namespace {
 
 constexpr int kBlockSize = static_cast<int>(kImageSize) + 2;
 
+// The clock phases a pager expects, in delay units: a read is clocked with
+// three delays a phase, a write with two, and the closing byte of either with
+// three.
+constexpr int kReadPhaseUnits = 3;
+constexpr int kWritePhaseUnits = 2;
+constexpr int kClosingPhaseUnits = 3;
+
 }  // namespace
 
 ProgrammingProtocol::ProgrammingProtocol(const PagerImage& memory, ProtocolConfig config)
@@ -17,6 +24,7 @@ ProgrammingProtocol::ProgrammingProtocol(const PagerImage& memory, ProtocolConfi
 
 void ProgrammingProtocol::powerUp() {
   state_ = State::Password;
+  operation_ = Operation::Unknown;
   index_ = 0;
   pending_.reset();
   pendingChecksumOk_ = false;
@@ -46,6 +54,23 @@ bool ProgrammingProtocol::answersRequest() {
   return true;
 }
 
+bool ProgrammingProtocol::storesWrongly() const {
+  return config_.badStore && *config_.badStore >= 0 && *config_.badStore < static_cast<int>(kImageSize);
+}
+
+int ProgrammingProtocol::phaseUnits() {
+  if (closingNext_) return kClosingPhaseUnits;
+  switch (operation_) {
+    case Operation::Read:
+      return kReadPhaseUnits;
+    case Operation::Write:
+      return kWritePhaseUnits;
+    case Operation::Unknown:
+      break;
+  }
+  return 0;
+}
+
 void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
   switch (state_) {
     case State::Password:
@@ -61,10 +86,7 @@ void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
         pendingChecksumOk_ = BlockChecksumMatches(in_.data(), kImageSize);
         PagerImage stored;
         std::copy_n(in_.begin(), kImageSize, stored.begin());
-        if (config_.badStore && *config_.badStore >= 0 &&
-            *config_.badStore < static_cast<int>(kImageSize)) {
-          stored[static_cast<std::size_t>(*config_.badStore)] ^= 0x01;
-        }
+        if (storesWrongly()) stored[static_cast<std::size_t>(*config_.badStore)] ^= 0x01;
         pending_ = stored;
         state_ = State::Command;
       }
@@ -95,9 +117,11 @@ std::uint8_t ProgrammingProtocol::byteToPc() {
 void ProgrammingProtocol::command(std::uint8_t value) {
   switch (value) {
     case cmd::kRead:
+      if (operation_ == Operation::Unknown) operation_ = Operation::Read;
       startSending();
       break;
     case cmd::kWrite:
+      if (operation_ == Operation::Unknown) operation_ = Operation::Write;
       state_ = State::Receiving;
       index_ = 0;
       break;
@@ -116,10 +140,16 @@ void ProgrammingProtocol::command(std::uint8_t value) {
   }
 }
 
+// A read sends the memory with its checksum; the read-back of a write sends
+// the block as it came, checksum and all (a wrongly stored byte aside).
 void ProgrammingProtocol::startSending() {
-  const PagerImage& source = pending_ ? *pending_ : memory_;
-  std::copy(source.begin(), source.end(), out_.begin());
-  StoreBlockChecksum(out_.data(), kImageSize);
+  if (pending_ && !storesWrongly()) {
+    out_ = in_;
+  } else {
+    const PagerImage& source = pending_ ? *pending_ : memory_;
+    std::copy(source.begin(), source.end(), out_.begin());
+    StoreBlockChecksum(out_.data(), kImageSize);
+  }
   if (config_.swapChecksum) std::swap(out_[kImageSize], out_[kImageSize + 1]);
   state_ = State::Sending;
   index_ = 0;

@@ -1,6 +1,9 @@
 // The programming protocol as a pager speaks it: password and answer, then the
 // read, write, confirm and closing commands (image/ProtocolBytes.h) over a
-// 128-byte memory kept in the pager's own layout. Faults of the protocol can be
+// 128-byte memory kept in the pager's own layout. A written block is read back
+// exactly as it was received, checksum included, so that the PC's own checks
+// see what the wire did to it; it is kept on the confirm only when its
+// checksum was right. Faults of the protocol can be
 // switched on so that tests and demos meet the failures a real pager shows;
 // faults of the wire (no pager, a pager that stops answering) are the wire
 // model's (WireFaults).
@@ -22,7 +25,10 @@ struct ProtocolConfig {
   PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);  // in the order the PC sends it
   std::uint8_t answer = answers::kCurrent;  // 0x51/0x53 current layout, other non-zero values legacy
   bool swapChecksum = false;           // send the checksum high byte first
-  std::optional<int> badStore;         // this byte of a written block is stored wrongly
+  // This byte of a written block is stored wrongly, and the read-back shows
+  // what was stored with a checksum over it: a fault only the PC's
+  // byte-for-byte comparison can find.
+  std::optional<int> badStore;
   bool ignoreClosing = false;          // never take the closing byte
 };
 
@@ -38,6 +44,7 @@ class ProgrammingProtocol final : public PagerProtocol {
   void byteFromPc(std::uint8_t value) override;
   std::uint8_t byteToPc() override;
   bool answersRequest() override;
+  int phaseUnits() override;
 
   const PagerImage& memory() const { return memory_; }
   // Called with the new memory after every confirmed write.
@@ -46,20 +53,25 @@ class ProgrammingProtocol final : public PagerProtocol {
 
  private:
   enum class State { Off, Password, Answer, Command, Sending, Receiving, Refused, Closed };
+  // What the session's first command byte named; it sets the clock phases
+  // the pager expects from then on.
+  enum class Operation { Unknown, Read, Write };
 
   void command(std::uint8_t value);
   void startSending();
+  bool storesWrongly() const;
 
   PagerImage memory_;
   ProtocolConfig config_;
   std::function<void(const PagerImage&)> onStore_;
 
   State state_ = State::Off;
+  Operation operation_ = Operation::Unknown;
   int sessions_ = 0;
   int index_ = 0;                      // position in the password or the block
   std::array<std::uint8_t, 2> passwordIn_{};
   Block out_{};                        // the block being sent
-  Block in_{};                         // the block being received
+  Block in_{};                         // the block being received, as received
   std::optional<PagerImage> pending_;  // written in this session, not yet confirmed
   bool pendingChecksumOk_ = false;
   bool closingNext_ = false;           // the next byte is the closing one

@@ -78,6 +78,16 @@ constexpr OptionRow kOptions[] = {
        if (!digits) o.refuse("expects up to four digits");
        p.options.protocol.password = PackPasswordBcd(*digits);
      }},
+    {"timing", "timing=strict|lenient",
+     [](const Option& o, Parsed& p) {
+       if (o.value == "strict") {
+         p.options.strict = true;
+       } else if (o.value == "lenient") {
+         p.options.strict = false;
+       } else {
+         o.refuse("expects timing=strict or timing=lenient");
+       }
+     }},
     {"absent", "absent", [](const Option& o, Parsed& p) { p.options.wire.absent = o.flag(); }},
     {"drop-after", "drop-after=N",
      [](const Option& o, Parsed& p) { p.options.wire.stopAfterBytes = o.number(1'000'000); }},
@@ -86,6 +96,7 @@ constexpr OptionRow kOptions[] = {
      [](const Option& o, Parsed& p) { p.options.protocol.badStore = o.number(static_cast<int>(kImageSize) - 1); }},
     {"ignore-closing", "ignore-closing",
      [](const Option& o, Parsed& p) { p.options.protocol.ignoreClosing = o.flag(); }},
+    {"flip", "flip=K", [](const Option& o, Parsed& p) { p.options.wire.flipByte = o.number(1'000'000); }},
 };
 
 std::string KnownOptions() {

@@ -6,13 +6,18 @@
 //   layout=current   answers 0x51 (the default); layout=legacy answers 0x41
 //   answer=0xNN      the answer byte itself
 //   password=NNNN    the programming password it accepts (default 9174)
+//   timing=strict    holds the PC to the handshake's steps and, from the
+//                    command byte on, to the operation's clock phases (the
+//                    default); timing=lenient takes any phase the wire carries
 //   absent           no pager on the cable
 //   drop-after=N     stops answering byte requests after N bytes of a session
 //   swap-checksum    sends its checksum high byte first
 //   bad-store=K      stores byte K of a written block wrongly
+//   flip=K           reads byte K of a session (from 0, both directions
+//                    counted) with one bit inverted
 //   ignore-closing   never takes the closing byte
 // Each option is one row of kOptions in VirtualOptions.cpp, which sets a field
-// of ProtocolConfig or WireFaults, where the pager acts on it.
+// of ProtocolConfig or WireFaults (or the strictness), where the pager acts on it.
 #pragma once
 
 #include <string>
@@ -29,6 +34,7 @@ struct VirtualOptions {
   Layout layout = Layout::Current;
   ProtocolConfig protocol;  // its answer follows the layout unless answer= is given
   WireFaults wire;
+  bool strict = true;       // WireTiming::strict
 };
 
 // Parses the option list (the text after "virtual:"; may be empty). Throws

@@ -77,8 +77,10 @@ void VirtualPager::schedule(Nanos at, Action action, bool level) { events_.push_
 void VirtualPager::powerUp(Nanos t) {
   events_.clear();
   pending_.reset();
+  heldByte_.reset();
   holdSdata_ = holdSclk_ = false;
   bytes_ = 0;
+  closingUntil_ = Nanos(0);
   phase_ = Phase::Booting;
   schedule(t + timing_.bootTime, Action::Boot);
 }
@@ -86,6 +88,7 @@ void VirtualPager::powerUp(Nanos t) {
 void VirtualPager::shutDown() {
   events_.clear();
   pending_.reset();
+  heldByte_.reset();  // a byte whose closing stretch was cut short is lost
   holdSdata_ = holdSclk_ = false;
   phase_ = Phase::Off;
   protocol_.powerDown();
@@ -96,7 +99,14 @@ void VirtualPager::apply(const Event& event) {
     case Action::Boot:
       holdSdata_ = true;
       phase_ = Phase::WaitSclkRelease;
-      if (sclkLine()) onSclkLine(event.at, true);
+      if (sclkLine()) {
+        // The PC let Sclk go before it could have seen Sdata low.
+        if (timing_.strict) {
+          outOfStep();
+        } else {
+          onSclkLine(event.at, true);
+        }
+      }
       break;
     case Action::ReleaseSdata:
       holdSdata_ = false;
@@ -107,24 +117,61 @@ void VirtualPager::apply(const Event& event) {
       phase_ = Phase::Ready;
       protocol_.powerUp();
       break;
-    case Action::Answer:
+    case Action::Answer: {
       fromPc_ = protocol_.expectsByteFromPc();
+      // Asked before the byte goes: sending it may move the protocol on.
+      const int units = timing_.strict ? protocol_.phaseUnits() : 0;
+      required_ = units > 0 ? UnitsToNanos(units) : Nanos(0);
       shift_ = fromPc_ ? 0 : protocol_.byteToPc();
-      bitsDone_ = bitsPut_ = 0;
+      bitsDone_ = bitsPut_ = pcRises_ = 0;
+      phaseStart_ = event.at;
+      closingUntil_ = Nanos(0);
+      closingFault_ = false;
       garbled_ = false;
       pending_.reset();
       holdSclk_ = false;
       phase_ = fromPc_ ? Phase::FromPc : Phase::ToPc;
       break;
+    }
     case Action::PutBit:
-      holdSdata_ = !event.level;
+      holdSdata_ = garbled_ ? event.level : !event.level;
       break;
     case Action::EndByte:
       holdSdata_ = false;
       holdSclk_ = true;  // busy until the next request
       phase_ = Phase::Ready;
       break;
+    case Action::TakeByte:
+      if (heldByte_) protocol_.byteFromPc(*heldByte_);
+      heldByte_.reset();
+      break;
   }
+}
+
+// A skipped handshake step: the pager stops where it is until the power goes.
+void VirtualPager::outOfStep() {
+  violation();
+  events_.clear();
+  pending_.reset();
+  phase_ = Phase::OutOfStep;
+}
+
+// After a strict fault in a byte to the PC, the bit the PC reads at this
+// rising edge is the wrong one.
+void VirtualPager::showWrongBit() {
+  const int bit = pcRises_ - 1;
+  if (bit < 0 || bit > 7) return;
+  holdSdata_ = ((shift_ >> (7 - bit)) & 1) != 0;  // pulled low for a 1, released for a 0
+}
+
+// The PC moved Sdata before the byte's closing stretch was over.
+void VirtualPager::closingTooSoon() {
+  if (closingFault_) return;
+  closingFault_ = true;
+  violation();
+  // A byte already garbled was taken inverted: it stays wrong.
+  if (heldByte_ && !garbled_) heldByte_ = static_cast<std::uint8_t>(~*heldByte_);
+  garbled_ = true;
 }
 
 void VirtualPager::onSclkLine(Nanos t, bool level) {
@@ -135,17 +182,38 @@ void VirtualPager::onSclkLine(Nanos t, bool level) {
         schedule(t + timing_.handshakeStep, Action::ReleaseSdata);
       }
       break;
+    case Phase::Handshake:
+      if (timing_.strict) outOfStep();  // Sclk taken back before the pager was ready
+      break;
     case Phase::FromPc:
-    case Phase::ToPc:
+    case Phase::ToPc: {
+      bool tooShort = false;
+      if (required_ > Nanos(0)) {
+        // A receive clocks its first bit as soon as its request is answered:
+        // that first high phase is no wait point.
+        const bool timed = fromPc_ || level || pcRises_ > 0;
+        if (timed && t - phaseStart_ < required_) {
+          tooShort = true;
+          violation();
+          garbled_ = true;
+        }
+        phaseStart_ = t;
+      }
+      if (level) {
+        ++pcRises_;
+        if (pcRises_ == 8) closingUntil_ = t + (fromPc_ ? 1 : 2) * required_;
+        if (!fromPc_ && garbled_) showWrongBit();
+      }
       if (pending_) {
         // The line went back before the pager could see the phase: neither
         // edge counts, so every later bit lands one place off.
         pending_.reset();
-        violation();
+        if (!tooShort) violation();
       } else {
         pending_ = Edge{t, level, sdataLine()};
       }
       break;
+    }
     default:
       break;
   }
@@ -157,10 +225,17 @@ void VirtualPager::confirm(const Edge& edge, Nanos now) {
     if (++bitsDone_ == 8) {
       // A pager takes some wrong byte after a glitch; the model makes sure
       // it is wrong.
-      protocol_.byteFromPc(garbled_ ? static_cast<std::uint8_t>(~shift_) : shift_);
+      auto value = static_cast<std::uint8_t>(garbled_ ? ~shift_ : shift_);
+      if (faults_.flipByte == bytes_) value ^= 0x01;
       ++bytes_;
       phase_ = Phase::Finishing;
       schedule(std::max(edge.at + timing_.busyAfterByte, now), Action::EndByte);
+      if (required_ > Nanos(0)) {
+        heldByte_ = value;
+        schedule(std::max(closingUntil_, now), Action::TakeByte);
+      } else {
+        protocol_.byteFromPc(value);
+      }
     }
   } else if (phase_ == Phase::ToPc) {
     if (!edge.rising) {
@@ -179,8 +254,19 @@ void VirtualPager::confirm(const Edge& edge, Nanos now) {
 
 void VirtualPager::onPcSdata(Nanos t, bool before, bool after) {
   const bool request = before && !after && (pc_ & lines::kSclk) != 0;
+  const bool tooSoon = t < closingUntil_;
   switch (phase_) {
+    case Phase::Booting:
+    case Phase::WaitSclkRelease:
+    case Phase::Handshake:
+      // The pager's own step is still to come: the PC did not wait for it.
+      if (timing_.strict) outOfStep();
+      break;
     case Phase::Ready:
+      if (tooSoon) {
+        closingTooSoon();  // and a request so soon goes unseen
+        break;
+      }
       if (!request) break;
       if (faults_.stopAfterBytes && bytes_ >= *faults_.stopAfterBytes) break;
       if (!protocol_.answersRequest()) break;
@@ -200,7 +286,7 @@ void VirtualPager::onPcSdata(Nanos t, bool before, bool after) {
       break;
     case Phase::Finishing:
       // A request before the pager has finished the last byte goes unseen.
-      if (request) violation();
+      if (request || tooSoon) closingTooSoon();
       break;
     default:
       break;

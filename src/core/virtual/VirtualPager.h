@@ -3,6 +3,24 @@
 // reads low when either side pulls it low) and keeps the timing a real pager
 // needs. It is evaluated lazily: every port access brings it up to the time of
 // the access, so it runs on the real clock and on the virtual clock alike.
+//
+// Strict (the default) it is as particular as the pager it stands in for:
+// - the power-up handshake goes step by step, each step waiting for the PC's
+//   move before it: Sdata pulled low once booted, then the PC releases Sclk,
+//   then Sdata released, then Sclk held low. A PC that moves before the step
+//   it should have waited for (Sclk already released at boot, a line changed
+//   mid-handshake) counts a violation, and the pager stays out of step,
+//   Sdata held low, until the power goes;
+// - once the protocol names the clock phase of a byte (PagerProtocol::
+//   phaseUnits, known from the command byte on), every phase the PC times
+//   with a wait point must last that long, and so must the byte's closing
+//   stretch (one wait point after a sent byte, two after a received one,
+//   until the PC next moves Sdata). A shorter one counts a violation and
+//   garbles the byte: a byte from the PC is taken inverted, a byte to the
+//   PC reads wrong from that bit on, and a request that comes too early
+//   goes unseen.
+// Lenient, it only needs each phase to last minPhase and lets a released
+// Sclk at boot stand for the PC's step.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +42,7 @@ struct WireTiming {
   Nanos minPhase = std::chrono::microseconds(450);      // shorter Sclk phases are not seen
   Nanos dataLatency = std::chrono::microseconds(400);   // Sclk falling -> its bit on Sdata
   Nanos busyAfterByte = std::chrono::microseconds(300); // last bit -> Sclk held low again
+  bool strict = true;  // see above
 };
 
 struct WireFaults {
@@ -31,6 +50,10 @@ struct WireFaults {
   bool stallHandshake = false;   // pulls Sdata low after power-up and never goes on
   std::optional<Nanos> lateAnswer;  // answers every byte request this late
   std::optional<int> stopAfterBytes;  // ignores byte requests after this many bytes of a session
+  // Byte K of a session (counted as for stopAfterBytes, from 0) has its
+  // lowest bit inverted as the pager reads it; a byte the pager sends is
+  // left alone.
+  std::optional<int> flipByte;
 };
 
 class VirtualPager {
@@ -54,8 +77,8 @@ class VirtualPager {
   VirtualPager& operator=(const VirtualPager&) = delete;
 
  private:
-  enum class Phase { Off, Booting, WaitSclkRelease, Handshake, Ready, Answering, FromPc, ToPc, Finishing };
-  enum class Action { Boot, ReleaseSdata, HoldSclk, Answer, PutBit, EndByte };
+  enum class Phase { Off, Booting, WaitSclkRelease, Handshake, OutOfStep, Ready, Answering, FromPc, ToPc, Finishing };
+  enum class Action { Boot, ReleaseSdata, HoldSclk, Answer, PutBit, EndByte, TakeByte };
   struct Event {
     Nanos at;
     Action action;
@@ -78,6 +101,9 @@ class VirtualPager {
   void onSclkLine(Nanos t, bool level);
   void onPcSdata(Nanos t, bool before, bool after);
   void violation() { ++violations_; }
+  void outOfStep();
+  void showWrongBit();
+  void closingTooSoon();
   bool sdataLine() const;
   bool sclkLine() const;
   bool running() const;
@@ -100,6 +126,13 @@ class VirtualPager {
   bool garbled_ = false;
   int violations_ = 0;
   int bytes_ = 0;
+  // Strict timing of the byte on the wire.
+  Nanos required_{0};      // each timed phase of this byte; 0: only minPhase
+  Nanos phaseStart_{0};    // when the PC's present Sclk phase began
+  int pcRises_ = 0;        // rising Sclk edges the PC made in this byte
+  Nanos closingUntil_{0};  // the PC leaves Sdata alone until then
+  bool closingFault_ = false;
+  std::optional<std::uint8_t> heldByte_;  // from the PC, taken when its closing stretch is over
 };
 
 }  // namespace zelpaq
