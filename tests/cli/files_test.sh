@@ -87,7 +87,7 @@ run_closed() {  # run_closed FD COMMAND...: runs it in the background with descr
   esac
 }
 for fd in 0 1 2; do
-  run_closed "$fd" "$cli" rewrite a.psg --fast --port virtual --trace "closed$fd.vcd" --log "closed$fd.csv"
+  run_closed "$fd" "$cli" rewrite a.psg --fast --port virtual --auto-id 1 --trace "closed$fd.vcd" --log "closed$fd.csv"
   pid=$!
   for _ in $(seq 100); do grep -q Completion "closed$fd.csv" 2>/dev/null && break; sleep 0.05; done
   kill -INT "$pid"
