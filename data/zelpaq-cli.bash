@@ -8,8 +8,8 @@
 # check them against the names the program accepts.
 
 _zelpaq_cli_port_names=(lpt1 lpt2 lpt3 raw:0x virtual virtual:)
-_zelpaq_cli_virtual_options=(memory= layout=current layout=legacy answer=0x password= absent drop-after=
-  swap-checksum bad-store= ignore-closing)
+_zelpaq_cli_virtual_options=(memory= layout=current layout=legacy answer=0x password= timing=strict
+  timing=lenient absent drop-after= swap-checksum bad-store= ignore-closing flip=)
 
 # The zelpaq-cli being completed (a path as typed, or the one on PATH).
 _zelpaq_cli_program() {

@@ -90,7 +90,7 @@ offers ports "$P write a.psg --port " lpt1 lpt2 lpt3 raw:0x virtual virtual:
 offers_only port-prefix "$P write a.psg --port lp" lpt1 lpt2 lpt3
 offers port-equals "$P write a.psg --port=vi" virtual virtual:
 offers virtual-options "$P read out.psg --port virtual:" memory= layout=current layout=legacy answer=0x password= \
-  absent drop-after= swap-checksum bad-store= ignore-closing
+  timing=strict timing=lenient absent drop-after= swap-checksum bad-store= ignore-closing flip=
 offers_only virtual-layout "$P rewrite a.psg --fast --port virtual:layout=" current legacy
 offers_only virtual-second "$P rewrite a.psg --port virtual:absent,sw" 'absent,swap-checksum'
 offers virtual-memory "$P write a.psg --port virtual:layout=legacy,memory=" a.psg sub/
