@@ -251,7 +251,7 @@ int main(int argc, char** argv) {
               sleepIdle.wall, 100 * sleepIdle.cpu / sleepIdle.wall, sleepIdle.lateUs, 100 * busyIdle.cpu / busyIdle.wall,
               busyIdle.lateUs);
   std::printf("guard before each deadline at the end: %.1f us; wire violations seen by the pagers: %d, %d\n",
-              static_cast<double>(monotonic.guard().count()) / 1000, sleeping.pager.violations(),
+              static_cast<double>(monotonic.spinGuard().guard().count()) / 1000, sleeping.pager.violations(),
               spinning.pager.violations());
   std::printf("never early, every byte right: %s\n", neverEarly ? "yes" : "NO");
   return neverEarly ? 0 : 1;

@@ -8,6 +8,7 @@ namespace zelpaq {
 namespace {
 
 using std::chrono::microseconds;
+using std::chrono::milliseconds;
 
 TEST(ClockUnits, RoundUpAndNeverOverflow) {
   struct Case {
@@ -50,6 +51,104 @@ TEST(ClockVirtual, ZeroPollStepStillAdvances) {
   VirtualClock clock(Nanos(0));
   clock.pollPause(microseconds(1));
   EXPECT_GT(clock.now(), Nanos(0));
+}
+
+// Feeds the guard `total` wake-ups, `high` of them `highLate` late and the
+// rest `lowLate`, the late ones spread among the others.
+void Feed(SpinGuard& guard, int total, int high, Nanos lowLate, Nanos highLate) {
+  for (int i = 0; i < total; ++i) guard.noteLateness((i * high) % total < high ? highLate : lowLate);
+}
+
+TEST(SpinGuardLateness, CoversTheQuantileOfTheRecentWakeUps) {
+  struct Case {
+    double quantile;
+    int high;  // of 256 wake-ups, 300 us late; the others 40 us
+    Nanos guard;
+  };
+  for (const Case c : {Case{0.95, 13, microseconds(310)}, Case{0.95, 12, microseconds(50)},
+                       Case{0.99, 3, microseconds(310)}, Case{0.99, 2, microseconds(50)}}) {
+    GuardPolicy policy;
+    policy.quantile = c.quantile;
+    SpinGuard guard(policy);
+    Feed(guard, SpinGuard::kSamples, c.high, microseconds(40), microseconds(300));
+    EXPECT_EQ(guard.guard(), c.guard) << "quantile " << c.quantile << ", " << c.high << " late";
+  }
+}
+
+TEST(SpinGuardLateness, FollowsTheHostBothWaysWithAFloor) {
+  SpinGuard guard;
+  Feed(guard, SpinGuard::kRefreshEvery - 1, 0, microseconds(400), microseconds(400));
+  EXPECT_EQ(guard.guard(), SpinGuard::kStartGuard) << "no estimate before the first refresh";
+  Feed(guard, SpinGuard::kSamples, 0, microseconds(400), microseconds(400));
+  EXPECT_EQ(guard.guard(), microseconds(410));
+  // A whole window of quiet wake-ups, and the next estimate.
+  Feed(guard, SpinGuard::kSamples + SpinGuard::kRefreshEvery, 0, microseconds(2), microseconds(2));
+  EXPECT_EQ(guard.guard(), SpinGuard::kMinGuard) << "the old wake-ups are forgotten";
+}
+
+TEST(SpinGuardBounds, NeverMoreThanTheShareOfTheWaitOrTheLongestGuard) {
+  struct Case {
+    double maxShare;
+    Nanos maxGuard;
+    Nanos wait;
+    Nanos spin;
+  };
+  for (const Case c : {Case{0.5, milliseconds(5), milliseconds(10), microseconds(310)},
+                       Case{0.5, milliseconds(5), microseconds(400), microseconds(200)},
+                       Case{0.25, milliseconds(5), microseconds(400), microseconds(100)},
+                       Case{0.5, microseconds(250), milliseconds(10), microseconds(250)}}) {
+    GuardPolicy policy;
+    policy.maxShare = c.maxShare;
+    policy.maxGuard = c.maxGuard;
+    SpinGuard guard(policy);
+    Feed(guard, SpinGuard::kSamples, 0, microseconds(300), microseconds(300));
+    EXPECT_EQ(guard.forWait(milliseconds(1), c.wait), c.spin) << "wait " << c.wait.count() << " ns";
+  }
+}
+
+// A host that wants long guards on every 1 ms wait: over one second the spins
+// take no more than the budget (plus the credit held at the start), and the
+// budget is used, not left idle.
+TEST(SpinGuardBounds, SpinningStaysWithinTheCpuBudget) {
+  for (const double budget : {0.0, 0.05, 0.2, 0.3}) {
+    GuardPolicy policy;
+    policy.cpuBudget = budget;
+    SpinGuard guard(policy);
+    Feed(guard, SpinGuard::kSamples, 0, microseconds(450), microseconds(450));
+    Nanos t{0};
+    Nanos spun{0};
+    while (t < std::chrono::seconds(1)) {
+      const Nanos spin = guard.forWait(t, milliseconds(1));
+      EXPECT_LE(spin, microseconds(460));
+      guard.noteSpin(spin, spin, false);
+      spun += spin;
+      t += milliseconds(1);
+    }
+    const double share = std::chrono::duration<double>(spun).count();
+    const double credit = std::chrono::duration<double>(SpinGuard::kMaxCredit).count();
+    EXPECT_LE(share, budget + credit) << "budget " << budget;
+    EXPECT_GE(share, 0.95 * budget) << "budget " << budget;
+  }
+}
+
+TEST(SpinGuardBackOff, PreemptedSpinsHalveTheCapWholeOnesLetItGrow) {
+  for (const bool backOff : {true, false}) {
+    GuardPolicy policy;
+    policy.backOffWhenPreempted = backOff;
+    SpinGuard guard(policy);
+    Feed(guard, SpinGuard::kSamples, 0, microseconds(190), microseconds(190));
+    Nanos spin = guard.forWait(Nanos(0), milliseconds(1));
+    ASSERT_EQ(spin, microseconds(200));
+    const Nanos caps[] = {microseconds(100), microseconds(50), microseconds(25), SpinGuard::kMinGuard};
+    for (const Nanos cap : caps) {
+      guard.noteSpin(spin, spin, true);
+      EXPECT_EQ(guard.cap(), backOff ? cap : policy.maxGuard);
+      spin = guard.forWait(Nanos(0), milliseconds(1));
+      EXPECT_EQ(spin, backOff ? cap : microseconds(200));
+    }
+    for (int i = 0; i < 40; ++i) guard.noteSpin(spin, spin, false);
+    EXPECT_EQ(guard.cap(), backOff ? SpinGuard::kMinGuard + 40 * SpinGuard::kCapStep : policy.maxGuard);
+  }
 }
 
 }  // namespace

@@ -190,17 +190,18 @@ class RecordingTone final : public Tone {
   std::vector<Beep> beeps_;
 };
 
-// A virtual clock that also records the length of every sleep it was asked
-// for: one entry per Delay.
+// A virtual clock that records the length of every sleep it was asked for,
+// and can wake `late` past each deadline as a real host does.
 class SpanClock : public Clock {
  public:
   Nanos now() override { return inner.now(); }
   void sleepUntil(Nanos deadline) override {
     spans.push_back(deadline - inner.now());
-    inner.sleepUntil(deadline);
+    inner.sleepUntil(deadline + late);
   }
   void pollPause(Nanos deadline) override { inner.pollPause(deadline); }
   VirtualClock inner;
+  Nanos late{0};
   std::vector<Nanos> spans;
 };
 

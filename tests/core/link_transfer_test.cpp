@@ -149,18 +149,44 @@ TEST(LinkTransfer, TimeOutZeroStillLooksOnce) {
   EXPECT_EQ(rig.protocol.received, std::vector<std::uint8_t>{0x24});
 }
 
-TEST(LinkTransfer, EveryWaitPointIsKSeparateDelaysOfD) {
+// Each wait point is k delays of d units on one chain of deadlines: every
+// Sclk phase lasts k x d units, and the wait point sleeps once, so a host
+// that wakes late pays that lateness once per phase, not k times.
+TEST(LinkTransfer, EveryWaitPointLastsKTimesDWithOneWakeUp) {
   for (const Variant& v : kVariants) {
     for (const int d : {1, 2, 5}) {
-      test::SpanClock clock;
-      test::LoopbackPort io;  // nobody holds Sclk: the request is answered at once
-      io.data = 0xFD;
-      SilentTone tone;
-      LPort lport(io, clock, tone);
-      ASSERT_EQ((lport.*v.send)(kBase, 0x5A, 0, d), 0);
-      EXPECT_EQ((lport.*v.receive)(kBase, 0, d), 0xFF) << "nothing pulls Sdata low";
-      const std::vector<Nanos> expected(2 * 17 * v.k, Units(d));
-      EXPECT_EQ(clock.spans, expected) << "k=" << v.k << " d=" << d;
+      for (const Nanos late : {Nanos(0), Nanos(37'000)}) {
+        SCOPED_TRACE("k=" + std::to_string(v.k) + " d=" + std::to_string(d) + " late " + std::to_string(late.count()));
+        test::SpanClock clock;
+        clock.late = late;
+        test::LoopbackPort io;  // nobody holds Sclk: the request is answered at once
+        io.data = 0xFD;
+        test::RecordingPort recorder(io, clock);
+        SilentTone tone;
+        LPort lport(recorder, clock, tone);
+        const Nanos point = v.k * Units(d);
+
+        ASSERT_EQ((lport.*v.send)(kBase, 0x5A, 0, d), 0);
+        const Nanos sent = clock.now();
+        // From the answered request: an opening wait point, 16 phases between
+        // the edges, and the closing one before Sdata is released.
+        const auto sending = test::SclkPhases(recorder.log, AnswerTime(recorder.log));
+        ASSERT_EQ(sending.size(), 16u);
+        for (const test::Phase& p : sending) EXPECT_EQ(p.length, point + late);
+        EXPECT_EQ(sent - sending.back().start - sending.back().length, point + late) << "closing wait point";
+
+        recorder.log.clear();
+        EXPECT_EQ((lport.*v.receive)(kBase, 0, d), 0xFF) << "nothing pulls Sdata low";
+        const auto receiving = test::SclkPhases(recorder.log, AnswerTime(recorder.log));
+        ASSERT_EQ(receiving.size(), 16u);
+        EXPECT_EQ(receiving.front().length, Nanos(0)) << "the data line is handed over with no wait";
+        for (std::size_t i = 1; i < receiving.size(); ++i) EXPECT_EQ(receiving[i].length, point + late) << i;
+        EXPECT_EQ(clock.now() - receiving.back().start - receiving.back().length, 2 * (point + late))
+            << "the last bit's high phase and the closing wait point";
+
+        EXPECT_EQ(clock.now(), 2 * 17 * (point + late));
+        EXPECT_EQ(clock.spans, std::vector<Nanos>(2 * 17, point)) << "one sleep per wait point, to its last deadline";
+      }
     }
   }
 }

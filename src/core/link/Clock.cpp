@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 namespace zelpaq {
 namespace {
@@ -41,61 +45,107 @@ void RequestShortSlice() {
   syscall(SYS_sched_setattr, 0, &attr, 0);
 }
 
-// The default timer slack of 50 us would make every sleep wake that much late.
-// Slack is per thread and operations may run on a worker thread, so each
-// thread sets it the first time it sleeps.
-void LowerTimerSlackOnce() {
+// Slack and slice are per thread and operations may run on a worker thread,
+// so each thread tunes itself the first time it sleeps.
+void TuneOnce() {
   thread_local bool done = false;
   if (!done) {
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    RequestShortSlice();
+    TuneThreadForWaits();
     done = true;
   }
 }
 
 }  // namespace
 
+void TuneThreadForWaits() {
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  RequestShortSlice();
+}
+
+SpinGuard::SpinGuard(GuardPolicy policy)
+    : policy_(policy),
+      guardNs_(Nanos(kStartGuard).count()),
+      capNs_(policy.maxGuard.count()),
+      creditNs_(static_cast<double>(kMaxCredit.count())) {}
+
+// The guard is a high quantile of the last wake-ups' lateness, so it follows
+// the host: a few microseconds on a quiet one, a hundred and more when the
+// host is slow to wake a sleeping CPU.
+void SpinGuard::noteLateness(Nanos late) {
+  lateNs_[lateNext_] = static_cast<std::int32_t>(std::clamp<std::int64_t>(late.count(), 0, INT32_MAX));
+  lateNext_ = (lateNext_ + 1) % kSamples;
+  lateCount_ = std::min(lateCount_ + 1, kSamples);
+  if (++sinceRefresh_ < kRefreshEvery) return;
+  sinceRefresh_ = 0;
+  std::array<std::int32_t, kSamples> sorted;
+  std::copy_n(lateNs_, lateCount_, sorted.begin());
+  const auto at = static_cast<std::ptrdiff_t>(std::ceil(policy_.quantile * (lateCount_ - 1)));
+  std::nth_element(sorted.begin(), sorted.begin() + at, sorted.begin() + lateCount_);
+  const std::int64_t estimate = sorted[static_cast<std::size_t>(at)] + Nanos(kMargin).count();
+  guardNs_.store(std::max(estimate, Nanos(kMinGuard).count()), std::memory_order_relaxed);
+}
+
+// Credit for spinning grows with the time passed, at the budget's rate and up
+// to kMaxCredit, and each spin spends what it took: a host that needs long
+// guards all the time gets them only as far as the budget goes.
+Nanos SpinGuard::forWait(Nanos now, Nanos wait) {
+  const double full = static_cast<double>(kMaxCredit.count());
+  creditNs_ = std::min(full, creditNs_ + policy_.cpuBudget * static_cast<double>((now - creditAt_).count()));
+  creditAt_ = now;
+  const double spin = std::min({static_cast<double>(guard().count()), policy_.maxShare * static_cast<double>(wait.count()),
+                                static_cast<double>(cap().count()), std::max(creditNs_, 0.0)});
+  return Nanos(static_cast<std::int64_t>(std::max(spin, 0.0)));
+}
+
+// Spins that the scheduler interrupts cost more than they save: each one
+// halves the cap on the guard, and each spin that runs through lets it grow
+// back slowly. Where nothing takes the CPU away the cap soon stops binding;
+// where busy neighbours do, it settles near the longest spin that is seldom
+// preempted.
+void SpinGuard::noteSpin(Nanos planned, Nanos spent, bool preempted) {
+  creditNs_ -= static_cast<double>(spent.count());
+  if (!policy_.backOffWhenPreempted) return;
+  const std::int64_t cap = capNs_.load(std::memory_order_relaxed);
+  const std::int64_t next = preempted ? std::min(cap, planned.count()) / 2 : cap + kCapStep.count();
+  capNs_.store(std::clamp(next, Nanos(kMinGuard).count(), policy_.maxGuard.count()), std::memory_order_relaxed);
+}
+
 // The thread that builds the clock (often the window's) need not be the one
 // that waits on it, so the thread tuning happens at the first sleep.
-MonotonicClock::MonotonicClock()
-    : startNs_(MonotonicNs()), guardNs_(std::chrono::nanoseconds(std::chrono::microseconds(100)).count()) {}
+MonotonicClock::MonotonicClock(GuardPolicy policy) : startNs_(MonotonicNs()), guard_(policy) {}
 
 Nanos MonotonicClock::now() { return Nanos(MonotonicNs() - startNs_); }
 
 void MonotonicClock::sleepTo(Nanos target) {
-  LowerTimerSlackOnce();
+  TuneOnce();
   const std::int64_t absolute = startNs_ + target.count();
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(absolute / 1'000'000'000);
   ts.tv_nsec = static_cast<long>(absolute % 1'000'000'000);
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
-  // Keep the guard near the 90th percentile of the wake-up lateness: a late
-  // wake-up moves it up nine steps, a timely one down one. Lateness from the
-  // CPU being taken away hits a busy wait just as hard, so the cap keeps
-  // such outliers from turning every wait into a spin.
-  const std::int64_t late = MonotonicNs() - absolute;
-  adjustGuard(late > guardNs_.load(std::memory_order_relaxed) ? 9 * kGuardStep : -kGuardStep);
-}
-
-void MonotonicClock::adjustGuard(std::int64_t by) {
-  const std::int64_t guard = guardNs_.load(std::memory_order_relaxed) + by;
-  guardNs_.store(std::clamp<std::int64_t>(guard, Nanos(kMinGuard).count(), Nanos(kMaxGuard).count()),
-                 std::memory_order_relaxed);
+  guard_.noteLateness(Nanos(MonotonicNs() - absolute));
 }
 
 void MonotonicClock::sleepUntil(Nanos deadline) {
-  const Nanos wakeAt = deadline - guard();
-  if (now() < wakeAt) {
-    sleepTo(wakeAt);
-  } else {
-    // Too short to sleep: the guard must still come down when it is high.
-    adjustGuard(-kGuardStep);
+  Nanos t = now();
+  if (t >= deadline) return;
+  const Nanos spin = guard_.forWait(t, deadline - t);
+  if (deadline - t > spin) {
+    sleepTo(deadline - spin);
+    t = now();
   }
+  if (t >= deadline) return;
   // A plain spin: a pause instruction here can make a hypervisor take the
   // CPU away (pause-loop exiting) right before the deadline.
-  while (now() < deadline) {
+  const Nanos spinFrom = t;
+  Nanos gap{0};
+  while (t < deadline) {
+    const Nanos next = now();
+    gap = std::max(gap, next - t);
+    t = next;
   }
+  guard_.noteSpin(spin, t - spinFrom, gap > kPreemptedGap);
 }
 
 // Polls start short, so a pager that answers at once is seen at once, and
@@ -109,7 +159,7 @@ void MonotonicClock::pollPause(Nanos deadline) {
     pollStart_ = t;
   }
   const Nanos pause = std::clamp((t - pollStart_) / 8, Nanos(kPollPause), Nanos(kMaxPollPause));
-  if (deadline - t > pause + guard()) {
+  if (deadline - t > pause + guard_.guard()) {
     sleepTo(t + pause);
   } else {
     sleepUntil(deadline);

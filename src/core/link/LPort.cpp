@@ -31,8 +31,9 @@ void LPort::PortOR(int port, int mask) { OutPort(port, InPort(port) | mask); }
 
 void LPort::PortAND(int port, int mask) { OutPort(port, InPort(port) & mask); }
 
-void LPort::Delay(int units) {
-  const Nanos deadline = clock_.now() + UnitsToNanos(std::max(units, 0));
+void LPort::Delay(int units) { waitUntil(clock_.now() + UnitsToNanos(std::max(units, 0))); }
+
+void LPort::waitUntil(Nanos deadline) {
   while (!cancelled()) {
     const Nanos t = clock_.now();
     if (t >= deadline) return;
@@ -87,16 +88,16 @@ int LPort::handshake(int port, int timeout, int settle) {
   return 0;  // the pager holds Sclk low until the first byte request
 }
 
-// A wait point is k separate delays of d units, not one of k x d: the
-// rounding of each delay adds up exactly as the pager has always seen it.
+// A wait point is k delays of d units chained end to start: each delay's
+// deadline is the previous one's plus d units, all counted from the wait
+// point's start, so the k deadlines collapse into the last one and the wait
+// point sleeps and wakes once. It lasts at least k x d units, the rounding of
+// each delay included, and one late wake-up is paid once, not k times.
 // False when a cancel cut it short: the phase did not last its time, so the
 // byte on the wire is lost and must not be reported as moved.
 bool LPort::waitPoint(int d, int k) {
-  for (int i = 0; i < k; ++i) {
-    Delay(d);
-    if (cancelled()) return false;
-  }
-  return true;
+  waitUntil(clock_.now() + k * UnitsToNanos(std::max(d, 0)));
+  return !cancelled();
 }
 
 // Sclk out 1, then Sdata out 0: a falling Sdata with Sclk released asks the

@@ -66,6 +66,7 @@ class LPort {
   int receive(int port, int timeout, int d, int k);
   int byteRequest(int port, int timeout);
   bool waitPoint(int d, int k);
+  void waitUntil(Nanos deadline);  // or until cancelled
   int waitBit(int address, std::uint8_t mask, bool wantSet, int timeout);
   bool cancelled() const { return cancel_ != nullptr && cancel_->cancelled(); }
 
