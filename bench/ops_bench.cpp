@@ -260,8 +260,8 @@ double CpuStallUs() {
   return total;
 }
 
-// How much the other work on the machine competed for the CPUs during a
-// round: the share of its time in which some task waited for one.
+// How much other work competed for the CPUs while it lived: the share of
+// that time in which some task waited for one.
 class Pressure {
  public:
   Pressure() : stall_(CpuStallUs()), at_(MonotonicNs()) {}
@@ -276,11 +276,11 @@ class Pressure {
   std::int64_t at_;
 };
 
-// The host's state in a round. Busy: other work kept some task waiting for a
-// CPU most of the time. Otherwise quiet or slow-waking by how late a plain
-// sleep wakes at the median.
+// The host's state while the plain sleep wrote. Busy: other work kept some task
+// waiting for a CPU most of the time. Otherwise quiet or slow-waking by how
+// late a plain sleep wakes at the median.
 std::string HostState(double medianLateUs, double pressure) {
-  const char* state = pressure >= 0.5 ? "busy" : medianLateUs < 60 ? "quiet" : "slow-waking";
+  const char* state = pressure >= 0.5 ? "busy" : medianLateUs < 70 ? "quiet" : "slow-waking";
   return Note("wake-up late p50 %.0f us, CPU pressure %.0f%%: ", medianLateUs, 100 * pressure) + state;
 }
 
@@ -318,7 +318,7 @@ std::string Verdict(int round, const WriteFigures& ours, const WriteFigures& pla
   const double p99 = Percentile(ours.phases.overUs, 0.99);
   const double plainP99 = Percentile(plain.phases.overUs, 0.99);
   char text[200];
-  std::snprintf(text, sizeof text, "round %d goals: wall %.3f <= 1.05 x nominal %s; cpu %.1f%% <= 30%% %s; "
+  std::snprintf(text, sizeof text, "round %d goals: wall %.4f <= 1.05 x nominal %s; cpu %.1f%% <= 30%% %s; "
                 "p99 %.1f us < plain's %.1f us %s", round, ratio, ratio <= 1.05 ? "met" : "MISSED", cpu,
                 cpu <= 30 ? "met" : "MISSED", p99, plainP99, p99 < plainP99 ? "met" : "MISSED");
   return text;
@@ -373,11 +373,14 @@ int Compare(int rounds) {
     BusyClock busy;
     Way ways[] = {{"ours", &ours}, {"plain", &plain}, {"busy", &busy}};
     std::rotate(ways, ways + (round - 1) % 3, ways + 3);  // no way always first
-    const Pressure pressure;
     WriteFigures figures[3];
-    for (int i = 0; i < 3; ++i) figures[i] = RunWrite(*ways[i].clock);
+    double share = -1;  // during the plain sleep's write: the busy wait adds its own
+    for (int i = 0; i < 3; ++i) {
+      const Pressure pressure;
+      figures[i] = RunWrite(*ways[i].clock);
+      if (ways[i].clock == &plain) share = pressure.share();
+    }
     const double late = Percentile(plain.lateUs, 0.5);
-    const double share = pressure.share();
     for (int i = 0; i < 3; ++i) {
       std::string note;
       if (ways[i].clock == &ours) note = GuardNote(ours);
@@ -401,23 +404,32 @@ int Curve(int rounds) {
     const char* name;
     GuardPolicy policy;
   };
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  // A fixed guard: the largest recent lateness (so, in practice, the cap),
+  // with no share, budget or back-off.
+  auto fixed = [](int us) { return GuardPolicy{1.0, 1.0, 1.0, microseconds(us), 0.0}; };
   const Setting settings[] = {
-      {"b0", {0.95, 0.5, 0.0, std::chrono::milliseconds(5), true}},
-      {"b.05", {0.95, 0.5, 0.05, std::chrono::milliseconds(5), true}},
-      {"b.1", {0.95, 0.5, 0.1, std::chrono::milliseconds(5), true}},
-      {"b.2", {0.95, 0.5, 0.2, std::chrono::milliseconds(5), true}},
-      {"b.3", {0.95, 0.5, 0.3, std::chrono::milliseconds(5), true}},
-      {"b.5", {0.95, 0.5, 0.5, std::chrono::milliseconds(5), true}},
-      {"q.99", {0.99, 0.5, 0.2, std::chrono::milliseconds(5), true}},
-      {"nobackoff", {0.95, 0.5, 0.2, std::chrono::milliseconds(5), false}},
-      {"cap250", {0.90, 1.0, 1.0, std::chrono::microseconds(250), false}},
+      {"fixed25", fixed(25)},
+      {"fixed50", fixed(50)},
+      {"fixed100", fixed(100)},
+      {"fixed200", fixed(200)},
+      {"fixed400", fixed(400)},
+      {"b.05", {0.95, 0.5, 0.05, milliseconds(5), 0.25}},
+      {"b.2", {0.95, 0.5, 0.2, milliseconds(5), 0.25}},
+      {"b.5", {0.95, 0.5, 0.5, milliseconds(5), 0.25}},
+      {"cut.5", {0.95, 0.5, 0.2, milliseconds(5), 0.5}},
+      {"nobackoff", {0.95, 0.5, 0.2, milliseconds(5), 0.0}},
+      {"cap250", {0.90, 1.0, 1.0, microseconds(250), 0.0}},
   };
   constexpr std::size_t kSettings = std::size(settings);
   std::vector<std::unique_ptr<MonotonicClock>> clocks;
   for (const Setting& s : settings) clocks.push_back(std::make_unique<MonotonicClock>(s.policy));
-  std::printf("guard policies: b = CPU budget, with quantile .95, at most half the wait, back-off when preempted;\n"
-              "q.99 = quantile .99, budget .2; nobackoff = b.2 without the back-off;\n"
-              "cap250 = quantile .90, at most 250 us, no budget, no back-off (the earlier rule, one wake-up per wait point)\n\n");
+  std::printf("guard policies: fixedN = a guard of N us on every wait; b.N = the adaptive rule with a CPU budget\n"
+              "of N (b.2 is the default: quantile .95 of the lateness, at most half the wait, back-off when\n"
+              "preempted, each cutting its cap by a quarter); cut.5 = b.2 cutting by half; nobackoff =\n"
+              "b.2 without the back-off; cap250 = the earlier rule (quantile .90, at most\n"
+              "250 us, no budget, no back-off) with one wake-up per wait point\n\n");
   Header("policy");
   bool ok = true;
   for (int round = 1; round <= rounds; ++round) {

@@ -131,23 +131,32 @@ TEST(SpinGuardBounds, SpinningStaysWithinTheCpuBudget) {
   }
 }
 
-TEST(SpinGuardBackOff, PreemptedSpinsHalveTheCapWholeOnesLetItGrow) {
-  for (const bool backOff : {true, false}) {
+TEST(SpinGuardBackOff, PreemptedSpinsCutTheCapWholeOnesLetItGrow) {
+  struct Case {
+    double cut;
+    Nanos caps[4];  // after each of four preempted spins
+  };
+  const Case cases[] = {
+      {0.5, {microseconds(100), microseconds(50), microseconds(25), SpinGuard::kMinGuard}},
+      {0.25, {microseconds(150), Nanos(112'500), Nanos(84'375), Nanos(63'281)}},
+      {0.0, {milliseconds(5), milliseconds(5), milliseconds(5), milliseconds(5)}},
+  };
+  for (const Case& c : cases) {
     GuardPolicy policy;
-    policy.backOffWhenPreempted = backOff;
+    policy.preemptedCut = c.cut;
     SpinGuard guard(policy);
     Feed(guard, SpinGuard::kSamples, 0, microseconds(190), microseconds(190));
     Nanos spin = guard.forWait(Nanos(0), milliseconds(1));
     ASSERT_EQ(spin, microseconds(200));
-    const Nanos caps[] = {microseconds(100), microseconds(50), microseconds(25), SpinGuard::kMinGuard};
-    for (const Nanos cap : caps) {
+    for (const Nanos cap : c.caps) {
       guard.noteSpin(spin, spin, true);
-      EXPECT_EQ(guard.cap(), backOff ? cap : policy.maxGuard);
+      EXPECT_EQ(guard.cap(), cap) << "cut " << c.cut;
       spin = guard.forWait(Nanos(0), milliseconds(1));
-      EXPECT_EQ(spin, backOff ? cap : microseconds(200));
+      EXPECT_EQ(spin, std::min<Nanos>(cap, microseconds(200))) << "cut " << c.cut;
     }
+    const Nanos last = guard.cap();
     for (int i = 0; i < 40; ++i) guard.noteSpin(spin, spin, false);
-    EXPECT_EQ(guard.cap(), backOff ? SpinGuard::kMinGuard + 40 * SpinGuard::kCapStep : policy.maxGuard);
+    EXPECT_EQ(guard.cap(), std::min(last + 40 * SpinGuard::kCapStep, policy.maxGuard)) << "cut " << c.cut;
   }
 }
 

@@ -98,15 +98,18 @@ Nanos SpinGuard::forWait(Nanos now, Nanos wait) {
 }
 
 // Spins that the scheduler interrupts cost more than they save: each one
-// halves the cap on the guard, and each spin that runs through lets it grow
-// back slowly. Where nothing takes the CPU away the cap soon stops binding;
-// where busy neighbours do, it settles near the longest spin that is seldom
-// preempted.
+// cuts the cap on the guard, and each spin that runs through lets it grow
+// back by kCapStep. The cap settles where preempted spins are about as
+// frequent as kCapStep / (cut x cap): at 100 us and a cut of a quarter, 2%.
+// Where the CPU is seldom taken away it stops binding; where busy neighbours
+// take it, it keeps the spins short.
 void SpinGuard::noteSpin(Nanos planned, Nanos spent, bool preempted) {
   creditNs_ -= static_cast<double>(spent.count());
-  if (!policy_.backOffWhenPreempted) return;
+  if (policy_.preemptedCut <= 0) return;
   const std::int64_t cap = capNs_.load(std::memory_order_relaxed);
-  const std::int64_t next = preempted ? std::min(cap, planned.count()) / 2 : cap + kCapStep.count();
+  const std::int64_t next =
+      preempted ? static_cast<std::int64_t>(static_cast<double>(std::min(cap, planned.count())) * (1 - policy_.preemptedCut))
+                : cap + kCapStep.count();
   capNs_.store(std::clamp(next, Nanos(kMinGuard).count(), policy_.maxGuard.count()), std::memory_order_relaxed);
 }
 

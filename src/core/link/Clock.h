@@ -49,9 +49,10 @@ struct GuardPolicy {
   double cpuBudget = 0.2;
   // Longest guard whatever the rest allows.
   Nanos maxGuard = std::chrono::milliseconds(5);
-  // Shorten the guard while spins are preempted: on a CPU shared with busy
-  // neighbours a long spin is what gets the thread taken off the CPU.
-  bool backOffWhenPreempted = true;
+  // Share of the guard's cap that each preempted spin takes away (0: none).
+  // On a CPU shared with busy neighbours a long spin is what gets the thread
+  // taken off the CPU, and pays for it with a late wake-up after.
+  double preemptedCut = 0.25;
 };
 
 // The guard rule on its own, apart from any clock: fed with what the sleeps
