@@ -425,11 +425,10 @@ int Curve(int rounds) {
   constexpr std::size_t kSettings = std::size(settings);
   std::vector<std::unique_ptr<MonotonicClock>> clocks;
   for (const Setting& s : settings) clocks.push_back(std::make_unique<MonotonicClock>(s.policy));
-  std::printf("guard policies: fixedN = a guard of N us on every wait; b.N = the adaptive rule with a CPU budget\n"
-              "of N (b.2 is the default: quantile .95 of the lateness, at most half the wait, back-off when\n"
-              "preempted, each cutting its cap by a quarter); cut.5 = b.2 cutting by half; nobackoff =\n"
-              "b.2 without the back-off; cap250 = the earlier rule (quantile .90, at most\n"
-              "250 us, no budget, no back-off) with one wake-up per wait point\n\n");
+  std::printf("guard policies: fixedN = a guard of N us on every wait; b.N = the adaptive rule with a CPU budget of\n"
+              "N (b.2 is the default: quantile .95 of the lateness, at most half the wait, a quarter off its cap at\n"
+              "each preempted spin); cut.5 = b.2 taking half off; nobackoff = b.2 without the back-off; cap250 = the\n"
+              "earlier rule (quantile .90, at most 250 us, no budget, no back-off) with one wake-up per wait point\n\n");
   Header("policy");
   bool ok = true;
   for (int round = 1; round <= rounds; ++round) {
