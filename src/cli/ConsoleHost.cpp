@@ -36,6 +36,11 @@ void ConsoleHost::ProgressStep() {
 }
 
 void ConsoleHost::ShowStatus(const char* text) {
+  if (verbose_ && status_ != text) {
+    clear();
+    std::fprintf(stream_, "[%3d/%-3d] %s\n", position_, maximum_, text);
+    std::fflush(stream_);
+  }
   status_ = text;
   draw();
 }
@@ -46,7 +51,7 @@ void ConsoleHost::setCounts(std::string counts) {
 }
 
 void ConsoleHost::draw() {
-  if (!terminal_) return;
+  if (!terminal_ || verbose_) return;
   std::string line;
   if (counts_.empty()) {
     const int filled = maximum_ > 0 ? position_ * kBarWidth / maximum_ : 0;

@@ -27,6 +27,9 @@ class ConsoleHost final : public OperationHost {
   void clear();
   // Draws the line again (after clear()).
   void redraw() { draw(); }
+  // From now on each new status text is printed as a line of its own, with
+  // the progress it was shown at, in place of the bar (--verbose).
+  void setVerbose() { verbose_ = true; }
 
  private:
   void draw();
@@ -38,6 +41,7 @@ class ConsoleHost final : public OperationHost {
   int position_ = 0;
   std::string status_;
   std::string counts_;
+  bool verbose_ = false;
 };
 
 }  // namespace zelpaq::cli

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "StandardStreams.h"
 #include "Verbs.h"
 #include "files/RegularFile.h"
 #include "files/SameFile.h"
@@ -16,6 +17,17 @@ namespace zelpaq::cli {
 namespace {
 
 bool Writes(FileRole role) { return role != FileRole::ImageIn; }
+
+// `-` as an image is a standard stream: compared as the file behind it, and
+// named as the stream.
+std::string ComparedPath(const FileUse& use) {
+  if (!IsStandardStream(use.path) || (use.role != FileRole::ImageIn && use.role != FileRole::ImageOut)) return use.path;
+  return use.role == FileRole::ImageIn ? "/dev/stdin" : "/dev/stdout";
+}
+std::string ShownPath(const FileUse& use) {
+  if (ComparedPath(use) == use.path) return use.path;
+  return use.role == FileRole::ImageIn ? kStdinName : kStdoutName;
+}
 
 // A copy of the record in the temporary folder, private to the user.
 // Returns its name, or "" when it could not be written whole.
@@ -39,6 +51,7 @@ std::string FileErrorMessage(const ImageFileError& error) {
 }
 
 PagerImage LoadWholeImage(const std::string& path) {
+  if (IsStandardStream(path)) return ReadImageFromStdin();
   PagerImage image = NewImage();
   const std::uintmax_t length = LoadImageFile(path, image);
   if (length != kImageSize) {
@@ -48,16 +61,35 @@ PagerImage LoadWholeImage(const std::string& path) {
   return image;
 }
 
-void SaveWholeImage(const std::string& path, const PagerImage& image) { SaveImageFile(path, image); }
+ImageSave::ImageSave(const std::string& path) : path_(path) {
+  if (IsStandardStream(path)) {
+    CheckImageToStdout();
+  } else {
+    file_ = std::make_unique<ImageFileSave>(path);
+  }
+}
 
-std::unique_ptr<ImageFileSave> PrepareSave(const std::string& path) { return std::make_unique<ImageFileSave>(path); }
+void ImageSave::commit(const PagerImage& image) {
+  if (file_) {
+    file_->commit(image);
+    return;
+  }
+  const std::string error = WriteImageToStdout(image);
+  if (!error.empty()) throw Exit{kExitFailed, std::string("cannot write the image to ") + kStdoutName + ": " + error};
+}
 
-bool SaveReadRecord(ImageFileSave& save, const PagerImage& record) {
+void SaveWholeImage(const std::string& path, const PagerImage& image) { ImageSave(path).commit(image); }
+
+std::unique_ptr<ImageSave> PrepareSave(const std::string& path) { return std::make_unique<ImageSave>(path); }
+
+bool SaveReadRecord(ImageSave& save, const PagerImage& record) {
   try {
     save.commit(record);
     return true;
   } catch (const ImageFileError& e) {
     std::fprintf(stderr, "zelpaq-cli: %s\n", FileErrorMessage(e).c_str());
+  } catch (const Exit& e) {
+    std::fprintf(stderr, "zelpaq-cli: %s\n", e.message.c_str());
   }
   const std::string kept = KeepInTemporaryFolder(record);
   if (!kept.empty()) {
@@ -86,12 +118,12 @@ void RefuseOverlaps(const std::vector<FileUse>& uses) {
       if (replacedByImage) continue;
       bool same = false;
       try {
-        same = SameFile(a.path, b.path);
+        same = SameFile(ComparedPath(a), ComparedPath(b));
       } catch (const FileError& e) {
         throw Exit{kExitUsage, e.what()};
       }
       if (same) {
-        throw Exit{kExitUsage, a.option + " (" + a.path + ") and " + b.option + " (" + b.path +
+        throw Exit{kExitUsage, a.option + " (" + ShownPath(a) + ") and " + b.option + " (" + ShownPath(b) +
                                    ") are the same file; one would overwrite the other"};
       }
     }

@@ -13,21 +13,35 @@ namespace zelpaq::cli {
 
 // Loads a file that must be a whole image, exactly 128 bytes; anything else
 // ends the verb with exit code 2 and a message naming the file (an Exit, or
-// the ImageFileError that main maps to it).
+// the ImageFileError that main maps to it). `-` is standard input, for the
+// verbs that take it (see StandardStreams.h).
 PagerImage LoadWholeImage(const std::string& path);
 
-// Saves atomically; a failure throws ImageFileError (exit code 2, the reason).
+// Where a verb's image goes: a file, saved atomically, or standard output
+// for `-`. Made before the work whose result goes there, so that a target
+// that cannot take it ends the verb first: a file that cannot be saved
+// throws ImageFileError (exit code 2), a terminal as standard output Exit (2).
+class ImageSave {
+ public:
+  explicit ImageSave(const std::string& path);
+  // Writes the whole image. Throws ImageFileError for a file, Exit (exit
+  // code 1) for standard output.
+  void commit(const PagerImage& image);
+
+ private:
+  std::string path_;
+  std::unique_ptr<ImageFileSave> file_;  // none for standard output
+};
+
+// ImageSave(path).commit(image).
 void SaveWholeImage(const std::string& path, const PagerImage& image);
 
-// Checks that `path` can be saved and creates its temporary file, before
-// the work whose result goes there; a failure throws ImageFileError (exit
-// code 2).
-std::unique_ptr<ImageFileSave> PrepareSave(const std::string& path);
+std::unique_ptr<ImageSave> PrepareSave(const std::string& path);
 
 // Saves a record read from a pager. When that fails, says so and where the
 // record was kept instead (a file in the temporary folder, or failing that
 // the bytes in hex on stderr), and returns false: pager work is not lost.
-bool SaveReadRecord(ImageFileSave& save, const PagerImage& record);
+bool SaveReadRecord(ImageSave& save, const PagerImage& record);
 
 // The command line's words for a file error: "cannot save NAME: reason", or
 // the open error's own text.
@@ -43,7 +57,7 @@ enum class FileRole {
 
 struct FileUse {
   std::string option;  // as the user gave it: "FILE", "--trace", "--port memory="
-  std::string path;    // empty: not given
+  std::string path;    // empty: not given; `-` for an image: a standard stream
   FileRole role;
 };
 

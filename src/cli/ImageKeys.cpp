@@ -1,9 +1,11 @@
 #include "ImageKeys.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "image/EntryRules.h"
 #include "image/FormFields.h"
@@ -33,15 +35,99 @@ ordered_json Json(const ImageField& field, const FieldValue& value) {
   throw std::invalid_argument(key + ": " + why);
 }
 
-bool ParseBool(const std::string& key, const std::string& value) {
-  if (value == "true" || value == "1") return true;
-  if (value == "false" || value == "0") return false;
-  Bad(key, "'" + value + "' is not a boolean (true, false, 1 or 0)");
-}
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
+}
+
+bool ParseBool(const std::string& key, const std::string& value) {
+  const std::string word = Lower(value);
+  for (const char* yes : {"true", "yes", "on", "1"}) {
+    if (word == yes) return true;
+  }
+  for (const char* no : {"false", "no", "off", "0"}) {
+    if (word == no) return false;
+  }
+  Bad(key, "'" + value + "' is not a boolean (true, false, yes, no, on, off, 1 or 0)");
+}
+
+// Edits that turn `a` into `b`: insertions, deletions, changes and swaps of
+// two neighbours ("langauge").
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The keys a mistyped one most likely meant: those it begins (or that begin
+// it), else those fewest edits away, when that is few for its length.
+std::vector<std::string> ClosestKeys(const std::string& given) {
+  std::vector<std::string> close;
+  if (given.size() >= 3) {
+    for (const ImageField& field : ImageFields()) {
+      if (field.key.starts_with(given) || (field.key.size() >= 3 && given.starts_with(field.key))) close.push_back(field.key);
+    }
+    if (!close.empty()) return close;
+  }
+  // Among keys equally few edits away, those whose difference is only a
+  // look-alike letter come first: "idl" means id1, not id2.
+  const auto lookAlike = [](std::string text) {
+    for (char& c : text) {
+      if (c == 'l' || c == 'i') c = '1';
+      if (c == 'o') c = '0';
+    }
+    return text;
+  };
+  const std::size_t allowed = std::max<std::size_t>(1, given.size() / 3);
+  std::pair<std::size_t, std::size_t> best{allowed + 1, 0};
+  for (const ImageField& field : ImageFields()) {
+    const std::pair score{EditDistance(given, field.key), EditDistance(lookAlike(given), lookAlike(field.key))};
+    if (score.first > allowed || score > best) continue;
+    if (score < best) close.clear();
+    best = score;
+    close.push_back(field.key);
+  }
+  return close;
+}
+
+// "a", "a or b", "a, b or c"
+std::string OrList(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " or " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+// The logo's bytes as they stand in the record, all of them: the window
+// shows the text up to a zero byte, but a script must see what is there.
+std::string LogoBytes(const ImageField& field, const PagerImage& image) {
+  std::string raw;
+  for (const FieldBits& b : field.bits) raw += static_cast<char>(image[b.byte] & b.shown);
+  return raw;
+}
+
+// A character of `text` at `at` for a message: a whole UTF-8 sequence as
+// typed, a control character as \xNN.
+std::string CharacterAt(const std::string& text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c >= 0xC0) {
+    std::size_t end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return "'" + text.substr(at, end - at) + "'";
+  }
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+  return escaped;
 }
 
 std::string ChoicesText(const ImageField& field) {
@@ -86,7 +172,12 @@ void Enter(const ImageField& field, const std::string& value, FormFields& form) 
       return;
     }
     case FieldKind::Text: {
-      const std::string raw = UnescapeLogo(value);
+      std::string raw;
+      try {
+        raw = UnescapeLogo(value);
+      } catch (const std::invalid_argument& e) {
+        Bad(field.key, e.what());
+      }
       if (raw.size() > FieldWidth(field)) {
         Bad(field.key, "longer than " + std::to_string(FieldWidth(field)) + " characters");
       }
@@ -112,7 +203,7 @@ std::string ValuesText(const ImageField& field) {
     case FieldKind::Digits:
       return std::string(FieldWidth(field), '0') + "-" + std::to_string(FieldMax(field));
     case FieldKind::Text:
-      return "up to " + std::to_string(FieldWidth(field)) + " characters, \\xNN for other bytes";
+      return "up to " + std::to_string(FieldWidth(field)) + " printable ASCII characters, \\xNN for other bytes";
     case FieldKind::Flag:
       return "true, false";
     case FieldKind::Choice:
@@ -125,6 +216,17 @@ std::string ValuesText(const ImageField& field) {
 
 std::string PlainText(const ordered_json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string KeysTable() {
+  std::string table;
+  char line[512];
+  for (const ImageField& field : ImageFields()) {
+    std::snprintf(line, sizeof line, "%-22s %-40s %s\n", field.key.c_str(), ValuesText(field).c_str(),
+                  field.help.c_str());
+    table += line;
+  }
+  return table;
 }
 
 std::string KeysHelp() {
@@ -155,31 +257,74 @@ std::string EscapeLogo(const std::string& raw) {
 std::string UnescapeLogo(const std::string& text) {
   std::string raw;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
-      raw += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
-      i += 3;
-    } else {
-      raw += text[i];
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+          std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+        raw += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+        continue;
+      }
+      throw std::invalid_argument("a backslash starts a byte written as \\xNN (two hexadecimal digits); "
+                                  "a backslash itself is \\x5c");
     }
+    if (c < 0x20 || c >= 0x7F) {
+      throw std::invalid_argument(CharacterAt(text, i) + " is not printable ASCII: the logo is " +
+                                  std::to_string(pos::kLogoLength) + " bytes of the pager's character set; write any other byte as \\xNN (two hexadecimal "
+                                  "digits, e.g. \\x80)");
+    }
+    raw += static_cast<char>(c);
   }
   return raw;
+}
+
+std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image) {
+  if (field.kind != FieldKind::Choice) return std::nullopt;
+  if (!std::holds_alternative<std::monostate>(ShownValue(field, Fields(image)))) return std::nullopt;
+  unsigned code = 0;
+  for (const FieldBits& b : field.bits) {
+    code = code << std::popcount(b.mask) | static_cast<unsigned>((image[b.byte] & b.mask) >> std::countr_zero(b.mask));
+  }
+  return code;
+}
+
+ordered_json UnnamedCodes(const PagerImage& image) {
+  ordered_json codes = ordered_json::object();
+  for (const ImageField& field : ImageFields()) {
+    if (const auto code = UnnamedCode(field, image)) codes[field.key] = *code;
+  }
+  return codes;
+}
+
+std::string ShownText(const ordered_json& value, std::optional<unsigned> code) {
+  if (!value.is_null() || !code) return PlainText(value);
+  char text[32];
+  std::snprintf(text, sizeof text, "unknown (code 0x%02X)", *code);
+  return text;
+}
+
+const ImageField& FindKey(const std::string& key) {
+  if (const ImageField* field = FindImageField(Lower(key))) return *field;
+  const std::vector<std::string> close = ClosestKeys(Lower(key));
+  Bad(key, close.empty() ? "no such key (zelpaq-cli keys lists them)" : "no such key; did you mean " + OrList(close) + "?");
 }
 
 ordered_json ShowImage(const PagerImage& image) {
   const FormFields form = Fields(image);
   ordered_json out;
-  for (const ImageField& field : ImageFields()) out[field.key] = Json(field, ShownValue(field, form));
+  for (const ImageField& field : ImageFields()) {
+    out[field.key] = field.kind == FieldKind::Text ? ordered_json(EscapeLogo(LogoBytes(field, image)))
+                                                   : Json(field, ShownValue(field, form));
+  }
   return out;
 }
 
 void SetImageField(PagerImage& image, const std::string& key, const std::string& value) {
-  const ImageField* field = FindImageField(key);
-  if (field == nullptr) Bad(key, "no such key");
+  const ImageField* field = &FindKey(key);
   FormFields form = Fields(image);
   Enter(*field, value, form);
   PagerImage collected = image;
-  if (const auto error = FormToImage(form, collected)) Bad(key, *error);
+  if (const auto error = FormToImage(form, collected)) Bad(field->key, *error);
   // Only the field's own bits are taken, so every other byte stays exactly as it was.
   for (const FieldBits& part : field->bits) {
     image[part.byte] = static_cast<std::uint8_t>((image[part.byte] & ~part.mask) | (collected[part.byte] & part.mask));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
 #include "image/FieldTable.h"
@@ -11,8 +12,22 @@
 
 namespace zelpaq::cli {
 
-// The value of every field as shown; a code with no choice is null.
+// The value of every field as shown; a code with no choice is null. The
+// logo is its bytes as EscapeLogo writes them, every one of them.
 nlohmann::ordered_json ShowImage(const PagerImage& image);
+
+// The raw code of a field whose value names no choice (a language byte of
+// 0x39, a baud code of 5); none when its value has a name.
+std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image);
+// Those codes for every such field, by key (empty when every value has a name).
+nlohmann::ordered_json UnnamedCodes(const PagerImage& image);
+// A shown value as plain text; a value with no name says its code:
+// "unknown (code 0x39)".
+std::string ShownText(const nlohmann::ordered_json& value, std::optional<unsigned> code);
+
+// The field a key names, letter case ignored. Throws std::invalid_argument
+// naming the closest keys ("idl: no such key; did you mean id1?").
+const ImageField& FindKey(const std::string& key);
 
 // Sets one field with the entry rules; only the field's own bits change.
 // Throws std::invalid_argument with the message to show.
@@ -20,12 +35,18 @@ void SetImageField(PagerImage& image, const std::string& key, const std::string&
 
 // One line per key: its name, the values it takes and what it is.
 std::string KeysHelp();
+// The same as a table for `keys`: name, values, what it is.
+std::string KeysTable();
 
 // A shown value as plain text: strings without quotes, the rest as JSON.
 std::string PlainText(const nlohmann::ordered_json& value);
 
-// "ABC\x01" style text for the logo: printable ASCII as is, other bytes as \xNN.
+// "ABC\x01" style text for the logo: printable ASCII as is, other bytes
+// (and the backslash) as \xNN.
 std::string EscapeLogo(const std::string& raw);
+// The bytes such a text stands for. Throws std::invalid_argument for a
+// character outside printable ASCII or a backslash that starts no \xNN,
+// saying how to write it.
 std::string UnescapeLogo(const std::string& text);
 
 }  // namespace zelpaq::cli

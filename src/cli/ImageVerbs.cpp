@@ -7,6 +7,7 @@
 
 #include "ImageFiles.h"
 #include "ImageKeys.h"
+#include "StandardStreams.h"
 #include "Verbs.h"
 
 namespace zelpaq::cli {
@@ -25,32 +26,42 @@ std::string Hex(const PagerImage& image) {
 
 void PrintFields(const PagerImage& image) {
   const auto fields = ShowImage(image);
-  for (const auto& [key, value] : fields.items()) {
-    std::printf("%-22s %s\n", key.c_str(), PlainText(value).c_str());
+  for (const ImageField& field : ImageFields()) {
+    std::printf("%-22s %s\n", field.key.c_str(), ShownText(fields[field.key], UnnamedCode(field, image)).c_str());
   }
 }
 
 // Fields whose shown values differ, then every differing bit that those
-// fields' shown values do not account for, byte by byte.
-int Diff(const PagerImage& a, const PagerImage& b) {
+// fields' shown values do not account for, byte by byte; as one JSON object
+// ({"fields": [...], "bytes": [...]}) or as lines.
+int Diff(const PagerImage& a, const PagerImage& b, bool json) {
   const auto fa = ShowImage(a);
   const auto fb = ShowImage(b);
   std::array<std::uint8_t, kImageSize> explained{};
-  int differences = 0;
+  nlohmann::ordered_json out = {{"fields", nlohmann::ordered_json::array()}, {"bytes", nlohmann::ordered_json::array()}};
   for (const ImageField& field : ImageFields()) {
     const auto& before = fa[field.key];
     const auto& after = fb[field.key];
     if (before == after) continue;
-    std::printf("%-22s %s -> %s\n", field.key.c_str(), PlainText(before).c_str(), PlainText(after).c_str());
-    ++differences;
+    const auto codeA = UnnamedCode(field, a);
+    const auto codeB = UnnamedCode(field, b);
+    nlohmann::ordered_json entry = {{"key", field.key}, {"a", before}, {"b", after}};
+    if (codeA) entry["a_code"] = *codeA;
+    if (codeB) entry["b_code"] = *codeB;
+    out["fields"].push_back(entry);
+    if (!json) {
+      std::printf("%-22s %s -> %s\n", field.key.c_str(), ShownText(before, codeA).c_str(),
+                  ShownText(after, codeB).c_str());
+    }
     for (const FieldBits& part : field.bits) explained[part.byte] |= part.shown;
   }
   for (std::size_t i = 0; i < kImageSize; ++i) {
     if (((a[i] ^ b[i]) & ~explained[i]) == 0) continue;
-    std::printf("byte %-17zu %02x -> %02x\n", i, a[i], b[i]);
-    ++differences;
+    out["bytes"].push_back({{"byte", i}, {"a", a[i]}, {"b", b[i]}});
+    if (!json) std::printf("byte %-17zu %02x -> %02x\n", i, a[i], b[i]);
   }
-  return differences;
+  if (json) std::cout << out.dump(2) << "\n";
+  return static_cast<int>(out["fields"].size() + out["bytes"].size());
 }
 
 }  // namespace
@@ -58,18 +69,20 @@ int Diff(const PagerImage& a, const PagerImage& b) {
 void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto* create = app.add_subcommand("new", "Write the built-in default image (File > New) to FILE");
   auto createFile = std::make_shared<std::string>();
-  create->add_option("FILE", *createFile, "Image file to write (.psg)")->required();
+  create->add_option("FILE", *createFile, "Image file to write (.psg); - for standard output")->required();
   create->callback([createFile] { SaveWholeImage(*createFile, NewImage()); });
 
   auto* show = app.add_subcommand("show", "Print every field of an image file");
   auto showFile = std::make_shared<std::string>();
   auto showJson = std::make_shared<bool>(false);
-  show->add_option("FILE", *showFile, "Image file (.psg)")->required();
-  show->add_flag("--json", *showJson, "One JSON object with every field and the raw bytes");
+  show->add_option("FILE", *showFile, "Image file (.psg); - for standard input")->required();
+  show->add_flag("--json", *showJson,
+                 "One JSON object with every field, the codes of values that have no name, and the raw bytes");
   show->callback([showFile, showJson] {
     const PagerImage image = LoadWholeImage(*showFile);
     if (*showJson) {
       auto fields = ShowImage(image);
+      fields["codes"] = UnnamedCodes(image);
       fields["raw"] = Hex(image);
       std::cout << fields.dump(2) << "\n";
     } else {
@@ -81,9 +94,10 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto setFile = std::make_shared<std::string>();
   auto assignments = std::make_shared<std::vector<std::string>>();
   auto out = std::make_shared<std::string>();
-  set->add_option("FILE", *setFile, "Image file (.psg)")->required();
+  set->add_option("FILE", *setFile, "Image file (.psg); - reads standard input and writes standard output")
+      ->required();
   set->add_option("ASSIGNMENTS", *assignments, "KEY=VALUE pairs, with the keys below")->required();
-  set->add_option("-o,--output", *out, "Write the result here instead of FILE");
+  set->add_option("-o,--output", *out, "Write the result here instead of FILE; - for standard output");
   set->callback([setFile, assignments, out] {
     PagerImage image = LoadWholeImage(*setFile);
     for (const std::string& assignment : *assignments) {
@@ -101,11 +115,23 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto* diff = app.add_subcommand("diff", "List the fields and bytes in which two image files differ");
   auto first = std::make_shared<std::string>();
   auto second = std::make_shared<std::string>();
-  diff->add_option("A", *first, "Image file")->required();
-  diff->add_option("B", *second, "Image file")->required();
-  diff->callback([first, second, &exitCode] {
-    if (Diff(LoadWholeImage(*first), LoadWholeImage(*second)) > 0) exitCode = kExitFailed;
+  auto diffJson = std::make_shared<bool>(false);
+  diff->add_option("A", *first, "Image file; - for standard input")->required();
+  diff->add_option("B", *second, "Image file; - for standard input")->required();
+  diff->add_flag("--json", *diffJson,
+                 "One JSON object: \"fields\" (key, a, b, and a_code/b_code for values with no name) and "
+                 "\"bytes\" (byte, a, b)");
+  diff->callback([first, second, diffJson, &exitCode] {
+    if (IsStandardStream(*first) && IsStandardStream(*second)) {
+      throw Exit{kExitUsage, "A and B are both standard input; give at most one of them as -"};
+    }
+    const PagerImage a = LoadWholeImage(*first);
+    const PagerImage b = LoadWholeImage(*second);
+    if (Diff(a, b, *diffJson) > 0) exitCode = kExitFailed;
   });
+
+  auto* keys = app.add_subcommand("keys", "List the keys of show and set, with their values and ranges");
+  keys->callback([] { std::fputs(KeysTable().c_str(), stdout); });
 
   for (CLI::App* verb : {show, set, diff}) verb->footer(KeysHelp());
 }

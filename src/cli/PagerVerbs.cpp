@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "ImageFiles.h"
 #include "Interrupts.h"
 #include "Numbers.h"
+#include "Reporting.h"
+#include "StandardStreams.h"
 #include "Verbs.h"
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
@@ -39,6 +42,7 @@ struct LinkArgs {
   bool passwordGiven = false;  // otherwise from the environment, else the default
   std::string trace;
   bool fast = false;
+  ReportArgs report;
 };
 
 void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
@@ -95,7 +99,10 @@ std::string ProgPassword(const LinkArgs& args) {
 // already idle: the operations leave it so on every way out).
 // `statusLine`: a production run's status line goes to stdout, which is a
 // terminal; otherwise the progress bar goes to stderr when that is one.
+// --quiet draws nothing, --verbose prints each step's text on stderr.
 Session Open(const LinkArgs& args, bool statusLine = false) {
+  const ReportArgs& report = args.report;
+  statusLine = statusLine && !report.quiet && !report.verbose && !report.json;
   const std::string digits = ProgPassword(args);
   LinkOptions options;
   options.port = args.port;
@@ -105,7 +112,8 @@ Session Open(const LinkArgs& args, bool statusLine = false) {
   session.link = OpenLink(options);
   session.password = PackPasswordBcd(digits);
   session.host = statusLine ? std::make_unique<ConsoleHost>(stdout, true)
-                            : std::make_unique<ConsoleHost>(stderr, ::isatty(STDERR_FILENO) != 0);
+                            : std::make_unique<ConsoleHost>(stderr, !report.quiet && ::isatty(STDERR_FILENO) != 0);
+  if (report.verbose) session.host->setVerbose();
   session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
   session.restKey = RestKey(args.port);
   if (!session.restKey.empty()) {
@@ -161,27 +169,46 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
   return result;
 }
 
-void PrintOutcome(int statusIndex) {
-  std::printf("%s\n", StatusMessages[static_cast<std::size_t>(statusIndex)]);
-  std::fflush(stdout);
-}
+std::string OutcomeText(int statusIndex) { return StatusMessages[static_cast<std::size_t>(statusIndex)]; }
 
 const char* LayoutName(Layout layout) { return layout == Layout::Legacy ? "legacy" : "current"; }
+
+// --json: the object main prints at the end, started before anything can fail.
+void StartJson(const LinkArgs& args, const std::string& verb, const std::string& file) {
+  if (!args.report.json) return;
+  JsonOutcome::Start(verb).details() = {{"file", file}, {"id1", nullptr}, {"layout", nullptr}, {"answer", nullptr}};
+}
+// What the pager told about itself, into the object.
+void JsonPager(std::uint32_t id1, const char* layout, int answer) {
+  if (JsonOutcome* json = JsonOutcome::Active()) {
+    json->details()["id1"] = id1;
+    json->details()["layout"] = layout;
+    json->details()["answer"] = answer;
+  }
+}
 
 void AddRead(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("read", "Read a pager into an image file (current layout)");
   auto args = std::make_shared<LinkArgs>();
   auto out = std::make_shared<std::string>();
   auto basePath = std::make_shared<std::string>();
-  verb->add_option("OUT", *out, "image file to write")->required();
+  verb->add_option("OUT", *out, "image file to write; - for standard output (the lines then go to stderr)")
+      ->required();
   verb->add_option("--base", *basePath,
                    "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record");
   AddLinkOptions(verb, *args);
+  AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, out, basePath] {
+    const bool toStdout = IsStandardStream(*out);
+    if (toStdout && args->report.json) {
+      throw Exit{kExitUsage, "OUT - and --json both use standard output; give OUT a file name"};
+    }
+    StartJson(*args, "read", toStdout ? kStdoutName : *out);
+    const Report report(args->report, toStdout ? stderr : stdout);
     RefuseLinkOverlaps(*args, {{"OUT", *out, FileRole::ImageOut}, {"--base", *basePath, FileRole::ImageIn}});
     const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath);
     // OUT is known to be writable before the pager is touched.
-    const std::unique_ptr<ImageFileSave> save = PrepareSave(*out);
+    const std::unique_ptr<ImageSave> save = PrepareSave(*out);
     Session session = Open(*args);
     const auto record = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
       RestBefore(session);
@@ -190,11 +217,13 @@ void AddRead(CLI::App& app, int& exitCode) {
       return read;
     });
     const bool saved = record && SaveReadRecord(*save, record->image);
+    if (record) JsonPager(ReadId(record->image.data(), 0), LayoutName(record->layout), record->answer);
     if (saved) {
-      std::printf("%s: %s-layout pager (answer 0x%02X), ID1 %07u\n", out->c_str(), LayoutName(record->layout),
-                  static_cast<unsigned>(record->answer), static_cast<unsigned>(ReadId(record->image.data(), 0)));
+      report.info("%s: %s-layout pager (answer 0x%02X), ID1 %07u", toStdout ? kStdoutName : out->c_str(),
+                  LayoutName(record->layout), static_cast<unsigned>(record->answer),
+                  static_cast<unsigned>(ReadId(record->image.data(), 0)));
     }
-    PrintOutcome(session.ops->StatusIndex);
+    report.outcome(OutcomeText(session.ops->StatusIndex));
     // A record that could not be saved is a failed read, though it was kept.
     exitCode = saved ? kExitOk : kExitFailed;
   });
@@ -204,9 +233,13 @@ void AddWrite(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("write", "Write an image file into a pager, verify and confirm it");
   auto args = std::make_shared<LinkArgs>();
   auto file = std::make_shared<std::string>();
-  verb->add_option("FILE", *file, "image file to write")->required();
+  verb->add_option("FILE", *file, "image file to write; - for standard input")->required();
   AddLinkOptions(verb, *args);
+  AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, file] {
+    const std::string name = IsStandardStream(*file) ? kStdinName : *file;
+    StartJson(*args, "write", name);
+    const Report report(args->report, stdout);
     RefuseLinkOverlaps(*args, {{"FILE", *file, FileRole::ImageIn}});
     const PagerImage image = LoadWholeImage(*file);
     Session session = Open(*args);
@@ -216,11 +249,14 @@ void AddWrite(CLI::App& app, int& exitCode) {
       RestAfter(session, kWriteCoolDown);
       return written;
     });
-    if (ok) {
-      std::printf("%s written: %s-layout pager, ID1 %07u\n", file->c_str(),
-                  AnswerLayoutName(session.ops->LastAnswer), static_cast<unsigned>(ReadId(image.data(), 0)));
+    if (session.ops->LastAnswer >= 0) {
+      JsonPager(ReadId(image.data(), 0), AnswerLayoutName(session.ops->LastAnswer), session.ops->LastAnswer);
     }
-    PrintOutcome(session.ops->StatusIndex);
+    if (ok) {
+      report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(session.ops->LastAnswer),
+                  static_cast<unsigned>(ReadId(image.data(), 0)));
+    }
+    report.outcome(OutcomeText(session.ops->StatusIndex));
     exitCode = ok ? kExitOk : kExitFailed;
   });
 }
@@ -236,7 +272,7 @@ struct RewriteArgs {
 };
 
 void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
-  verb->add_option("FILE", rw.file, "image file to write (not changed)")->required();
+  verb->add_option("FILE", rw.file, "image file to write (not changed); - for standard input")->required();
   AddNumberOption(verb, "--auto-id", rw.autoId, 0, 9999, "add this to ID1 after each pager written (0-9999)");
   AddNumberOption(verb, "--count", rw.count, 0, INT_MAX, "stop after this many pagers (0: until Ctrl+C)");
   auto* log = verb->add_option("--log", rw.log,
@@ -263,16 +299,15 @@ std::string Rate(int written, Nanos elapsed) {
 // the run's counts.
 class PassPrinter {
  public:
-  explicit PassPrinter(Session& session) : session_(session) {}
+  PassPrinter(Session& session, const Report& report) : session_(session), report_(report) {}
 
   void operator()(const PassReport& r) {
     last_ = r;
     if (r.ok) lastWritten_ = r.id1Sent;
     session_.host->clear();
     if (r.ok) {
-      std::printf("pager %d written: ID1 %07u, %s layout\n", r.written, static_cast<unsigned>(r.id1Sent),
-                  AnswerLayoutName(r.answer));
-      std::fflush(stdout);
+      report_.info("pager %d written: ID1 %07u, %s layout", r.written, static_cast<unsigned>(r.id1Sent),
+                   AnswerLayoutName(r.answer));
     } else {
       std::fprintf(stderr, "pass %d: ID1 %07u, %s\n", r.pass, static_cast<unsigned>(r.id1Sent),
                    StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
@@ -289,23 +324,26 @@ class PassPrinter {
   }
 
   const std::optional<PassReport>& last() const { return last_; }
+  const std::optional<std::uint32_t>& lastWritten() const { return lastWritten_; }
 
  private:
   Session& session_;
+  const Report& report_;
   std::optional<PassReport> last_;
   std::optional<std::uint32_t> lastWritten_;
 };
 
 // The ID1 the run starts at: FILE's, or with --resume the one after the last
 // the log shows written. Refused when the log shows it written.
-std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const ProductionLog* log, bool id1Enabled) {
+std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const ProductionLog* log, bool id1Enabled,
+                      const Report& report) {
   if (rw.resume) {
     try {
       WriteId(image, 0, ResumeId(log->written(), id1Enabled ? rw.autoId : 0, log->path()));
     } catch (const ProductionLogError& e) {
       throw Exit{kExitUsage, std::string("--resume: ") + e.what()};
     }
-    std::printf("resuming at ID1 %s, after ID1 %s (the last the log shows written)\n",
+    report.info("resuming at ID1 %s, after ID1 %s (the last the log shows written)",
                 IdText(ReadId(image.data(), 0)).c_str(), IdText(*log->written().Last()).c_str());
   }
   const std::uint32_t id1 = ReadId(image.data(), 0);
@@ -322,12 +360,14 @@ std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const Production
 // the operator did its work (a run ends on an empty cable as a rule); one that
 // wrote none, or ended for any other reason, failed.
 int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
+  StartJson(args, "rewrite", IsStandardStream(rw.file) ? kStdinName : rw.file);
+  const Report report(args.report, stdout);
   RefuseLinkOverlaps(args, {{"FILE", rw.file, FileRole::ImageIn}, {"--log", rw.log, FileRole::Output}});
   PagerImage image = LoadWholeImage(rw.file);
   std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);
   const bool id1Enabled = (image[pos::kIdFlags] & 0x80) != 0;
-  StartId(image, rw, log ? &*log : nullptr, id1Enabled);
+  StartId(image, rw, log ? &*log : nullptr, id1Enabled, report);
   const bool statusLine = ::isatty(STDOUT_FILENO) != 0;
   Session session = Open(args, statusLine);
 
@@ -341,7 +381,7 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   options.stopOnPasswordError = !rw.keepGoing;
   options.log = log ? &*log : nullptr;
 
-  PassPrinter printer(session);
+  PassPrinter printer(session, report);
   if (statusLine) session.host->setCounts(printer.Counts(0, 0, ReadId(image.data(), 0), Nanos(0)));
   std::string logError;
   const ProductionResult result =
@@ -367,12 +407,25 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
         RestAfter(session, kWriteCoolDown);
         return done;
       });
-  std::printf("%s\n", printer.Counts(result.written, result.failed, result.nextId, result.elapsed).c_str());
-  if (log) std::printf("production log: %s\n", log->path().c_str());
+  report.info("%s", printer.Counts(result.written, result.failed, result.nextId, result.elapsed).c_str());
+  if (log) report.info("production log: %s", log->path().c_str());
+  if (JsonOutcome* json = JsonOutcome::Active()) {
+    auto& d = json->details();
+    d.erase("id1");
+    d.erase("answer");
+    d["layout"] = printer.last() && printer.last()->answer >= 0
+                      ? nlohmann::ordered_json(AnswerLayoutName(printer.last()->answer))
+                      : nlohmann::ordered_json(nullptr);
+    d["written"] = result.written;
+    d["failed"] = result.failed;
+    d["last_id1"] = printer.lastWritten() ? nlohmann::ordered_json(*printer.lastWritten()) : nullptr;
+    d["next_id1"] = result.nextId ? nlohmann::ordered_json(*result.nextId) : nullptr;
+    d["log"] = log ? nlohmann::ordered_json(log->path()) : nullptr;
+  }
   if (!logError.empty()) std::fprintf(stderr, "zelpaq-cli: %s: the run ended\n", logError.c_str());
   const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
   if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s%s\n", harmful ? "run ended: " : "", result.reason.c_str());
-  if (printer.last()) PrintOutcome(printer.last()->statusIndex);
+  if (printer.last()) report.outcome(OutcomeText(printer.last()->statusIndex));
   if (!logError.empty() || harmful) return kExitFailed;
   return result.written > 0 ? kExitOk : kExitFailed;
 }
@@ -384,13 +437,31 @@ void AddRewrite(CLI::App& app, int& exitCode) {
   auto rw = std::make_shared<RewriteArgs>();
   AddRewriteOptions(verb, *rw);
   AddLinkOptions(verb, *args);
+  AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, rw] { exitCode = Rewrite(*args, *rw); });
 }
 
 void AddPorts(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("ports", "List this machine's parallel ports and whether they can be used");
-  verb->callback([&exitCode] {
+  auto json = std::make_shared<bool>(false);
+  verb->add_flag("--json", *json,
+                 "One JSON array: each port's device, base, lpt, usable, holders and problem");
+  verb->callback([&exitCode, json] {
     const auto ports = ListParports();
+    if (*json) {
+      nlohmann::ordered_json list = nlohmann::ordered_json::array();
+      for (const ParportInfo& p : ports) {
+        list.push_back({{"device", p.device},
+                        {"base", p.base >= 0 ? nlohmann::ordered_json(p.base) : nullptr},
+                        {"lpt", p.lpt.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(p.lpt)},
+                        {"usable", p.usable},
+                        {"holders", p.holders},
+                        {"problem", p.usable ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(p.problem)}});
+      }
+      std::cout << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+      exitCode = kExitOk;
+      return;
+    }
     if (ports.empty()) {
       std::printf(
           "No parallel port: the kernel lists none under /proc/sys/dev/parport.\n"

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "ImageFiles.h"
+#include "Reporting.h"
 #include "Verbs.h"
 #include "Version.h"
 #include "assembly/PortName.h"
@@ -77,12 +78,18 @@ int FinishOutput(int code) {
 int main(int argc, char** argv) {
   zelpaq::OpenStandardStreams();
   zelpaq::IgnoreFileSizeSignal();
-  CLI::App app{"Programmer for POCSAG alphanumeric pagers: image files and pager read/write."};
+  // Named, so that usage lines show the program's name and not the path it was started by.
+  CLI::App app{"Programmer for POCSAG alphanumeric pagers: image files and pager read/write.", "zelpaq-cli"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("zelpaq-cli ") + zelpaq::kVersion);
+  app.set_version_flag("-V,--version", std::string("zelpaq-cli ") + zelpaq::kVersion);
   int exitCode = kExitOk;
   AddImageVerbs(app, exitCode);
   AddPagerVerbs(app, exitCode);
+  if (argc <= 1) {
+    // No verb is a usage error: the usage goes with it to stderr.
+    std::cerr << app.help();
+    return kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -95,7 +102,9 @@ int main(int argc, char** argv) {
   } catch (...) {
     const Exit exit = ExitFor(std::current_exception());
     if (!exit.message.empty()) std::cerr << "zelpaq-cli: " << exit.message << "\n";
+    PrintJsonOutcome(exit.code, exit.message);
     return FinishOutput(exit.code);
   }
+  PrintJsonOutcome(exitCode, "");
   return FinishOutput(exitCode);
 }

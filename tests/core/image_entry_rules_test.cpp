@@ -77,7 +77,7 @@ TEST(ProgrammingPassword, StartsFromTheEnvironmentWhenItHoldsDigits) {
   };
   const Case cases[] = {
       {nullptr, "9174", false}, {"1234", "1234", false}, {"7", "0007", false},
-      {"", "9174", true},       {"12345", "9174", true}, {"12a", "9174", true},
+      {"", "9174", false},       {"12345", "9174", true}, {"12a", "9174", true},
   };
   for (const Case& c : cases) {
     if (c.variable) {

@@ -23,6 +23,21 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
+// Whether `text` starts with `prefix`, letter case ignored: the kinds' own
+// names are no paths, so LPT1, Virtual and RAW:0x378 are taken as written.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+bool EqualsNoCase(std::string_view text, std::string_view name) {
+  return text.size() == name.size() && StartsWithNoCase(text, name);
+}
+
 // Join({"a", "b", "c"}, ", ", " or ") is "a, b or c".
 std::string Join(const std::vector<std::string>& items, std::string_view separator, std::string_view last) {
   std::string text;
@@ -37,7 +52,7 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
 
 bool ParseLpt(std::string_view text, PortName& name) {
   for (const LptPort& lpt : kLptPorts) {
-    if (text != lpt.name) continue;
+    if (!EqualsNoCase(text, lpt.name)) continue;
     name.base = lpt.base;
     return true;
   }
@@ -119,7 +134,7 @@ std::string WhereParport(const PortName& name, const PpdevRoots& roots) {
 // raw:0xNNN: the processor's port instructions at that base.
 
 bool ParseRaw(std::string_view text, PortName& name) {
-  if (!text.starts_with("raw:")) return false;
+  if (!StartsWithNoCase(text, "raw:")) return false;
   std::string_view digits = text.substr(4);
   if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
   int value = 0;
@@ -143,9 +158,9 @@ std::string WhereRaw(const PortName& name, const PpdevRoots&) { return "raw port
 
 bool ParseVirtual(std::string_view text, PortName& name) {
   constexpr std::string_view kName = "virtual";
-  if (text != kName && !text.starts_with("virtual:")) return false;
+  if (!EqualsNoCase(text, kName) && !StartsWithNoCase(text, "virtual:")) return false;
   try {
-    name.virtualOptions = ParseVirtualOptions(text == kName ? std::string_view{} : text.substr(kName.size() + 1));
+    name.virtualOptions = ParseVirtualOptions(text.size() == kName.size() ? std::string_view{} : text.substr(kName.size() + 1));
   } catch (const std::invalid_argument& e) {
     throw PortNameError(e.what());
   }

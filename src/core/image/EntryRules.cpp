@@ -59,7 +59,9 @@ std::optional<std::string> NormalizeFourDigits(std::string_view text) { return N
 
 std::string StartProgPassword(std::string* warning) {
   const char* set = std::getenv(kProgPasswordVariable);
-  if (set == nullptr) return kDefaultProgPassword;
+  // An empty value is an unset one, as `VAR= command` or an empty line in an
+  // environment file gives it.
+  if (set == nullptr || *set == '\0') return kDefaultProgPassword;
   const std::string_view text(set);
   if (const auto digits = NormalizeFourDigits(text); digits && !text.empty()) return *digits;
   if (warning != nullptr) {

@@ -49,7 +49,8 @@ inline constexpr const char* kDefaultProgPassword = "9174";
 
 // The programming password a run starts with: the environment variable
 // ZELPAQ_PROG_PASSWORD when it holds one to four digits, else the factory
-// default. A variable that is set but unusable is reported in `warning`, and
+// default; an empty variable counts as unset. A variable that is set but
+// unusable is reported in `warning`, and
 // the default is returned; the caller decides whether to go on with it.
 inline constexpr const char* kProgPasswordVariable = "ZELPAQ_PROG_PASSWORD";
 std::string StartProgPassword(std::string* warning = nullptr);

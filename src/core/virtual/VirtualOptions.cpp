@@ -1,5 +1,6 @@
 #include "virtual/VirtualOptions.h"
 
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -8,6 +9,16 @@ namespace zelpaq {
 namespace {
 
 constexpr std::uint8_t kLegacyAnswer = 0x41;  // what layout=legacy answers
+
+// Option names and their word values are taken in any letter case; a file
+// name (memory=) keeps its own.
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 // One option as given: "key" or "key=value".
 struct Option {
@@ -57,9 +68,9 @@ constexpr OptionRow kOptions[] = {
      [](const Option& o, Parsed& p) { p.options.memoryPath = std::string(o.needValue()); }},
     {"layout", "layout=current|legacy",
      [](const Option& o, Parsed& p) {
-       if (o.value == "current") {
+       if (SameWord(o.value, "current")) {
          p.options.layout = Layout::Current;
-       } else if (o.value == "legacy") {
+       } else if (SameWord(o.value, "legacy")) {
          p.options.layout = Layout::Legacy;
        } else {
          o.refuse("expects layout=current or layout=legacy");
@@ -80,9 +91,9 @@ constexpr OptionRow kOptions[] = {
      }},
     {"timing", "timing=strict|lenient",
      [](const Option& o, Parsed& p) {
-       if (o.value == "strict") {
+       if (SameWord(o.value, "strict")) {
          p.options.strict = true;
-       } else if (o.value == "lenient") {
+       } else if (SameWord(o.value, "lenient")) {
          p.options.strict = false;
        } else {
          o.refuse("expects timing=strict or timing=lenient");
@@ -120,7 +131,7 @@ VirtualOptions ParseVirtualOptions(std::string_view text) {
 
     const OptionRow* row = nullptr;
     for (const OptionRow& each : kOptions) {
-      if (each.key == key) row = &each;
+      if (SameWord(each.key, key)) row = &each;
     }
     if (row == nullptr) option.refuse("unknown option (known: " + KnownOptions() + ")");
     row->apply(option, parsed);
