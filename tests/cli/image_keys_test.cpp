@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "ImageKeys.h"
@@ -58,11 +59,13 @@ TEST(SetImageField, EveryKeyChangesExactlyItsFieldsBits) {
 TEST(SetImageField, ShowsBackWhatWasSet) {
   for (const ImageField& field : ImageFields()) {
     for (const std::string& value : Values(field)) {
-      if (field.kind == FieldKind::Text && value.find('\\') != std::string::npos) continue;  // ends at the zero byte
       PagerImage image = NewImage();
       SetImageField(image, field.key, value);
       std::string expected = value;
-      if (field.kind == FieldKind::Text) expected.resize(FieldWidth(field), ' ');  // filled with spaces
+      if (field.kind == FieldKind::Text) {
+        // Filled with spaces; every byte shown, those past a zero byte too.
+        expected += std::string(FieldWidth(field) - UnescapeLogo(value).size(), ' ');
+      }
       if (field.kind == FieldKind::Id || field.kind == FieldKind::Number || field.kind == FieldKind::Count) {
         expected = std::to_string(std::stoll(value));
       }
@@ -75,7 +78,8 @@ TEST(SetImageField, RefusedValuesChangeNothing) {
   const std::pair<const char*, const char*> refused[] = {
       {"id1", "2097152"}, {"lcd_level", "32"},        {"unread_alarm", "10"}, {"unread_alarm", "010"},
       {"password", ""},   {"password", "12345"},     {"baud", "300"},        {"language", "Klingon"},
-      {"rf_inverse", "yes"}, {"logo", "ABCDEFGHIJKLMNO"}, {"colour", "red"},
+      {"rf_inverse", "maybe"}, {"logo", "ABCDEFGHIJKLMNO"}, {"colour", "red"}, {"logo", "\xc3\x9cnicode"},
+      {"logo", "tab\there"}, {"logo", "a\\b"}, {"logo", "\\x4"}, {"idl", "5"},
   };
   for (const auto& [key, value] : refused) {
     PagerImage image = NewImage();
@@ -101,6 +105,123 @@ TEST(SetImageField, LeadingZerosMeanNothing) {
     SetImageField(image, set.first, set.second);
     EXPECT_EQ(PlainText(ShowImage(image)[shown.first]), shown.second) << set.first << "=" << set.second;
   }
+}
+
+// Keys, booleans and choices are taken in any letter case; booleans in the
+// usual words.
+TEST(SetImageField, TakesKeysAndWordsInAnyCase) {
+  const std::pair<const char*, const char*> cases[][2] = {
+      {{"ID1", "5"}, {"id1", "5"}},
+      {{"Lcd_Level", "7"}, {"lcd_level", "7"}},
+      {{"rf_inverse", "True"}, {"rf_inverse", "true"}},
+      {{"two_line", "YES"}, {"two_line", "true"}},
+      {{"test_mode", "on"}, {"test_mode", "true"}},
+      {{"date_ddmm", "1"}, {"date_ddmm", "true"}},
+      {{"manual_programming", "No"}, {"manual_programming", "false"}},
+      {{"lcd_off_idle", "OFF"}, {"lcd_off_idle", "false"}},
+      {{"id2_enabled", "0"}, {"id2_enabled", "false"}},
+      {{"id3_public", "FALSE"}, {"id3_public", "false"}},
+      {{"LANGUAGE", "russian(nec)"}, {"language", "Russian(NEC)"}},
+  };
+  for (const auto& [set, shown] : cases) {
+    for (const char* start : {"true", "false"}) {
+      PagerImage image = NewImage();
+      if (std::string(shown.first) != "id1" && std::string(shown.first) != "lcd_level" &&
+          std::string(shown.first) != "language") {
+        SetImageField(image, shown.first, start);
+      }
+      SetImageField(image, set.first, set.second);
+      EXPECT_EQ(PlainText(ShowImage(image)[shown.first]), shown.second) << set.first << "=" << set.second;
+    }
+  }
+}
+
+// An unknown key names the keys it most likely meant.
+TEST(FindKey, NamesTheClosestKeys) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"idl", "idl: no such key; did you mean id1?"},
+      {"IDL", "IDL: no such key; did you mean id1?"},
+      {"id7", "id7: no such key; did you mean id1, id2, id3, id4, id5 or id6?"},
+      {"langauge", "langauge: no such key; did you mean language?"},
+      {"unread", "unread: no such key; did you mean unread_alarm or unread_alarm_enabled?"},
+      {"baudrate", "baudrate: no such key; did you mean baud?"},
+      {"lcd_levl", "lcd_levl: no such key; did you mean lcd_level?"},
+      {"colour", "colour: no such key (zelpaq-cli keys lists them)"},
+  };
+  for (const auto& [key, message] : cases) {
+    try {
+      FindKey(key);
+      ADD_FAILURE() << key << " was found";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
+// The logo is bytes: printable ASCII as typed, any other byte as \xNN, and
+// shown the same way, every byte of it.
+TEST(Logo, TakesAndShowsEveryByte) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\x00ABC", "\\x00ABC          "},
+      {"ALPHA-NUMERIC!", "ALPHA-NUMERIC!"},
+      {"\\x5c\\x7f\\xff~", "\\x5c\\x7f\\xff~          "},
+      {"", "              "},
+  };
+  for (const auto& [set, shown] : cases) {
+    PagerImage image = NewImage();
+    SetImageField(image, "logo", set);
+    EXPECT_EQ(ShowImage(image)["logo"], shown) << set;
+  }
+  PagerImage zeros = NewImage();
+  for (std::size_t i = 0; i < pos::kLogoLength; ++i) zeros[pos::kLogo + i] = 0;
+  zeros[pos::kLogo + 1] = 'A';
+  EXPECT_EQ(ShowImage(zeros)["logo"], "\\x00A" + std::string("\\x00") + "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00");
+}
+
+TEST(Logo, RefusalSaysHowToWriteOtherBytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\xc3\x9cnicode", "'\xc3\x9c' is not printable ASCII"},
+      {"tab\there", "\\x09 is not printable ASCII"},
+      {"a\\b", "a backslash itself is \\x5c"},
+  };
+  for (const auto& [value, words] : cases) {
+    PagerImage image = NewImage();
+    try {
+      SetImageField(image, "logo", value);
+      ADD_FAILURE() << value << " was taken";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\\xNN"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A code that names no choice is shown with its raw value, the field's bits
+// as they stand.
+TEST(UnnamedCode, GivesTheRawCodeOfValuesWithoutAName) {
+  struct Case {
+    const char* key;
+    std::size_t byte;
+    std::uint8_t value;
+    std::optional<unsigned> code;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"language", pos::kLanguage, 0x39, 0x39, "unknown (code 0x39)"},
+      {"language", pos::kLanguage, 0x31, std::nullopt, "English"},
+      {"baud", pos::kBaud, 5, 5, "unknown (code 0x05)"},
+      {"baud", pos::kBaud, 1, std::nullopt, "1200"},
+      {"id1_enabled", pos::kIdFlags, 0x00, std::nullopt, "false"},
+  };
+  for (const Case& c : cases) {
+    PagerImage image = NewImage();
+    image[c.byte] = c.value;
+    const ImageField& field = FindKey(c.key);
+    EXPECT_EQ(UnnamedCode(field, image), c.code) << c.key << " " << int{c.value};
+    EXPECT_EQ(ShownText(ShowImage(image)[c.key], UnnamedCode(field, image)), c.shown) << c.key;
+    EXPECT_EQ(UnnamedCodes(image).contains(c.key), c.code.has_value()) << c.key;
+  }
+  EXPECT_TRUE(UnnamedCodes(NewImage()).empty());
 }
 
 }  // namespace
