@@ -2,7 +2,7 @@
 # bash completion for zelpaq-cli.
 #
 # Verbs and options come from the program's own --help, the keys of `set` from
-# `show --json` of a new image, and the choices of a key from the message with
+# `zelpaq-cli keys`, and the choices of a key from the message with
 # which the program refuses a wrong one, so none of them can go stale here.
 # Port names and virtual pager options are listed below; the packaging tests
 # check them against the names the program accepts.
@@ -43,13 +43,13 @@ _zelpaq_cli_with_image() {
   rm -rf "$dir"
 }
 
-# Sets _zelpaq_cli_key_kinds to "key kind" lines, kind being bool or other;
-# kept for the shell's life, per program.
+# Sets _zelpaq_cli_key_kinds to "key kind" lines, kind being bool or other,
+# from the table `keys` prints (key, values, what it is); kept for the
+# shell's life, per program.
 _zelpaq_cli_load_keys() {
   if [[ ${_zelpaq_cli_keys_of-} != "$1" || -z ${_zelpaq_cli_key_kinds-} ]]; then
-    _zelpaq_cli_key_kinds=$(_zelpaq_cli_with_image "$1" show --json {} |
-      sed -n -e 's/^  "\([a-z0-9_]*\)": \(true\|false\),\{0,1\}$/\1 bool/p' \
-        -e 's/^  "\([a-z0-9_]*\)": .*/\1 other/p' | grep -v '^raw ')
+    _zelpaq_cli_key_kinds=$("$1" keys 2>/dev/null |
+      awk '/^[a-z0-9_]+ / { print $1, ($2 == "true," && $3 == "false") ? "bool" : "other" }')
     _zelpaq_cli_keys_of=$1
   fi
 }

@@ -97,12 +97,14 @@ offers virtual-memory "$P write a.psg --port virtual:layout=legacy,memory=" a.ps
 offers_only virtual-memory-prefix "$P write a.psg --port virtual:memory=su" sub/
 offers_only no-value-count "$P rewrite a.psg --count "
 
-# Keys, from `show --json` of a new image; values of booleans and choices.
-mapfile -t keys < <("$P" new k.psg && "$P" show --json k.psg | sed -n 's/^  "\([a-z0-9_]*\)": .*/\1/p' | grep -vx raw)
+# Keys, from `show --json` of a new image (not its raw bytes and codes);
+# values of booleans and choices.
+mapfile -t keys < <("$P" new k.psg && "$P" show --json k.psg | sed -n 's/^  "\([a-z0-9_]*\)": [^{]*$/\1/p' | grep -vx raw)
 rm -f k.psg
 [ ${#keys[@]} -ge 30 ] && pass || fail "found only ${#keys[@]} keys"
 offers keys "$P set a.psg " $(printf '%s= ' "${keys[@]}")
 offers_only key-prefix "$P set a.psg id1_" id1_enabled= id1_public=
+offers_only key-not-codes "$P set a.psg co"
 [ "$nospace" -eq 1 ] && pass || fail "a key is completed with a space after its '='"
 offers_only key-after-option "$P set -o out.psg a.psg id6_p" id6_public=
 offers_only bool-values "$P set a.psg id1=1 rf_inverse=" true false
