@@ -59,7 +59,8 @@ class WindowTest : public QObject {
 };
 
 // The programming password a run starts with can be set outside the program;
-// a setting that is not digits is reported and the default is used.
+// a setting that is not digits is reported and the default is used; an empty
+// one is no setting.
 void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment_data() {
   QTest::addColumn<QByteArray>("variable");
   QTest::addColumn<int>("bcd");
@@ -67,6 +68,7 @@ void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment_data() {
   QTest::newRow("digits") << QByteArray("1234") << 0x1234 << false;
   QTest::newRow("short") << QByteArray("7") << 0x0007 << false;
   QTest::newRow("not digits") << QByteArray("12x") << 0x9174 << true;
+  QTest::newRow("empty, as unset") << QByteArray("") << 0x9174 << false;
 }
 
 void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment() {
