@@ -66,6 +66,23 @@ if [ -w /dev/full ]; then
   check read-full 1 sh -c "'$cli' read - --fast --port virtual:memory=wmem.bin >/dev/full"
   expect_in read-full err.txt "the record read is kept in"
 fi
+# A terminal is neither read nor written an image: refused at once (a hang
+# fails by the time-out), with the reason. `script` gives the terminal.
+if command -v script >/dev/null && script -qec true /dev/null >/dev/null 2>&1; then
+  while IFS='|' read -r name options said; do
+    [ -z "$name" ] && continue
+    timeout 10 script -qec "'$cli' $options" /dev/null </dev/null >out.txt 2>&1
+    got=$?
+    [ "$got" -eq 2 ] && pass || fail "terminal-$name: exit $got, wanted 2"
+    expect_in "terminal-$name" out.txt "$said"
+  done <<'EOF2'
+new|new -|standard output is a terminal
+read|read - --fast --port virtual|standard output is a terminal
+show|show -|standard input is a terminal
+EOF2
+else
+  echo "SKIP images and terminals: script cannot give a terminal here"
+fi
 # Standard streams meet the overlap checks as the files behind them.
 check overlap-stdout-trace 2 "$cli" read - --fast --port virtual --trace /dev/stdout
 expect_in overlap-stdout-trace err.txt "OUT (standard output) and --trace (/dev/stdout) are the same file"
