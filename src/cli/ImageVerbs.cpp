@@ -1,4 +1,4 @@
-// new, show, set, diff: the verbs that work on image files.
+// new, show, set, diff, keys: the verbs that work on image files and their keys.
 #include <cstdio>
 #include <iostream>
 #include <array>

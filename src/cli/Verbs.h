@@ -18,7 +18,7 @@ struct Exit {
   std::string message;
 };
 
-// new, show, set, diff
+// new, show, set, diff, keys
 void AddImageVerbs(CLI::App& app, int& exitCode);
 // read, write, rewrite, ports
 void AddPagerVerbs(CLI::App& app, int& exitCode);
