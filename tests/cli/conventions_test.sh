@@ -166,19 +166,17 @@ check diff-codes-json 1 "$cli" diff --json a.psg codes.psg
 tr -d ' \n' <out.txt | grep -qF '{"key":"baud","a":1200,"b":null,"b_code":5}' && pass || fail "diff --json: code"
 
 # --- JSON for scripts: one object (or array) on stdout, nothing else there.
-json_ok() {  # json_ok NAME: out.txt is one JSON value
-  if python3 -c 'import json,sys; json.load(open("out.txt"))' 2>/dev/null || jq -e . out.txt >/dev/null 2>&1; then pass
+json_ok() {  # json_ok NAME: out.txt is exactly one JSON value
+  if jq -se 'length == 1' out.txt >/dev/null 2>&1; then pass
   else fail "$1: stdout is not one JSON value"; cat out.txt; fi
 }
-have_json_reader=0
-python3 -c 'import json' 2>/dev/null && have_json_reader=1
-command -v jq >/dev/null && have_json_reader=1
+command -v jq >/dev/null || { echo "FAIL: jq (packages.txt, test set) is needed to read the JSON"; exit 1; }
 # NAME|EXIT|COMMAND|member that must be there (as "key": value, spaces as printed)
 while IFS='|' read -r name want options member; do
   [ -z "$name" ] && continue
   read -r -a argv <<<"$options"
   check "json-$name" "$want" "$cli" "${argv[@]}"
-  [ "$have_json_reader" -eq 1 ] && json_ok "json-$name"
+  json_ok "json-$name"
   expect_in "json-$name" out.txt "$member"
 done <<'EOF2'
 diff-same|0|diff --json a.psg a.psg|"fields": []
