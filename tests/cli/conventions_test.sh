@@ -56,7 +56,9 @@ expect_in read-stdout-json err.txt "both use standard output"
   "$cli" read - --fast --port virtual:memory=pipe.bin 2>/dev/null | "$cli" show - | grep -q '^id1  *777$' && pass ||
   fail "pipeline new | set | write, read | show"
 # Written whole or a failure: a closed pipe or a full disk is said, exit 1.
-"$cli" new - 2>err.txt | true
+# The reader closes its end before the writer starts, so the write always meets it.
+rm -f reader-gone
+(while [ ! -e reader-gone ]; do sleep 0.01; done; exec "$cli" new - 2>err.txt) | { exec 0<&-; : >reader-gone; }
 got=${PIPESTATUS[0]}
 [ "$got" -eq 1 ] && pass || fail "new - into a closed pipe: exit $got"
 expect_in closed-pipe err.txt "cannot write the image to standard output: Broken pipe"
