@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "files/RecordFile.h"
 #include "image/ImageFile.h"
 #include "link/Hex.h"
 #include "link/LptPorts.h"
@@ -171,7 +172,16 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   const VirtualOptions& v = name.virtualOptions;
   BackEnd built;
   PagerImage memory = FreshPagerMemory(v.layout);
-  if (!v.memoryPath.empty()) memory = LoadOrCreatePagerMemory(v.memoryPath, memory);
+  if (!v.memoryPath.empty()) {
+    if (const std::string problem = ForeignLinkProblem(v.memoryPath); !problem.empty()) {
+      throw ImageFileError(ImageFileError::Action::Open, v.memoryPath, problem,
+                           "pager memory file " + v.memoryPath + ": " + problem);
+    }
+    // Held while the link lives: one pager, one program.
+    built.memoryLock = FileLock::Take(v.memoryPath, LockMode::Exclusive);
+    memory = LoadOrCreatePagerMemory(v.memoryPath, memory);
+    if (!built.memoryLock.held()) built.memoryLock = FileLock::Take(v.memoryPath, LockMode::Exclusive);  // just made
+  }
   built.protocol = std::make_unique<ProgrammingProtocol>(memory, v.protocol);
   if (!v.memoryPath.empty()) {
     built.protocol->onStore([path = v.memoryPath](const PagerImage& m) { SaveImageFile(path, m); });

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assembly/PortName.h"
+#include "files/FileLock.h"
 #include "link/Clock.h"
 #include "link/PortIo.h"
 #include "link/PpdevPort.h"
@@ -29,6 +30,7 @@ struct PortChoice {
 // A port's back-end as its kind builds it. Each member outlives those after
 // it: the virtual port stands on the virtual pager, which stands on its protocol.
 struct BackEnd {
+  FileLock memoryLock{};  // the virtual pager's memory file, held while the link lives
   std::unique_ptr<ProgrammingProtocol> protocol{};  // the virtual pager's; else none
   std::unique_ptr<VirtualPager> pager{};
   std::unique_ptr<PortIo> device{};

@@ -82,7 +82,7 @@ UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& opt
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     throw FileError(path, NotRegularReason(existing.st_mode));
   }
-  const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.append ? O_APPEND : 0);
+  const int flags = (options.read ? O_RDWR : O_WRONLY) | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.append ? O_APPEND : 0);
   UniqueFd fd(::open(path.c_str(), flags, options.mode));
   if (!fd) {
     const int error = errno;

@@ -61,6 +61,7 @@ struct OutputOptions {
   bool append = false;    // every write goes to the end of the file
   bool truncate = false;  // empty an existing file (after it is known to be regular)
   mode_t mode = 0600;     // for a new file; the umask may narrow it further
+  bool read = false;      // open for reading too (O_RDWR)
 };
 
 // Opens a regular file for writing, creating it when missing: for traces and

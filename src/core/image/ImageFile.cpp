@@ -9,7 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "files/FileLock.h"
 #include "files/SameFile.h"
 
 namespace zelpaq {
@@ -160,6 +162,8 @@ ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
         inPlace_ = true;
       }
     }
+    replaces_ = exists && !inPlace_;
+    if (replaces_) replaced_ = info;
   }
   if (inPlace_) fd_ = std::move(target);
 }
@@ -186,10 +190,15 @@ void ImageFileSave::commit(const PagerImage& image) {
   int error = written == image.size() ? 0 : errno;
   if (error == 0 && inPlace_ && ::ftruncate(fd_.get(), static_cast<off_t>(image.size())) != 0) error = errno;
   if (error == 0 && ::fsync(fd_.get()) != 0) error = errno;
+  // A lock this program holds on the old file goes over to the new one
+  // before the rename shows it to others.
+  std::optional<LockHandOver> lock;
+  if (error == 0 && replaces_) lock.emplace(replaced_, fd_.get());
   const int closeError = fd_.close();
   if (error == 0) error = closeError;
   if (error == 0 && !inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0) fail(error, inPlace_ && written > 0 ? " (written in place: the file may be damaged)" : "");
+  if (lock) lock->commit();
   done_ = true;
   if (inPlace_) return;
   temp_.clear();

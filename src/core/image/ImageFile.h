@@ -1,6 +1,8 @@
 // Image files (*.psg): exactly the 128 bytes of the record, no header.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -78,6 +80,8 @@ class ImageFileSave {
   std::filesystem::path temp_;
   bool inPlace_ = false;
   bool done_ = false;
+  bool replaces_ = false;  // a new file goes over an existing target
+  struct stat replaced_ {};  // that target, whose lock goes over to the new file
 };
 
 // ImageFileSave(path).commit(image).

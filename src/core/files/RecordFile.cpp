@@ -1,0 +1,85 @@
+#include "files/RecordFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <vector>
+
+namespace zelpaq {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxLinks = 40;  // as the kernel allows on one path
+
+std::deque<std::string> Parts(const fs::path& path) {
+  std::deque<std::string> parts;
+  for (const fs::path& part : path.relative_path()) {
+    const std::string text = part.string();
+    if (!text.empty() && text != ".") parts.push_back(text);
+  }
+  return parts;
+}
+
+}  // namespace
+
+// Walks the path as the kernel would, one name at a time, judging each link
+// by the folder it lies in; the folder reached so far holds no links.
+std::string ForeignLinkProblem(const std::string& path) {
+  const fs::path given(path);
+  fs::path folder = given.is_absolute() ? fs::path("/") : fs::path(".");
+  std::deque<std::string> parts = Parts(given);
+  int links = 0;
+  while (!parts.empty()) {
+    const std::string name = parts.front();
+    parts.pop_front();
+    const fs::path next = folder / name;
+    struct stat entry {};
+    if (::lstat(next.c_str(), &entry) != 0) return "";  // the rest does not exist yet
+    if (!S_ISLNK(entry.st_mode)) {
+      folder = next;
+      continue;
+    }
+    struct stat holder {};
+    if (::stat(folder.c_str(), &holder) != 0) return "";
+    const bool shared = (holder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (shared && entry.st_uid != ::geteuid() && entry.st_uid != holder.st_uid) {
+      return next.string() + " is a link that another user owns in a folder other users can write; "
+             "it is not followed";
+    }
+    if (++links > kMaxLinks) return std::strerror(ELOOP);
+    std::vector<char> target(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : PATH_MAX) + 1);
+    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return "";
+    const fs::path to(std::string(target.data(), static_cast<std::size_t>(length)));
+    if (to.is_absolute()) folder = "/";
+    std::deque<std::string> more = Parts(to);
+    parts.insert(parts.begin(), more.begin(), more.end());
+  }
+  return "";
+}
+
+RecordFile::RecordFile(const std::string& path, Start start) {
+  if (path.empty()) throw FileError(path, "an empty name names no file");
+  const std::string problem = ForeignLinkProblem(path);
+  if (!problem.empty()) throw FileError(path, problem);
+  // Read as well where the user may: an appended record looks at how it ends.
+  OutputOptions options{.append = start == Start::AtEnd, .truncate = false, .mode = 0600, .read = true};
+  try {
+    fd_ = OpenRegularForWriting(path, options);
+  } catch (const FileError& e) {
+    if (e.error() != EACCES) throw;
+    options.read = false;
+    fd_ = OpenRegularForWriting(path, options);
+  }
+  lock_ = FileLock::TakeOpen(fd_.get(), path, LockMode::Exclusive);
+  if (start == Start::Empty && ::ftruncate(fd_.get(), 0) != 0) throw FileError(path, errno);
+}
+
+}  // namespace zelpaq

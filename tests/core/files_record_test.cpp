@@ -1,0 +1,132 @@
+// Record files (traces, logs) and the rule for following links that every
+// file the programs write obeys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "files/RecordFile.h"
+#include "temp_dir_test.h"
+
+namespace zelpaq {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+
+class RecordFileTest : public test::TempDirTest {};
+
+// Created 0600 in the open call itself: a umask that would let others read
+// does not, and a narrower one narrows it further.
+TEST_F(RecordFileTest, IsCreatedPrivate) {
+  struct Case {
+    mode_t umask;
+    fs::perms mode;
+  };
+  const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write;
+  const Case cases[] = {{0, rw}, {022, rw}, {077, rw}, {0277, fs::perms::owner_read}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path file = dir_ / ("r" + std::to_string(n++));
+    const mode_t old = ::umask(c.umask);
+    { RecordFile record(file.string(), RecordFile::Start::AtEnd); }
+    ::umask(old);
+    EXPECT_EQ(fs::status(file).permissions(), c.mode) << "umask " << c.umask;
+  }
+}
+
+// A record that another program is writing is neither emptied nor appended
+// to: the lock is taken before the file is touched.
+TEST_F(RecordFileTest, StartsOnlyOnceLocked) {
+  const fs::path file = dir_ / "log.csv";
+  for (const auto start : {RecordFile::Start::Empty, RecordFile::Start::AtEnd}) {
+    Write(file, "theirs\n");
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_THROW(RecordFile(file.string(), start), FileInUseError);
+    EXPECT_EQ(Read(file), "theirs\n");
+    ::close(other);
+    {
+      RecordFile record(file.string(), start);
+      ASSERT_EQ(::write(record.fd(), "ours\n", 5), 5);
+    }
+    EXPECT_EQ(Read(file), start == RecordFile::Start::Empty ? "ours\n" : "theirs\nours\n");
+  }
+}
+
+// The kernel's protected-symlinks rule, whatever the kernel's setting: in a
+// folder other users may write, a link is followed only when this user or
+// the folder's owner owns it. Links are given to another user with lchown,
+// which needs root.
+TEST_F(RecordFileTest, FollowsNoLinkAnotherUserLaidInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root; run as root to test this";
+  const uid_t me = ::geteuid();
+  const uid_t other = 65534;  // nobody
+  const fs::path target = dir_ / "private" / "target";
+  fs::create_directory(dir_ / "private");
+  ::chmod((dir_ / "private").c_str(), 0700);
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"sticky-shared-theirs", 01777, me, other, false},  // /tmp
+      {"sticky-shared-mine", 01777, me, me, true},
+      {"shared-folder-owner", 0777, other, other, true},  // the folder's owner could replace any entry anyway
+      {"group-shared-theirs", 0775, me, other, false},
+      {"private-theirs", 0755, me, other, true},  // only its owner (this user) writes here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    const fs::path link = folder / "trace.vcd";
+    fs::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+    Write(target, "kept\n");
+
+    const std::string problem = ForeignLinkProblem(link.string());
+    EXPECT_EQ(problem.empty(), c.followed) << problem;
+    try {
+      RecordFile record(link.string(), RecordFile::Start::Empty);
+      EXPECT_TRUE(c.followed);
+      EXPECT_EQ(Read(target), "") << "emptied through the link";
+    } catch (const FileError& e) {
+      EXPECT_FALSE(c.followed);
+      EXPECT_NE(std::string(e.what()).find("is a link that another user owns"), std::string::npos) << e.what();
+      EXPECT_EQ(Read(target), "kept\n") << "untouched";
+    }
+  }
+
+  // A foreign link anywhere on the path counts, also when reached through a
+  // link of one's own.
+  const fs::path shared = dir_ / "sticky-shared-theirs";
+  fs::create_directory(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", shared / "folder");
+  ASSERT_EQ(::lchown((shared / "folder").c_str(), other, static_cast<gid_t>(-1)), 0);
+  fs::create_symlink(shared / "trace.vcd", dir_ / "mine.vcd");
+  for (const fs::path& path : {shared / "folder" / "t.vcd", dir_ / "mine.vcd"}) {
+    EXPECT_FALSE(ForeignLinkProblem(path.string()).empty()) << path;
+  }
+  EXPECT_TRUE(ForeignLinkProblem((dir_ / "elsewhere" / "t.vcd").string()).empty());
+}
+
+}  // namespace
+}  // namespace zelpaq
