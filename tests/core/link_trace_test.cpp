@@ -1,5 +1,8 @@
 // The VCD line trace, read back the way a viewer reads it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -200,27 +203,61 @@ TEST_F(TraceTest, AFullBufferIsAppendedWithoutARelease) {
   EXPECT_EQ(last, "1c");
 }
 
-TEST_F(TraceTest, AFileThatCannotBeCreatedIsRefusedAtOnce) {
-  test::Rig rig;
-  const fs::path file = dir_ / "missing" / "link.vcd";
-  try {
-    TracingPort tracer(rig.port, rig.clock, file, kBase);
-    FAIL() << "created " << file;
-  } catch (const TraceFileError& e) {
-    EXPECT_NE(std::string(e.what()).find(file.string() + ": No such file or directory"), std::string::npos)
-        << e.what();
-  }
-}
-
 TEST_F(TraceTest, AFailedWriteIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const fs::path file = dir_ / "full.vcd";
   test::Rig rig;
-  TracingPort tracer(rig.port, rig.clock, "/dev/full", kBase);
+  TracingPort tracer(rig.port, rig.clock, file, kBase);
+  const test::FileSizeLimit full(fs::file_size(file));  // room for the header only
   EXPECT_EQ(tracer.error(), "");
   tracer.out(kBase, 0xDD);
   tracer.release();
-  EXPECT_EQ(tracer.error(), "cannot write the line trace /dev/full: No space left on device");
+  EXPECT_EQ(tracer.error(), "cannot write the line trace " + file.string() + ": File too large");
   EXPECT_FALSE(tracer.flush()) << "stays failed";
+}
+
+// The header is written when the trace is created, so a run that ends before
+// its first release (a signal, a crash) still leaves a file a viewer opens;
+// the file is private to its user and locked against a second program.
+TEST_F(TraceTest, IsCreatedPrivateWithItsHeaderAndLocked) {
+  const fs::path file = dir_ / "early.vcd";
+  test::Rig rig;
+  const mode_t old = ::umask(022);
+  TracingPort tracer(rig.port, rig.clock, file, kBase);
+  ::umask(old);
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const Vcd vcd = Parse(read(file));
+  EXPECT_EQ(vcd.header.back(), "$enddefinitions $end");
+  EXPECT_EQ(vcd.names.size(), 6u);
+  const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // another program's view of it
+  EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0) << "locked while the trace is written";
+  ::close(other);
+}
+
+// What a trace cannot be: the message names the file and says why, before any
+// pager work.
+TEST_F(TraceTest, RefusesWhatIsNoFileItCanWrite) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    fs::path file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir_ / "missing" / "link.vcd", "No such file or directory"},
+      {dir_ / "fifo", "a FIFO, not a regular file"},  // at once: no reader is waited for
+      {dir_ / "folder", "a folder, not a file"},
+      {"/dev/null", "a character device, not a regular file"},
+      {"", "an empty name names no file"},
+  };
+  test::Rig rig;
+  for (const Case& c : cases) {
+    try {
+      TracingPort tracer(rig.port, rig.clock, c.file, kBase);
+      ADD_FAILURE() << "created " << c.file;
+    } catch (const TraceFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.file.string() + ": " + c.reason), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -27,6 +27,22 @@ class PortIo {
   virtual void out(int address, std::uint8_t value) = 0;
   // Human-readable name: "/dev/parport0", "virtual pager", ...
   virtual std::string name() const = 0;
+  // The data bits moved from now until the mark is lifted are a secret (the
+  // programming password): a back-end that records the lines must not keep
+  // them. The port itself works on as ever.
+  virtual void markSecret(bool secret) { (void)secret; }
+};
+
+// Marks the data bits moved while it lives as secret (PortIo::markSecret).
+class SecretOnWire {
+ public:
+  explicit SecretOnWire(PortIo& io) : io_(io) { io_.markSecret(true); }
+  ~SecretOnWire() { io_.markSecret(false); }
+  SecretOnWire(const SecretOnWire&) = delete;
+  SecretOnWire& operator=(const SecretOnWire&) = delete;
+
+ private:
+  PortIo& io_;
 };
 
 }  // namespace zelpaq

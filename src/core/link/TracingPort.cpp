@@ -32,23 +32,39 @@ constexpr const char* kInputNote =
 
 std::string Reason(int err) { return std::strerror(err); }
 
+RecordFile CreateTrace(const std::filesystem::path& path) {
+  try {
+    return RecordFile(path.string(), RecordFile::Start::Empty);
+  } catch (const FileError& e) {
+    throw TraceFileError(std::string("cannot create the line trace ") + e.what());
+  }
+}
+
+// The wires that carry data bits: left unknown while a secret goes out.
+bool CarriesData(const WireRow& row) { return row.mask == lines::kSdata; }
+
 }  // namespace
 
 TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file, int base)
-    : inner_(inner), clock_(clock), path_(std::move(file)), base_(base), start_(clock.now()) {
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (file_ == nullptr) {
-    throw TraceFileError("cannot create the line trace " + path_.string() + ": " + Reason(errno));
-  }
-  for (std::int8_t& level : last_) level = -1;
+    : inner_(inner), clock_(clock), path_(std::move(file)), record_(CreateTrace(path_)), base_(base),
+      start_(clock.now()) {
+  file_ = ::fdopen(record_.fd(), "wb");
+  if (file_ == nullptr) throw TraceFileError("cannot create the line trace " + path_.string() + ": " + Reason(errno));
+  record_.releaseFd();
+  for (char& level : last_) level = 0;
   pending_.reserve(kMaxPending);
-  // Buffered: it reaches the file with the first flush.
+  // Written at once: a run that ends before its first flush still leaves a
+  // file that a viewer opens, and a disk that cannot take it is found now.
   std::string header = "$version zelpaq link trace $end\n" + std::string(kInputNote) +
                        "$timescale 1 us $end\n$scope module link $end\n";
   static_assert(std::size(kWireRows) == kWires);
   for (const WireRow& w : kWireRows) header += std::string("$var wire 1 ") + w.id + " " + w.name + " $end\n";
   header += "$upscope $end\n$enddefinitions $end\n";
-  std::fputs(header.c_str(), file_);
+  if (std::fputs(header.c_str(), file_) < 0 || std::fflush(file_) != 0) {
+    const int error = errno;
+    std::fclose(file_);
+    throw TraceFileError("cannot write the line trace " + path_.string() + ": " + Reason(error));
+  }
 }
 
 TracingPort::~TracingPort() {
@@ -56,16 +72,33 @@ TracingPort::~TracingPort() {
   std::fclose(file_);
 }
 
+// While the password goes out its data bits are not kept: the data wires
+// read as unknown until the first level seen after it.
+void TracingPort::markSecret(bool secret) {
+  inner_.markSecret(secret);
+  if (secret == secret_) return;
+  if (secret) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();
+    for (std::uint8_t w = 0; w < kWires; ++w) {
+      if (CarriesData(kWireRows[w])) recordLevel(w, 'x', us);
+    }
+  }
+  secret_ = secret;
+}
+
+void TracingPort::recordLevel(std::uint8_t wire, char level, std::int64_t us) {
+  if (last_[wire] == level) return;
+  last_[wire] = level;
+  pending_.push_back({us, wire, level});
+}
+
 // Notes the wires of one register whose level changed.
 void TracingPort::record(bool statusRegister, std::uint8_t value) {
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();
   for (std::uint8_t w = 0; w < kWires; ++w) {
     const WireRow& row = kWireRows[w];
-    if (row.statusRegister != statusRegister) continue;
-    const bool level = (value & row.mask) != 0;
-    if (last_[w] == static_cast<std::int8_t>(level)) continue;
-    last_[w] = static_cast<std::int8_t>(level);
-    pending_.push_back({us, w, level});
+    if (row.statusRegister != statusRegister || (secret_ && CarriesData(row))) continue;
+    recordLevel(w, (value & row.mask) != 0 ? '1' : '0', us);
   }
   if (pending_.size() >= kMaxPending) flush();
 }
@@ -94,7 +127,7 @@ std::string TracingPort::text() {
     // only from its first status read, which may come long after #0.
     char initial[kWires];
     for (char& c : initial) c = 'x';
-    for (; it != pending_.end() && it->us == 0; ++it) initial[it->wire] = it->level ? '1' : '0';
+    for (; it != pending_.end() && it->us == 0; ++it) initial[it->wire] = it->level;
     out += "#0\n$dumpvars\n";
     for (std::size_t w = 0; w < kWires; ++w) out += std::string(1, initial[w]) + kWireRows[w].id + "\n";
     out += "$end\n";
@@ -105,7 +138,7 @@ std::string TracingPort::text() {
       at_ = it->us;
       out += "#" + std::to_string(at_) + "\n";
     }
-    out += std::string(1, it->level ? '1' : '0') + kWireRows[it->wire].id + "\n";
+    out += std::string(1, it->level) + kWireRows[it->wire].id + "\n";
   }
   // Close the trace at the present, so the last levels show their length.
   const auto end = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();

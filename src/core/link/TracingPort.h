@@ -1,7 +1,10 @@
 // A PortIo decorator that records the link's lines as a Value Change Dump,
 // for a logic-analyser view (PulseView, GTKWave, sigrok-cli -I vcd).
-// The file is created when the port is built, so a path that cannot be
-// written is refused before any pager work. Changes are kept in memory and
+// The file is created (mode 0600, locked against a second program) and its
+// header written when the port is built, so a path that cannot be written is
+// refused before any pager work, and a run that ends early still leaves a
+// trace a viewer opens. The programming password's data bits are recorded as
+// unknown (x), so a trace can be shared. Changes are kept in memory and
 // appended on release (the end of each operation) and at the end, so
 // recording adds no file I/O to the timing of an operation; a long
 // operation that fills the buffer appends mid-way, which can only make a
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "files/RecordFile.h"
 #include "link/Clock.h"
 #include "link/PortIo.h"
 
@@ -28,7 +32,9 @@ class TraceFileError : public std::runtime_error {
 
 class TracingPort final : public PortIo {
  public:
-  // Creates (or empties) `file`; throws TraceFileError when it cannot.
+  // Creates (or empties) `file` and writes the header; throws TraceFileError
+  // when it cannot, FileInUseError (files/FileLock.h) when another program
+  // holds it.
   TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file, int base);
   ~TracingPort() override;
   TracingPort(const TracingPort&) = delete;
@@ -39,6 +45,7 @@ class TracingPort final : public PortIo {
   std::uint8_t in(int address) override;
   void out(int address, std::uint8_t value) override;
   std::string name() const override { return inner_.name(); }
+  void markSecret(bool secret) override;
 
   // Appends the changes since the last flush and closes the trace at the
   // present time. False when the file cannot be written; error() says why,
@@ -55,18 +62,21 @@ class TracingPort final : public PortIo {
   struct Change {
     std::int64_t us;
     std::uint8_t wire;  // row of kWireRows
-    bool level;
+    char level;         // '0', '1', or 'x' (unknown)
   };
   void record(bool statusRegister, std::uint8_t value);
+  void recordLevel(std::uint8_t wire, char level, std::int64_t us);
   std::string text();  // the pending changes as VCD, from where the file ends
 
   PortIo& inner_;
   Clock& clock_;
   std::filesystem::path path_;
+  RecordFile record_;  // holds the lock while the trace is written
   std::FILE* file_ = nullptr;
   int base_;
   Nanos start_;
-  std::int8_t last_[kWires];  // -1 until first seen
+  char last_[kWires];  // the level last recorded; 0 until first seen
+  bool secret_ = false;
   std::vector<Change> pending_;
   bool started_ = false;  // the start values (#0, $dumpvars) are written
   std::int64_t at_ = 0;   // the last time written

@@ -238,11 +238,13 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
       result = link_.PowerOn(port, step.timeout, kPowerSettle);
       if (result != -1) advance();
       break;
-    case Action::SendPassword:
+    case Action::SendPassword: {
+      const SecretOnWire secret(link_.io());  // a line trace must not hold the password
       result = send(password[counter], step.timeout);
       ++counter;
       if (result != -1 && counter >= 2) advance();
       break;
+    }
     case Action::ReceiveAnswer:
       result = receive(step.timeout);
       if (result != -1 && !JudgeAnswer(op, result, length)) result = -1;
