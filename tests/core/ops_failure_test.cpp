@@ -161,14 +161,23 @@ TEST(Failure, AnExceptionMidWayStillLeavesThePortIdleAndReleased) {
   EXPECT_EQ(bench.protocol.memory(), NewImage());
 }
 
-TEST(Failure, CancelEndsAtOnceThroughTheFailurePath) {
+// A stop (a signal, the window closing) ends an operation at once with the
+// port idle; it is no pager fault, so there is no failure beep and no fault
+// text, and StatusIndex names the step it stopped in.
+TEST(Failure, CancelEndsAtOnceAsAStop) {
   Bench bench;
   bench.cancel.cancel();
   const Nanos before = bench.clock.now();
   EXPECT_FALSE(bench.write(DistinctImage()));
   EXPECT_LT(bench.clock.now() - before, UnitsToNanos(100));
-  EXPECT_EQ(bench.host.lastStatus(), "Pager Power ON Fail !");
+  EXPECT_TRUE(bench.ops.Stopped);
+  EXPECT_EQ(bench.ops.StatusIndex, status::kPowerOnFail);
+  EXPECT_EQ(bench.host.lastStatus(), Text(status::kWriteStart)) << "no fault text";
+  EXPECT_TRUE(bench.tone.beeps().empty()) << "no failure beep";
   EXPECT_TRUE(bench.portLeftIdle());
+  bench.cancel.reset();
+  EXPECT_TRUE(bench.write(DistinctImage()));
+  EXPECT_FALSE(bench.ops.Stopped) << "the next operation starts afresh";
 }
 
 // A cancel while a byte is on the wire fails the write (or the production
@@ -205,8 +214,12 @@ TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
       const bool done = c.status == status::kWriteDone;
       EXPECT_EQ(op == Op::Pass ? bench.pass(DistinctImage()) : bench.write(DistinctImage()), done);
       EXPECT_EQ(bench.ops.StatusIndex, c.status);
-      if (op == Op::Write || done) {  // a pass fails silently
+      EXPECT_EQ(bench.ops.Stopped, !done);
+      if (done) {
         EXPECT_EQ(bench.host.lastStatus(), Text(c.status));
+      } else {  // a stop, not a pager fault
+        EXPECT_NE(bench.host.lastStatus(), Text(c.status));
+        EXPECT_TRUE(bench.tone.beeps().empty());
       }
       EXPECT_EQ(bench.host.progress(), c.progress);
       EXPECT_TRUE(bench.portLeftIdle());

@@ -122,6 +122,30 @@ TEST(ProductionRun, StopEndsTheRunAfterThePassAndItsPause) {
   EXPECT_EQ(run.bench.host.pumps() - run.pumpsAtEnd.back(), 160);
 }
 
+// A stop at once (a signal, the window closing) in the middle of a pass ends
+// the run with that pass: reported as stopped, not as a pager fault, ID1 not
+// advanced, no pause, the port idle.
+TEST(ProductionRun, AStopInAPassEndsTheRunWithIt) {
+  ProductionBench run;
+  int outs = 0;
+  run.bench.io.onOut = [&](int address, std::uint8_t) {
+    if (address == kBase && run.bench.ops.OperationStep == 4 && run.reports.size() == 1 && ++outs == 100) {
+      run.bench.cancel.cancel();
+    }
+  };
+  EXPECT_EQ(run.go(), 1);
+  EXPECT_EQ(run.result.end, RunEnd::Stopped);
+  EXPECT_EQ(run.result.failed, 0) << "a stop is no failed pass";
+  ASSERT_EQ(run.reports.size(), 2U);
+  EXPECT_FALSE(run.reports[0].stopped);
+  EXPECT_TRUE(run.reports[1].stopped);
+  EXPECT_FALSE(run.reports[1].ok);
+  EXPECT_EQ(run.reports[1].id1Sent, 12350U);
+  EXPECT_EQ(ReadId(run.image.data(), 0), 12350U);
+  EXPECT_EQ(run.bench.clock.now(), run.passEnds.back()) << "no pause after a stopped pass";
+  EXPECT_TRUE(run.bench.portLeftIdle());
+}
+
 TEST(ProductionRun, AStopSetBeforehandStillRunsOnePass) {
   ProductionBench run;
   run.stop = true;
@@ -443,6 +467,21 @@ TEST_F(ProductionLogRun, EveryPassIsARow) {
             "t2,0012350,current,Write Data To Pager Completion\n"
             "t3,0000500,,Password Error\n"
             "t4,0000500,,Password Error\n");
+}
+
+// A pass that a stop cut short is logged as stopped, never with the text of
+// the step it was in.
+TEST_F(ProductionLogRun, AStoppedPassIsLoggedAsStopped) {
+  auto log = OpenLog();
+  ProductionBench run;
+  run.options.log = log.get();
+  int outs = 0;
+  run.bench.io.onOut = [&](int address, std::uint8_t) {
+    if (address == kBase && run.bench.ops.OperationStep == 4 && ++outs == 100) run.bench.cancel.cancel();
+  };
+  EXPECT_EQ(run.go(), 0);
+  log.reset();
+  EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,current,Stopped\n");
 }
 
 TEST_F(ProductionLogRun, ARowCutShortIsCutOff) {

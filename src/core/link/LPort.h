@@ -60,6 +60,10 @@ class LPort {
   // register is the kernel's and the write does nothing.
   void PortIdle(int port);
 
+  // A stop asked for through the CancelToken: waits fail and delays return at
+  // once from then on.
+  bool cancelled() const { return cancel_ != nullptr && cancel_->cancelled(); }
+
  private:
   int handshake(int port, int timeout, int settle);
   int send(int port, int value, int timeout, int d, int k);
@@ -68,7 +72,6 @@ class LPort {
   bool waitPoint(int d, int k);
   void waitUntil(Nanos deadline);  // or until cancelled
   int waitBit(int address, std::uint8_t mask, bool wantSet, int timeout);
-  bool cancelled() const { return cancel_ != nullptr && cancel_->cancelled(); }
 
   PortIo& io_;
   Clock& clock_;

@@ -189,6 +189,7 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
   host_.Pump();
   Show(op.startText);
   LastAnswer = -1;
+  Stopped = false;
   if (op.sendsImage) {
     std::copy_n(image, length, TransmitBuffer.begin());
     StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
@@ -207,7 +208,8 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
     host_.Pump();
   }
 
-  EndSignal(op, port, ok);
+  Stopped = !ok && link_.cancelled();
+  if (!Stopped) EndSignal(op, port, ok);
   session.finish();
   return ok;
 }

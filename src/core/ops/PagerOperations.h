@@ -44,6 +44,10 @@ class PagerOperations {
   int OperationStep = 0;
   int LegacyLayout = 0;       // set by a read from the pager's answer
   int LastAnswer = -1;        // the pager's answer to the password in the last operation
+  // The last operation failed because it was stopped (the link's CancelToken:
+  // a signal, the window closing), not through the pager; it then ends without
+  // the failure signal and its text, and StatusIndex names the step it was in.
+  bool Stopped = false;
   std::array<std::uint8_t, 512> ReceiveBuffer{};
   std::array<std::uint8_t, 512> TransmitBuffer{};
 

@@ -24,6 +24,9 @@ class ProductionLogError : public std::runtime_error {
 };
 
 inline constexpr std::string_view kLogHeader = "time,id1,layout,outcome";
+// The outcome of a pass that a stop cut short (a signal, the window closing):
+// no pager fault, so none of the pager's texts.
+inline constexpr std::string_view kStoppedPassOutcome = "Stopped";
 
 struct LogRow {
   std::string time;

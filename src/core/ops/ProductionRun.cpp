@@ -58,6 +58,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
                                      static_cast<int>(image.size()));
     report.statusIndex = ops.StatusIndex;
     report.answer = ops.LastAnswer;
+    report.stopped = ops.Stopped;
     result.passes = pass;
 
     std::optional<RunEnd> ending;
@@ -77,6 +78,8 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       }
       // A run that has written all it was asked for ended as asked.
       if (options.count > 0 && result.written >= options.count) ending = RunEnd::Count;
+    } else if (report.stopped) {
+      ending = RunEnd::Stopped;  // a stop is no failure of the pager
     } else if (!NoPager(report)) {
       ++result.failed;
       ++failedInARow;
@@ -97,7 +100,8 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     if (onPass) onPass(report);
     if (options.log != nullptr) {
       options.log->Append(id1, AnswerLayoutName(report.answer),
-                          StatusMessages[static_cast<std::size_t>(report.statusIndex)]);
+                          report.stopped ? std::string(kStoppedPassOutcome)
+                                         : StatusMessages[static_cast<std::size_t>(report.statusIndex)]);
     }
     // The last pager of a run that ends needs no time to be changed.
     if (ending) return end(*ending, reason);

@@ -36,6 +36,9 @@ struct PassReport {
   Nanos elapsed{0};          // since the run started, by the link's clock
   // The ID1 the next pass writes; nothing at the end of the ID range.
   std::optional<std::uint32_t> nextId;
+  // The pass was stopped (PagerOperations::Stopped: a signal, the window
+  // closing), not failed by the pager: no failure, and the run ends with it.
+  bool stopped = false;
 };
 
 // A pass that found no pager: the cable is empty between two pagers, which is
@@ -81,7 +84,8 @@ struct ProductionResult {
 // Runs passes until one of the RunEnd conditions. `stop` is tested after each
 // pass and its pause. Pauses: 160 x Delay(50) after a success, 20 x Delay(50)
 // after a failure, pumping the host after each delay; a run ending for any
-// other reason than `stop` ends without the pause. `image` advances with each
+// other reason than `stop` ends without the pause, as does a run whose pass
+// was stopped (RunEnd::Stopped, logged as kStoppedPassOutcome). `image` advances with each
 // success. Each pass is reported, then logged (when there is a log); an
 // error of the log is thrown on after the pass it belongs to.
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
