@@ -1,5 +1,11 @@
 // Port names as users type them, and the links built from them.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +17,7 @@
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
 #include "assembly/PortName.h"
+#include "files/FileLock.h"
 #include "image/ImageFile.h"
 #include "link/TracingPort.h"
 #include "ops/PagerOperations.h"
@@ -101,6 +108,34 @@ TEST(PortName, EachMenuItemSelectsAPortOfItsOwnKind) {
   for (const Case& c : cases) {
     const PortChoice* choice = ChoiceFor(ParsePortName(c.port));
     EXPECT_EQ(choice == nullptr ? "" : choice->id, c.item) << c.port;
+  }
+}
+
+// Raw port I/O only where a parallel port can be: never the clock, the
+// keyboard or the PCI configuration, whoever asks.
+TEST(PortName, RawBasesOnlyWhereAParallelPortCanBe) {
+  struct Case {
+    const char* text;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"raw:0x278", true},  {"raw:0x378", true},   {"raw:0x3BC", true},   {"raw:0x1000", true},
+      {"raw:0xE010", true}, {"raw:0xFFFD", true},  {"raw:0x70", false},   {"raw:0x60", false},
+      {"raw:0xCF8", false}, {"raw:0x3BD", false},  {"raw:0x37A", false},  {"raw:0xFFF", false},
+      {"raw:0x1", false},   {"raw:0xFFFE", false},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(ParsePortName(c.text).kind->pattern, kRaw);
+      EXPECT_TRUE(c.allowed) << "accepted " << c.text;
+    } catch (const PortNameError& e) {
+      EXPECT_FALSE(c.allowed) << e.what();
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.text), std::string::npos) << message;
+      if (std::string(c.text) != "raw:0xFFFE") {
+        EXPECT_NE(message.find("only at 0x278, 0x378, 0x3BC, or from 0x1000"), std::string::npos) << message;
+      }
+    }
   }
 }
 
@@ -224,17 +259,113 @@ TEST_F(LinkFiles, TraceThatCannotBeCreatedRefusesTheLink) {
 }
 
 TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   LinkOptions options;
   options.fast = true;
   options.port = "virtual";
-  options.tracePath = "/dev/full";
+  options.tracePath = path("full.vcd");
   const auto link = OpenLink(options);
+  const test::FileSizeLimit full(std::filesystem::file_size(options.tracePath));  // the header only
   EXPECT_EQ(link->traceError(), "");
   RecordingHost host(link->lport().clock());
   PagerOperations ops(link->lport(), host);
   EXPECT_TRUE(ops.ReadPager(link->base(), kPassword.data(), kL));
-  EXPECT_NE(link->traceError().find("/dev/full"), std::string::npos) << link->traceError();
+  EXPECT_EQ(link->traceError(), "cannot write the line trace " + options.tracePath + ": File too large");
+}
+
+// The levels of sdata_out at each rising edge of sclk_out after the power-up's
+// own (its release of Sclk), eight to a byte: what the pager took from the PC,
+// and (all 1s) where the PC received.
+std::vector<std::string> BytesOnTheWire(const std::string& vcd) {
+  std::istringstream lines(vcd);
+  char sdataOut = '?', sclkOut = '?';
+  bool body = false;
+  std::string bits;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "$enddefinitions $end") body = true;
+    if (!body || line.size() != 2) continue;
+    if (line[1] == 'd') sdataOut = line[0];
+    if (line[1] == 'c') {
+      if (sclkOut == '0' && line[0] == '1') bits += sdataOut;
+      sclkOut = line[0];
+    }
+  }
+  std::vector<std::string> bytes;
+  for (std::size_t i = 1; i + 8 <= bits.size(); i += 8) bytes.push_back(bits.substr(i, 8));
+  return bytes;
+}
+
+// A trace can be shared: the programming password's bits are recorded as
+// unknown, on the PC's data line and on the line as read back, while the
+// rest of the exchange stays readable.
+TEST_F(LinkFiles, TraceLeavesThePasswordOut) {
+  for (const char* op : {"read", "write", "pass"}) {
+    SCOPED_TRACE(op);
+    LinkOptions options;
+    options.fast = true;
+    options.port = "virtual";
+    options.tracePath = path("secret.vcd");
+    {
+      const auto link = OpenLink(options);
+      RecordingHost host(link->lport().clock());
+      PagerOperations ops(link->lport(), host);
+      const PagerImage image = DistinctImage();
+      const std::string which = op;
+      ASSERT_TRUE(which == "read"    ? ops.ReadPager(link->base(), kPassword.data(), kL)
+                  : which == "write" ? ops.WritePager(link->base(), kPassword.data(), image.data(), kL)
+                                     : ops.RepeatWritePager(link->base(), kPassword.data(), image.data(), kL));
+    }
+    std::ifstream trace(options.tracePath);
+    const std::string text((std::istreambuf_iterator<char>(trace)), std::istreambuf_iterator<char>());
+    const auto bytes = BytesOnTheWire(text);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], "xxxxxxxx");
+    EXPECT_EQ(bytes[1], "xxxxxxxx");
+    EXPECT_EQ(bytes[2], "11111111") << "the answer: the PC's line released";
+    EXPECT_EQ(bytes[3], std::string(op) == "read" ? "10100101" : "01011010") << "the command is readable";
+    // Nowhere else does an x stand on a data line, and the read-back line
+    // knows its levels again once the password is out.
+    std::size_t unknown = 0;
+    for (const auto& byte : bytes) unknown += static_cast<std::size_t>(std::count(byte.begin(), byte.end(), 'x'));
+    EXPECT_EQ(unknown, 16u);
+    const std::size_t body = text.find("$enddefinitions");
+    EXPECT_NE(text.find("\n0D\n", body), std::string::npos);
+  }
+}
+
+// The virtual pager's memory file is held locked while the link lives, also
+// across the saves that replace it, so a second program cannot use it.
+TEST_F(LinkFiles, MemoryFileIsLockedWhileTheLinkLives) {
+  const std::string memory = path("pager.bin");
+  auto othersMayLock = [&] {
+    const int fd = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+  };
+  LinkOptions options;
+  options.fast = true;
+  options.port = "virtual:memory=" + memory;
+  {
+    const auto link = OpenLink(options);
+    EXPECT_FALSE(othersMayLock()) << "created and locked";
+    RecordingHost host(link->lport().clock());
+    PagerOperations ops(link->lport(), host);
+    const PagerImage image = DistinctImage();
+    ASSERT_TRUE(ops.WritePager(link->base(), kPassword.data(), image.data(), kL));
+    EXPECT_FALSE(othersMayLock()) << "the saved memory is locked as the old one was";
+    const auto second = OpenLink(options);  // this program again: the window choosing the port anew
+  }
+  EXPECT_TRUE(othersMayLock());
+
+  const int other = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+  try {
+    OpenLink(options);
+    ADD_FAILURE() << "used a memory file another program holds";
+  } catch (const FileInUseError& e) {
+    EXPECT_EQ(std::string(e.what()).find(memory + " is in use by another program"), 0u) << e.what();
+  }
+  ::close(other);
 }
 
 // The machine's ppdev ports as the kernel lists them: a standard one and a

@@ -228,6 +228,7 @@ TEST(LinkRawPort, RefusalSaysItNeedsRoot) {
     std::string part;
   };
   for (const Case& c : {Case{EPERM, "raw port I/O at 0x378 refused: it needs root (or CAP_SYS_RAWIO)"},
+                        Case{ENOSYS, "raw port I/O at 0x378 is not possible: this kernel does not allow raw port I/O"},
                         Case{EINVAL, "raw port I/O at 0x378 failed"}}) {
     EXPECT_NE(RawPortErrorMessage(0x378, c.err).find(c.part), std::string::npos) << RawPortErrorMessage(0x378, c.err);
   }

@@ -145,6 +145,9 @@ bool ParseRaw(std::string_view text, PortName& name) {
       value > 0xFFFD) {
     throw PortNameError("port '" + std::string(text) + "': raw: needs a hexadecimal base address, e.g. raw:0x378");
   }
+  if (const std::string problem = RawBaseProblem(value); !problem.empty()) {
+    throw PortNameError("port '" + std::string(text) + "': " + problem);
+  }
   name.base = value;
   return true;
 }

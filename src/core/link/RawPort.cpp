@@ -14,14 +14,24 @@ namespace zelpaq {
 namespace {
 
 constexpr int kRegisters = 3;  // data, status, control
+constexpr int kCardRange = 0x1000;
+constexpr int kLastBase = 0x10000 - kRegisters;
 
 }  // namespace
+
+std::string RawBaseProblem(int base) {
+  if (base == 0x278 || base == 0x378 || base == 0x3BC) return "";
+  if (base >= kCardRange && base <= kLastBase) return "";
+  return "no parallel port can be at " + Hex(base) +
+         ": raw port I/O is allowed only at 0x278, 0x378, 0x3BC, or from 0x1000 to 0xFFFD where add-in "
+         "cards are placed (see `zelpaq-cli ports` or /proc/ioports for this machine's ports)";
+}
 
 std::string RawPortErrorMessage(int base, int err) {
   const std::string what = "raw port I/O at " + Hex(base);
   if (err == EPERM || err == EACCES)
     return what + " refused: it needs root (or CAP_SYS_RAWIO); run as root, or use the ppdev port instead";
-  if (err == ENOSYS) return what + " is not available on this processor";
+  if (err == ENOSYS) return what + " is not possible: this kernel does not allow raw port I/O (use the ppdev port)";
   return what + " failed: " + std::strerror(err);
 }
 
@@ -33,11 +43,13 @@ std::string RawPort::name() const { return "raw:" + Hex(base_); }
 
 void RawPort::claim() {
   if (granted_) return;
+  // Checked here too, so that no way of building the port reaches another device.
+  if (const std::string problem = RawBaseProblem(base_); !problem.empty()) throw PortError("raw:" + Hex(base_) + ": " + problem);
 #ifdef ZELPAQ_HAVE_PORT_IO
   if (ioperm(static_cast<unsigned long>(base_), kRegisters, 1) != 0) throw PortError(RawPortErrorMessage(base_, errno));
   granted_ = true;
 #else
-  throw PortError(RawPortErrorMessage(base_, ENOSYS));
+  throw PortError("raw port I/O at " + Hex(base_) + " is not possible: this processor has no port I/O instructions");
 #endif
 }
 
