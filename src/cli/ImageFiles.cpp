@@ -9,8 +9,10 @@
 
 #include "StandardStreams.h"
 #include "Verbs.h"
+#include "files/RecordFile.h"
 #include "files/RegularFile.h"
 #include "files/SameFile.h"
+#include "image/ImageFile.h"
 
 namespace zelpaq::cli {
 
@@ -127,6 +129,18 @@ void RefuseOverlaps(const std::vector<FileUse>& uses) {
                                    ") are the same file; one would overwrite the other"};
       }
     }
+  }
+}
+
+FileLock UseImageFile(const std::string& path, LockMode mode) {
+  if (IsStandardStream(path)) return {};  // a stream is this program's alone
+  if (const std::string problem = ForeignLinkProblem(path); !problem.empty()) {
+    throw Exit{kExitUsage, path + ": " + problem};
+  }
+  try {
+    return FileLock::Take(path, mode);
+  } catch (const FileInUseError& e) {
+    throw Exit{kExitUsage, e.what()};
   }
 }
 

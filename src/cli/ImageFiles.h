@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/FileLock.h"
 #include "image/ImageFile.h"
 #include "image/PagerImage.h"
 
@@ -67,5 +68,12 @@ struct FileUse {
 // an image read whole and then replaced by the image the command makes.
 // Call before anything is opened for writing.
 void RefuseOverlaps(const std::vector<FileUse>& uses);
+
+// Claims an image file for the verb, before it is read or written: refuses a
+// path through a link that another user could have laid (files/RecordFile.h)
+// and locks the file, Shared to read it, Exclusive to write it. Exit code 2
+// when another program uses it. Keep the lock until the verb is done with the
+// file; a file that does not exist yet, or `-`, has nothing to lock.
+FileLock UseImageFile(const std::string& path, LockMode mode);
 
 }  // namespace zelpaq::cli

@@ -70,7 +70,10 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto* create = app.add_subcommand("new", "Write the built-in default image (File > New) to FILE");
   auto createFile = std::make_shared<std::string>();
   create->add_option("FILE", *createFile, "Image file to write (.psg); - for standard output")->required();
-  create->callback([createFile] { SaveWholeImage(*createFile, NewImage()); });
+  create->callback([createFile] {
+    const FileLock lock = UseImageFile(*createFile, LockMode::Exclusive);
+    SaveWholeImage(*createFile, NewImage());
+  });
 
   auto* show = app.add_subcommand("show", "Print every field of an image file");
   auto showFile = std::make_shared<std::string>();
@@ -79,6 +82,7 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   show->add_flag("--json", *showJson,
                  "One JSON object with every field, the codes of values that have no name, and the raw bytes");
   show->callback([showFile, showJson] {
+    const FileLock lock = UseImageFile(*showFile, LockMode::Shared);
     const PagerImage image = LoadWholeImage(*showFile);
     if (*showJson) {
       auto fields = ShowImage(image);
@@ -97,8 +101,13 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   set->add_option("FILE", *setFile, "Image file (.psg); - reads standard input and writes standard output")
       ->required();
   set->add_option("ASSIGNMENTS", *assignments, "KEY=VALUE pairs, with the keys below")->required();
-  set->add_option("-o,--output", *out, "Write the result here instead of FILE; - for standard output");
+  set->add_option("-o,--output", *out, "Write the result here instead of FILE; - for standard output")
+      ->check(NamesAFile());
   set->callback([setFile, assignments, out] {
+    // Held from the read to the save, so that two changes to one file made
+    // at once cannot lose one of them.
+    const FileLock inLock = UseImageFile(*setFile, out->empty() ? LockMode::Exclusive : LockMode::Shared);
+    const FileLock outLock = out->empty() ? FileLock() : UseImageFile(*out, LockMode::Exclusive);
     PagerImage image = LoadWholeImage(*setFile);
     for (const std::string& assignment : *assignments) {
       const auto eq = assignment.find('=');
@@ -125,6 +134,8 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
     if (IsStandardStream(*first) && IsStandardStream(*second)) {
       throw Exit{kExitUsage, "A and B are both standard input; give at most one of them as -"};
     }
+    const FileLock firstLock = UseImageFile(*first, LockMode::Shared);
+    const FileLock secondLock = UseImageFile(*second, LockMode::Shared);
     const PagerImage a = LoadWholeImage(*first);
     const PagerImage b = LoadWholeImage(*second);
     if (Diff(a, b, *diffJson) > 0) exitCode = kExitFailed;

@@ -19,6 +19,7 @@
 #include "Verbs.h"
 #include "assembly/Link.h"
 #include "assembly/PortKinds.h"
+#include "files/FileLock.h"
 #include "image/EntryRules.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
@@ -52,7 +53,9 @@ void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
                    "programming password, up to four digits (default: $ZELPAQ_PROG_PASSWORD, else 9174; "
                    "prefer the variable, since other users can see a command line)")
       ->each([&args](const std::string&) { args.passwordGiven = true; });
-  verb->add_option("--trace", args.trace, "record the link's lines to this VCD file");
+  verb->add_option("--trace", args.trace,
+                   "record the link's lines to this VCD file (mode 0600; the password's bits are left out)")
+      ->check(NamesAFile());
   verb->add_flag("--fast", args.fast, "run the virtual pager on the virtual clock (virtual ports only)");
 }
 
@@ -67,6 +70,7 @@ struct Session {
   // none for the virtual pager, which has no power to spare.
   std::unique_ptr<CoolDownLog> rests;
   std::string restKey;
+  int stopSignal = 0;  // the signal that stopped the pager work at once, or 0
 };
 
 // Which port the rest belongs to: its base address, so that lpt1, raw:0x378
@@ -161,7 +165,7 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
   auto result = [&] {
     InterruptScope interrupts(session.link->cancel(), mode);
     auto done = work(interrupts);
-    interrupts.reportStopped();
+    session.stopSignal = interrupts.stopSignal();
     return done;
   }();
   session.host->clear();
@@ -169,7 +173,17 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
   return result;
 }
 
-std::string OutcomeText(int statusIndex) { return StatusMessages[static_cast<std::size_t>(statusIndex)]; }
+// The last line: the pager's outcome, or that the work was stopped.
+std::string OutcomeText(bool stopped, int statusIndex) {
+  return stopped ? kStoppedOutcome : StatusMessages[static_cast<std::size_t>(statusIndex)];
+}
+
+// A single operation: 0 done, 1 failed at the pager, 128 + N stopped by signal N.
+int OperationExitCode(const Session& session, bool ok) {
+  if (ok) return kExitOk;
+  if (session.ops->Stopped && session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
+  return kExitFailed;
+}
 
 const char* LayoutName(Layout layout) { return layout == Layout::Legacy ? "legacy" : "current"; }
 
@@ -195,7 +209,8 @@ void AddRead(CLI::App& app, int& exitCode) {
   verb->add_option("OUT", *out, "image file to write; - for standard output (the lines then go to stderr)")
       ->required();
   verb->add_option("--base", *basePath,
-                   "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record");
+                   "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record")
+      ->check(NamesAFile());
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, out, basePath] {
@@ -206,6 +221,8 @@ void AddRead(CLI::App& app, int& exitCode) {
     StartJson(*args, "read", toStdout ? kStdoutName : *out);
     const Report report(args->report, toStdout ? stderr : stdout);
     RefuseLinkOverlaps(*args, {{"OUT", *out, FileRole::ImageOut}, {"--base", *basePath, FileRole::ImageIn}});
+    const FileLock outLock = UseImageFile(*out, LockMode::Exclusive);
+    const FileLock baseLock = basePath->empty() ? FileLock() : UseImageFile(*basePath, LockMode::Shared);
     const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath);
     // OUT is known to be writable before the pager is touched.
     const std::unique_ptr<ImageSave> save = PrepareSave(*out);
@@ -223,9 +240,9 @@ void AddRead(CLI::App& app, int& exitCode) {
                   LayoutName(record->layout), static_cast<unsigned>(record->answer),
                   static_cast<unsigned>(ReadId(record->image.data(), 0)));
     }
-    report.outcome(OutcomeText(session.ops->StatusIndex));
+    report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
     // A record that could not be saved is a failed read, though it was kept.
-    exitCode = saved ? kExitOk : kExitFailed;
+    exitCode = OperationExitCode(session, saved);
   });
 }
 
@@ -241,6 +258,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
     StartJson(*args, "write", name);
     const Report report(args->report, stdout);
     RefuseLinkOverlaps(*args, {{"FILE", *file, FileRole::ImageIn}});
+    const FileLock lock = UseImageFile(*file, LockMode::Shared);
     const PagerImage image = LoadWholeImage(*file);
     Session session = Open(*args);
     const bool ok = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
@@ -256,8 +274,8 @@ void AddWrite(CLI::App& app, int& exitCode) {
       report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(session.ops->LastAnswer),
                   static_cast<unsigned>(ReadId(image.data(), 0)));
     }
-    report.outcome(OutcomeText(session.ops->StatusIndex));
-    exitCode = ok ? kExitOk : kExitFailed;
+    report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
+    exitCode = OperationExitCode(session, ok);
   });
 }
 
@@ -276,7 +294,8 @@ void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
   AddNumberOption(verb, "--auto-id", rw.autoId, 0, 9999, "add this to ID1 after each pager written (0-9999)");
   AddNumberOption(verb, "--count", rw.count, 0, INT_MAX, "stop after this many pagers (0: until Ctrl+C)");
   auto* log = verb->add_option("--log", rw.log,
-                               "production log: one CSV row per pass; IDs it shows written are never written again");
+                               "production log: one CSV row per pass; IDs it shows written are never written again")
+                  ->check(NamesAFile());
   verb->add_flag("--resume", rw.resume, "start at the ID after the last one the log shows written")->needs(log);
   AddNumberOption(verb, "--max-failures", rw.maxFailures, 0, INT_MAX,
                   "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)");
@@ -310,7 +329,7 @@ class PassPrinter {
                    AnswerLayoutName(r.answer));
     } else {
       std::fprintf(stderr, "pass %d: ID1 %07u, %s\n", r.pass, static_cast<unsigned>(r.id1Sent),
-                   StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
+                   r.stopped ? kStoppedPassOutcome.data() : StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
     }
     ReportTrace(session_);
     session_.host->setCounts(Counts(r.written, r.failed, r.nextId, r.elapsed));
@@ -357,12 +376,14 @@ std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const Production
 
 // Runs passes until --count pagers are written, a signal stops the run, or
 // going on would do harm. A run that wrote pagers and was ended by --count or
-// the operator did its work (a run ends on an empty cable as a rule); one that
-// wrote none, or ended for any other reason, failed.
+// the operator's Ctrl+C did its work (a run ends on an empty cable as a rule);
+// one stopped at once by a signal exits 128 + N; one that wrote none, or ended
+// for any other reason (a log row that could not be written among them), failed.
 int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   StartJson(args, "rewrite", IsStandardStream(rw.file) ? kStdinName : rw.file);
   const Report report(args.report, stdout);
   RefuseLinkOverlaps(args, {{"FILE", rw.file, FileRole::ImageIn}, {"--log", rw.log, FileRole::Output}});
+  const FileLock lock = UseImageFile(rw.file, LockMode::Shared);
   PagerImage image = LoadWholeImage(rw.file);
   std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);
@@ -425,8 +446,12 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   if (!logError.empty()) std::fprintf(stderr, "zelpaq-cli: %s: the run ended\n", logError.c_str());
   const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
   if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s%s\n", harmful ? "run ended: " : "", result.reason.c_str());
-  if (printer.last()) report.outcome(OutcomeText(printer.last()->statusIndex));
-  if (!logError.empty() || harmful) return kExitFailed;
+  if (printer.last() || session.stopSignal != 0) {
+    report.outcome(OutcomeText(session.stopSignal != 0, printer.last() ? printer.last()->statusIndex : 0));
+  }
+  if (!logError.empty()) return kExitFailed;
+  if (session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
+  if (harmful) return kExitFailed;
   return result.written > 0 ? kExitOk : kExitFailed;
 }
 

@@ -10,6 +10,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;     // the pager operation failed, or `diff` found differences
 constexpr int kExitUsage = 2;      // bad usage or bad input
 constexpr int kExitPort = 3;       // the port cannot be used
+// 128 + N: pager work stopped at once by signal N (Interrupts.h)
 
 // A verb's outcome when it is not a plain success: printed on stderr, then
 // exit. Other errors a verb lets pass are mapped to one in main.cpp (ExitFor).
@@ -17,6 +18,13 @@ struct Exit {
   int code;
   std::string message;
 };
+
+// For options that name a file: an empty name is refused, never taken as none.
+inline CLI::Validator NamesAFile() {
+  return CLI::Validator(
+      [](std::string& value) { return value.empty() ? std::string("an empty name names no file") : std::string(); },
+      "");
+}
 
 // new, show, set, diff, keys
 void AddImageVerbs(CLI::App& app, int& exitCode);

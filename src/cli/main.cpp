@@ -11,9 +11,11 @@
 
 #include "ImageFiles.h"
 #include "Reporting.h"
+#include "Process.h"
 #include "Verbs.h"
 #include "Version.h"
 #include "assembly/PortName.h"
+#include "files/FileLock.h"
 #include "files/RegularFile.h"
 #include "image/ImageFile.h"
 #include "link/PortIo.h"
@@ -39,6 +41,8 @@ Exit ExitFor(const std::exception_ptr& error) {
   } catch (const zelpaq::TraceFileError& e) {
     return {kExitUsage, "--trace: " + std::string(e.what())};
   } catch (const zelpaq::ProductionLogError& e) {
+    return {kExitUsage, e.what()};
+  } catch (const zelpaq::FileInUseError& e) {
     return {kExitUsage, e.what()};
   } catch (const zelpaq::PortError& e) {
     return {kExitPort, e.what()};
@@ -77,6 +81,10 @@ int FinishOutput(int code) {
 
 int main(int argc, char** argv) {
   zelpaq::OpenStandardStreams();
+  if (const std::string refusal = RefuseRaisedPrivileges(); !refusal.empty()) {
+    std::cerr << "zelpaq-cli: " << refusal << "\n";
+    return kExitUsage;
+  }
   zelpaq::IgnoreFileSizeSignal();
   // Named, so that usage lines show the program's name and not the path it was started by.
   CLI::App app{"Programmer for POCSAG alphanumeric pagers: image files and pager read/write.", "zelpaq-cli"};

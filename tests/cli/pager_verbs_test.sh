@@ -98,12 +98,11 @@ fi
 check trace-not-created 2 "$cli" write a.psg --fast --port virtual --trace nodir/t.vcd
 expect_in trace-not-created err.txt "nodir/t.vcd: No such file or directory"
 
-# A trace that cannot be written is said; the pager's outcome stands.
-if [ -w /dev/full ]; then
-  check trace-not-written 0 "$cli" write a.psg --fast --port virtual --trace /dev/full
-  expect_in trace-not-written err.txt "/dev/full: No space left on device"
-  last_line trace-not-written "Write Data To Pager Completion"
-fi
+# A trace that cannot be written is said; the pager's outcome stands. A file
+# size limit fills the disk after the header (1 KiB), without root.
+check trace-not-written 0 bash -c 'ulimit -f 1; exec "$0" write a.psg --fast --port virtual --trace full.vcd' "$cli"
+expect_in trace-not-written err.txt "full.vcd: File too large"
+last_line trace-not-written "Write Data To Pager Completion"
 
 # A port this machine cannot use ends at once with exit 3 and the reason.
 for port in lpt1 /dev/parport97; do
@@ -177,8 +176,8 @@ range-end|top.psg --port virtual --auto-id 5|ID1 2097150 was the last ID written
 EOF2
 
 # Ctrl+C ends a run after its pass and pause; the port ends idle. A run that
-# wrote no pager failed (exit 1); one that wrote some did its work (exit 0),
-# however it was ended.
+# wrote no pager failed (exit 1); one that wrote some did its work (exit 0).
+# SIGTERM stops it at once: its own outcome and exit code, 128 + 15.
 "$cli" rewrite a.psg --fast --port virtual:absent --trace int.vcd >out.txt 2>err.txt &
 pid=$!
 for _ in $(seq 100); do grep -q "pass 1" err.txt && break; sleep 0.05; done
@@ -188,21 +187,25 @@ ended "$pid"; got=$?
 expect_in ctrl-c out.txt "0 pagers written, 0 failed passes; last ID1 none, next ID1 0012340;"
 last_line ctrl-c "Pager Power ON Fail !"
 power_off_at_end ctrl-c int.vcd
-for sig in INT TERM; do
+for case in "INT 0 Write Data To Pager Completion" "TERM 143 Stopped: the pager is off"; do
+  read -r sig want outcome <<<"$case"
   "$cli" rewrite a.psg --fast --port virtual --trace "written-$sig.vcd" >out.txt 2>err.txt &
   pid=$!
   for _ in $(seq 100); do grep -q "pager 1 written" out.txt && break; sleep 0.05; done
   kill "-$sig" "$pid"
   ended "$pid"; got=$?
-  [ "$got" -eq 0 ] && pass || fail "written-$sig: exit $got"
+  [ "$got" -eq "$want" ] && pass || fail "written-$sig: exit $got"
   grep -qE '^[1-9][0-9]* pagers? written, [0-9]+ failed pass(es)?; last ID1 [0-9]{7}, next ID1' out.txt && pass || { fail "written-$sig: count"; cat out.txt; }
+  last_line "written-$sig" "$outcome"
   power_off_at_end "written-$sig" "written-$sig.vcd"
 done
 
 # A second Ctrl+C, SIGTERM, a hang-up (closed terminal, dropped SSH session)
 # or SIGQUIT ends at once (the absent pager's power-up would hold the pass for
-# four seconds), also with the port idle, and says so once it is.
-for how in twice TERM HUP QUIT; do
+# four seconds), also with the port idle, and says so once it is: its own
+# outcome line and exit code 128 + the signal's number, as a shell reports it.
+for case in "twice 130" "TERM 143" "HUP 129" "QUIT 131"; do
+  read -r how want <<<"$case"
   start=$(date +%s%N)
   "$cli" rewrite a.psg --port virtual:absent --trace "$how.vcd" >out.txt 2>err.txt &
   pid=$!
@@ -215,10 +218,10 @@ for how in twice TERM HUP QUIT; do
     kill "-$how" "$pid"
   fi
   ended "$pid"; got=$?
-  [ "$got" -eq 1 ] && pass || fail "$how: exit $got"
+  [ "$got" -eq "$want" ] && pass || fail "$how: exit $got"
   [ "$(ms_since "$start")" -lt 3000 ] && pass || fail "$how took $(ms_since "$start") ms"
   power_off_at_end "$how" "$how.vcd"
-  expect_in "$how" err.txt "Stopped: the pager is off and the port idle."
+  last_line "$how" "Stopped: the pager is off"
 done
 
 # A reader that goes away (a closed pipe) does not end the pager work.

@@ -1,5 +1,9 @@
 // The auto-ID increment and the production run (ReWrite) on the virtual pager.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -498,8 +502,59 @@ TEST_F(ProductionLogRun, ARowCutShortIsCutOff) {
                        "Write Data To Pager Completion\n");
 }
 
+// A row goes in whole or not at all: one that does not fit (a file-size limit
+// stands in for a full disk) is cut off again, so the next row, once there is
+// room, starts on a line of its own.
+TEST_F(ProductionLogRun, ARowThatCannotBeWrittenLeavesTheLogAsItWas) {
+  auto log = OpenLog();
+  log->Append(100, "current", "Write Data To Pager Completion");
+  const std::string before = LogText();
+  for (const std::size_t room : {std::size_t{0}, std::size_t{10}}) {
+    SCOPED_TRACE(room);
+    {
+      const FileSizeLimit full(before.size() + room);
+      try {
+        log->Append(110, "current", "Write Data To Pager Completion");
+        ADD_FAILURE() << "a row went past the limit";
+      } catch (const ProductionLogError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot write the production log " + path("run.csv") + ": File too large"),
+                  std::string::npos)
+            << e.what();
+      }
+    }
+    EXPECT_EQ(LogText(), before);
+    EXPECT_FALSE(log->written().WrittenAt(110)) << "not written as far as the log knows";
+  }
+  log->Append(110, "current", "Write Data To Pager Completion");
+  EXPECT_EQ(LogText(), before + "t4,0000110,current,Write Data To Pager Completion\n");
+}
+
 TEST_F(ProductionLogRun, ALogThatCannotBeOpenedIsAnError) {
   EXPECT_THROW(ProductionLog(path("missing/run.csv")), ProductionLogError);
+  // What is no file is refused at once, and so is a log another program uses.
+  ASSERT_EQ(::mkfifo(path("fifo.csv").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> refused[] = {
+      {path("fifo.csv"), "a FIFO, not a regular file"},
+      {"/dev/null", "a character device, not a regular file"},
+  };
+  for (const auto& [what, reason] : refused) {
+    try {
+      ProductionLog log(what);
+      ADD_FAILURE() << "opened " << what;
+    } catch (const ProductionLogError& e) {
+      EXPECT_NE(std::string(e.what()).find(what + ": " + reason), std::string::npos) << e.what();
+    }
+  }
+  { ProductionLog created(path("held.csv")); }
+  const int other = ::open(path("held.csv").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+  try {
+    ProductionLog log(path("held.csv"));
+    ADD_FAILURE() << "opened a log another program holds";
+  } catch (const ProductionLogError& e) {
+    EXPECT_NE(std::string(e.what()).find("held.csv is in use by another program"), std::string::npos) << e.what();
+  }
+  ::close(other);
   {
     std::ofstream out(path("image.psg"));
     out << "not a log\n";

@@ -130,38 +130,42 @@ std::optional<std::string> WrittenIds::WrittenAt(std::uint32_t id) const {
   return it->second;
 }
 
-ProductionLog::ProductionLog(std::string path, std::function<std::string()> now)
-    : path_(std::move(path)), now_(std::move(now)) {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ < 0) throw ProductionLogError(SystemError("cannot open the production log", path_, errno));
+namespace {
+
+RecordFile OpenLogFile(const std::string& path) {
   try {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(text.size()));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw ProductionLogError(SystemError("cannot read the production log", path_, errno));
-      if (got == 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    for (const LogRow& row : ParseLog(text, path_)) {
-      if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time);
-    }
-    // A row cut short by a crash or a power cut records no pass whole: it is
-    // cut off, so that the file is whole rows again.
-    const std::size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
-    if (whole < text.size() && ::ftruncate(fd_, static_cast<off_t>(whole)) != 0) {
-      throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
-    }
-    if (whole == 0) WriteText(std::string(kLogHeader) + "\n");
-  } catch (...) {
-    ::close(fd_);
-    throw;
+    return RecordFile(path, RecordFile::Start::AtEnd);
+  } catch (const FileError& e) {
+    throw ProductionLogError(std::string("cannot open the production log ") + e.what());
+  } catch (const FileInUseError& e) {
+    throw ProductionLogError(e.what());  // one error for both programs to say
   }
 }
 
-ProductionLog::~ProductionLog() {
-  if (fd_ >= 0) ::close(fd_);
+}  // namespace
+
+ProductionLog::ProductionLog(std::string path, std::function<std::string()> now)
+    : path_(std::move(path)), now_(std::move(now)), file_(OpenLogFile(path_)) {
+  const int fd = file_.fd();
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw ProductionLogError(SystemError("cannot read the production log", path_, errno));
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  for (const LogRow& row : ParseLog(text, path_)) {
+    if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time);
+  }
+  // A row cut short by a crash or a power cut records no pass whole: it is
+  // cut off, so that the file is whole rows again.
+  const std::size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
+  if (whole < text.size() && ::ftruncate(fd, static_cast<off_t>(whole)) != 0) {
+    throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+  }
+  if (whole == 0) WriteText(std::string(kLogHeader) + "\n");
 }
 
 void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const std::string& outcome) {
@@ -170,16 +174,29 @@ void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const s
   if (IsWrittenOutcome(outcome)) written_.Add(id1, row.time);
 }
 
-// One write() for the whole text, then on the disk before the run goes on.
+// One append for the whole text, on the disk before the run goes on. The lock
+// keeps other programs of ours out, so the file's end is where the text
+// starts; a text that does not go in whole (disk full, a file-size limit) is
+// cut off again, so that no row is ever left for the next one to stick to.
 void ProductionLog::WriteText(const std::string& text) {
+  const int fd = file_.fd();
+  struct stat before {};
+  int error = ::fstat(fd, &before) == 0 ? 0 : errno;
   std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
+  while (error == 0 && done < text.size()) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) throw ProductionLogError(SystemError("cannot write the production log", path_, wrote < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(wrote);
+    if (wrote <= 0) {
+      error = wrote < 0 ? errno : EIO;
+    } else {
+      done += static_cast<std::size_t>(wrote);
+    }
   }
-  if (::fsync(fd_) != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (error != 0) {
+    if (done > 0) (void)::ftruncate(fd, before.st_size);
+    throw ProductionLogError(SystemError("cannot write the production log", path_, error));
+  }
 }
 
 std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled) {

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files/RecordFile.h"
+
 namespace zelpaq {
 
 // The log cannot be read, parsed, opened or written; the message names the
@@ -78,8 +80,10 @@ class ProductionLog {
   // Opens `path` (created when missing) and reads the rows it already holds;
   // a last row cut short is cut off.
   // `now` gives each new row its time. Throws ProductionLogError.
+  // The file is held locked while the log is open (a second program refuses
+  // it, saying the log is in use), created with mode 0600, and never reached
+  // through a FIFO, a device or another user's link (files/RecordFile.h).
   explicit ProductionLog(std::string path, std::function<std::string()> now = IsoLocalTime);
-  ~ProductionLog();
   ProductionLog(const ProductionLog&) = delete;
   ProductionLog& operator=(const ProductionLog&) = delete;
 
@@ -87,7 +91,8 @@ class ProductionLog {
   const WrittenIds& written() const { return written_; }
 
   // Appends one row and puts it on the disk; a written pager's ID joins
-  // written(). Throws ProductionLogError.
+  // written(). The row goes in whole or not at all. Throws
+  // ProductionLogError, and the file is then as it was before.
   void Append(std::uint32_t id1, const std::string& layout, const std::string& outcome);
 
  private:
@@ -95,7 +100,7 @@ class ProductionLog {
 
   std::string path_;
   std::function<std::string()> now_;
-  int fd_ = -1;
+  RecordFile file_;
   WrittenIds written_;
 };
 

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# zelpaq-cli's records and stops: traces and logs (private, without the
+# password, never through another user's link), files two programs want at
+# once, the production log when it cannot be written, signals that stop pager
+# work, closed pipes, refused privileges and raw port addresses.
+cli=$1
+source "$(dirname "$0")/lib.sh"
+
+last_line() {  # last_line NAME TEXT: the outcome is the last line on stdout
+  local got
+  got=$(tail -n 1 out.txt)
+  if [ "$got" = "$2" ]; then pass; else fail "$1: last line '$got', wanted '$2'"; fi
+}
+power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to 0
+  local last
+  last=$(grep -E '^[01]p$' "$2" | tail -n 1)
+  if [ "$last" = "0p" ]; then pass; else fail "$1: power ends as '$last' in $2"; fi
+}
+mode_of() { stat -c %a "$1"; }
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
+  local i
+  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
+  wait "$1" 2>/dev/null
+}
+row='^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2},[0-9]{7},[a-z]*,'
+
+"$cli" new a.psg || exit 1
+"$cli" set a.psg id1=12340 -o b.psg || exit 1
+as_root=false
+[ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 && as_root=true
+
+# Traces and logs are private to their user whatever the umask, and a trace
+# holds the password's bits as unknown (x) while the rest stays readable.
+(umask 000; "$cli" write a.psg --fast --port virtual --trace w.vcd >/dev/null) || fail "traced write"
+(umask 000; "$cli" rewrite a.psg --fast --port virtual --count 1 --log l.csv >/dev/null) || fail "logged run"
+for f in w.vcd l.csv; do [ "$(mode_of $f)" = 600 ] && pass || fail "$f: mode $(mode_of $f)"; done
+[ "$(grep -c '^xd$' w.vcd)" -ge 1 ] && pass || fail "password bits not masked"
+grep -q '^1d$' w.vcd && grep -q '^0d$' w.vcd && pass || fail "the rest of the trace is not readable"
+
+# An empty file name names no file: refused, never taken as "none".
+while IFS='|' read -r name args; do
+  [ -z "$name" ] && continue
+  eval "set -- $args"
+  check "empty-$name" 2 "$cli" "$@"
+  expect_in "empty-$name" err.txt "an empty name names no file"
+done <<'EOF'
+trace|write a.psg --fast --port virtual --trace ''
+log|rewrite a.psg --fast --port virtual --count 1 --log ''
+base|read r.psg --fast --port virtual --base ''
+output|set a.psg id1=1 -o ''
+EOF
+[ -e r.psg ] && fail "empty-base wrote OUT" || pass
+"$cli" diff a.psg b.psg >/dev/null; [ $? -eq 1 ] && pass || fail "empty-output changed a.psg"
+
+# Raw port I/O only where a parallel port can be, refused before any access.
+for base in 0x70 0x60 0xCF8 0x3BD; do
+  check "raw-$base" 2 "$cli" write a.psg --port "raw:$base"
+  expect_in "raw-$base" err.txt "no parallel port can be at"
+done
+
+# Another program holds a file (util-linux flock stands in for it): refused at
+# once, naming the file; readers share.
+printf 'time,id1,layout,outcome\n' >held.csv
+cp l.csv keep.csv
+while IFS='|' read -r mode file want args; do
+  [ -z "$mode" ] && continue
+  eval "set -- $args"
+  [ -e "$file" ] || : >"$file"
+  cp "$file" before.bin
+  (exec 9<"$file"; flock "-$mode" 9; exec sleep 30) &  # the lock goes with the process
+  holder=$!
+  for _ in $(seq 50); do flock -n -x "$file" true 2>/dev/null || break; sleep 0.02; done
+  start=$(date +%s%N)
+  check "lock-$mode-$file-$1" "$want" "$cli" "$@"
+  [ "$(ms_since "$start")" -lt 2000 ] && pass || fail "lock-$mode-$file-$1 waited"
+  [ "$want" -eq 2 ] && expect_in "lock-$mode-$file-$1" err.txt "$file is in use by another program"
+  [ "$want" -eq 2 ] && { cmp -s "$file" before.bin && pass || fail "lock-$mode-$file-$1 changed $file"; }
+  kill "$holder"; wait "$holder" 2>/dev/null
+done <<'EOF'
+s|a.psg|0|show a.psg
+s|a.psg|0|write a.psg --fast --port virtual
+s|a.psg|0|diff a.psg a.psg
+s|a.psg|2|set a.psg id1=7
+s|a.psg|2|new a.psg
+s|b.psg|2|set a.psg id1=7 -o b.psg
+x|a.psg|2|show a.psg
+x|a.psg|2|rewrite a.psg --fast --port virtual --count 1
+x|a.psg|2|read a.psg --fast --port virtual
+x|a.psg|2|read r.psg --fast --port virtual --base a.psg
+x|t.vcd|2|write b.psg --fast --port virtual --trace t.vcd
+s|held.csv|2|rewrite b.psg --fast --port virtual --count 1 --log held.csv
+x|mem.bin|2|write b.psg --fast --port virtual:memory=mem.bin
+EOF
+[ -e r.psg ] && fail "a refused read wrote OUT" || pass
+
+# Two runs on one log: the second is refused at once, the log has one header.
+"$cli" rewrite a.psg --port virtual:absent --log two.csv >out1.txt 2>err1.txt &
+first=$!
+for _ in $(seq 100); do [ -s two.csv ] && break; sleep 0.02; done
+check two-runs 2 "$cli" rewrite b.psg --fast --port virtual --count 1 --log two.csv
+expect_in two-runs err.txt "two.csv is in use by another program"
+kill -TERM "$first"; ended "$first"
+[ "$(grep -c '^time,' two.csv)" -eq 1 ] && pass || { fail "two headers"; cat two.csv; }
+
+# A production-log row that cannot be written (a file-size limit stands in for
+# a full disk) ends the run after that pager with exit 1; the row is not in
+# the log at all, so the next run's row starts on a line of its own.
+{ printf 'time,id1,layout,outcome\n'; for _ in $(seq 11); do printf '2026-01-01T00:00:00+00:00,0000001,current,Write Data To Pager Completion\n'; done; } >run.csv
+# A last row padded so that the file leaves 20 bytes of room.
+prefix='2026-01-01T00:00:00+00:00,0000002,,'
+pad=$((1024 - 20 - 1 - $(wc -c <run.csv) - ${#prefix}))
+{ printf '%s' "$prefix"; head -c "$pad" /dev/zero | tr '\0' x; printf '\n'; } >>run.csv
+[ "$(wc -c <run.csv)" -eq 1004 ] || fail "log-full: the log is $(wc -c <run.csv) bytes, not 1004"
+cp run.csv run-before.csv
+check log-full 1 bash -c 'ulimit -f 1; exec "$0" rewrite b.psg --fast --port virtual --auto-id 10 --count 3 --log run.csv' "$cli"
+expect_in log-full err.txt "cannot write the production log run.csv: File too large: the run ended"
+expect_in log-full out.txt "pager 1 written: ID1 0012340"
+expect_in log-full out.txt "1 pager written, 0 failed passes; last ID1 0012340, next ID1 0012350;"
+same_file log-full-unchanged run.csv run-before.csv
+check log-after 0 "$cli" rewrite b.psg --fast --port virtual --count 1 --log run.csv
+[ "$(wc -l <run.csv)" -eq $(($(wc -l <run-before.csv) + 1)) ] && pass || fail "log-after: lines"
+tail -n 1 run.csv | grep -qE "${row}Write Data To Pager Completion$" && pass || { fail "log-after: row"; tail -n 2 run.csv; }
+# No room even for the header: refused before any pager work.
+# (The limit holds for the program only: its messages go through a pipe.)
+check log-no-header 2 bash -c 'set -o pipefail; (ulimit -f 0; exec "$0" rewrite b.psg --fast --port virtual --count 1 --log new.csv) 2>&1 | cat' "$cli"
+expect_in log-no-header out.txt "new.csv: File too large"
+grep -q "written:" out.txt && fail "log-no-header: a pager was written" || pass
+# A row cut short by something else (a power cut) is cut off, never glued to.
+printf 'time,id1,layout,outcome\n2026-01-01T00:00:00+00:00,0012340,cur' >cut.csv
+check log-cut 0 "$cli" rewrite b.psg --fast --port virtual --count 1 --log cut.csv
+[ "$(wc -l <cut.csv)" -eq 2 ] && tail -n 1 cut.csv | grep -qE "${row}Write" && pass || { fail "log-cut"; cat cut.csv; }
+
+# Every signal whose default would end the program stops pager work at once
+# with the pager off, its own outcome line and exit code 128 + N; the trace
+# has its header even when nothing can be caught (SIGKILL).
+while read -r verb sig; do
+  [ -z "$verb" ] && continue
+  want=$((128 + $(kill -l "$sig")))
+  file=a.psg; [ "$verb" = read ] && file=r.psg
+  "$cli" "$verb" "$file" --port virtual:absent --trace "sig-$sig.vcd" >out.txt 2>err.txt &
+  pid=$!
+  sleep 0.3
+  kill "-$sig" "$pid"
+  ended "$pid"; got=$?
+  [ "$got" -eq "$want" ] && pass || { fail "$verb-$sig: exit $got, wanted $want"; cat err.txt; }
+  grep -q '^\$enddefinitions \$end$' "sig-$sig.vcd" && pass || fail "$verb-$sig: trace without its header"
+  [ "$sig" = KILL ] && continue
+  last_line "$verb-$sig" "Stopped: the pager is off"
+  power_off_at_end "$verb-$sig" "sig-$sig.vcd"
+done <<'EOF'
+write USR1
+write USR2
+write ALRM
+write VTALRM
+write PROF
+write RTMIN+3
+read INT
+read PWR
+write KILL
+EOF
+[ -e r.psg ] && fail "a stopped read wrote OUT" || pass
+
+# A signal the starter chose to ignore stays ignored.
+(trap '' USR1; exec "$cli" write a.psg --port virtual:absent --trace ign.vcd >out.txt 2>err.txt) &
+pid=$!
+sleep 0.3
+kill -USR1 "$pid"; sleep 0.2
+kill -0 "$pid" 2>/dev/null && pass || fail "an ignored SIGUSR1 stopped the write"
+kill -TERM "$pid"; ended "$pid"
+
+# A stopped pass is logged as "Stopped", never as a pager fault.
+"$cli" rewrite a.psg --port virtual:absent --log stop.csv >out.txt 2>err.txt &
+pid=$!
+sleep 0.3
+kill -TERM "$pid"
+ended "$pid"; got=$?
+[ "$got" -eq 143 ] && pass || fail "stopped-pass: exit $got"
+tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass || { fail "stopped-pass: row"; cat stop.csv; }
+grep -q "Fail" stop.csv err.txt && fail "stopped-pass: reported as a pager fault" || pass
+
+# A reader that went away: the exit code is the work's own result.
+while IFS='|' read -r want args; do
+  [ -z "$want" ] && continue
+  eval "set -- $args"
+  "$cli" "$@" 2>err.txt | head -c 1 >/dev/null
+  got=${PIPESTATUS[0]}
+  [ "$got" -eq "$want" ] && pass || { fail "pipe '$*': exit $got, wanted $want"; cat err.txt; }
+done <<'EOF'
+0|rewrite a.psg --fast --port virtual --auto-id 1 --count 3 --log pipe.csv
+0|write a.psg --fast --port virtual
+1|write a.psg --fast --port virtual:password=1234
+EOF
+[ "$(grep -c ',Write Data To Pager Completion$' pipe.csv)" -eq 3 ] && pass || fail "pipe: rows"
+
+# What needs another user: a link laid by nobody in a shared folder, and a
+# set-user-ID copy of the program started by nobody.
+if $as_root; then
+  chmod 711 "$work"
+  mkdir -m 1777 shared
+  printf 'victim\n' >victim.txt
+  cp a.psg victim.psg
+  for name in t.vcd l.csv m.bin i.psg; do
+    target=victim.txt; [ "$name" = i.psg ] && target=victim.psg
+    setpriv --reuid=nobody --regid=nogroup --clear-groups ln -s "$work/$target" "shared/$name"
+  done
+  while IFS='|' read -r name args; do
+    [ -z "$name" ] && continue
+    eval "set -- $args"
+    check "foreign-link-$name" 2 "$cli" "$@"
+    expect_in "foreign-link-$name" err.txt "is a link that another user owns"
+  done <<'EOF'
+trace|write a.psg --fast --port virtual --trace shared/t.vcd
+log|rewrite a.psg --fast --port virtual --count 1 --log shared/l.csv
+memory|write a.psg --fast --port virtual:memory=shared/m.bin
+image|set shared/i.psg id1=5
+out|read shared/i.psg --fast --port virtual
+EOF
+  [ "$(cat victim.txt)" = victim ] && pass || fail "a foreign link was followed"
+  same_file foreign-link-image victim.psg a.psg
+  ln -s "$work/victim.txt" shared/mine.vcd  # this user's own link is followed
+  check own-link 0 "$cli" write a.psg --fast --port virtual --trace shared/mine.vcd
+
+  mkdir -m 755 bin
+  for mode in 4755 2755 755; do
+    cp "$cli" "bin/cli-$mode"; chmod "$mode" "bin/cli-$mode"
+    want=2; [ "$mode" = 755 ] && want=0
+    check "setid-$mode" "$want" setpriv --reuid=nobody --regid=nogroup --clear-groups "bin/cli-$mode" show a.psg
+    [ "$want" -eq 2 ] && expect_in "setid-$mode" err.txt "refusing to run set-user-ID or set-group-ID"
+  done
+  chmod 700 "$work"
+else
+  echo "SKIP foreign links and set-user-ID: these need root, setpriv and the user nobody"
+fi
+
+finish
