@@ -223,11 +223,16 @@ EOF
   check own-link 0 "$cli" write a.psg --fast --port virtual --trace shared/mine.vcd
 
   mkdir -m 755 bin
+  # LeakSanitizer cannot look into a set-group-ID process and ends it with
+  # exit 1 after the refusal; with a sanitized build that case is judged by
+  # its message alone.
+  sanitized=false; grep -qa __asan_init "$cli" && sanitized=true
   for mode in 4755 2755 755; do
     cp "$cli" "bin/cli-$mode"; chmod "$mode" "bin/cli-$mode"
     want=2; [ "$mode" = 755 ] && want=0
+    [ "$mode" = 2755 ] && $sanitized && want=1
     check "setid-$mode" "$want" setpriv --reuid=nobody --regid=nogroup --clear-groups "bin/cli-$mode" show a.psg
-    [ "$want" -eq 2 ] && expect_in "setid-$mode" err.txt "refusing to run set-user-ID or set-group-ID"
+    [ "$mode" != 755 ] && expect_in "setid-$mode" err.txt "refusing to run set-user-ID or set-group-ID"
   done
   chmod 700 "$work"
 else
