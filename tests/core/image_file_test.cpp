@@ -77,15 +77,10 @@ TEST_F(ImageFileTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
   }
   // A full disk, made with a file-size limit below 128 bytes: the write fails
   // part-way and the old file must survive it.
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 64;
-  setrlimit(RLIMIT_FSIZE, &small);
-  EXPECT_THROW(SaveImageFile(path, NewImage()), ImageFileError);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  {
+    const test::FileSizeLimit full(64);
+    EXPECT_THROW(SaveImageFile(path, NewImage()), ImageFileError);
+  }
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary left";
   PagerImage back{};
   LoadImageFile(path, back);

@@ -488,6 +488,35 @@ TEST_F(ProductionLogRun, AStoppedPassIsLoggedAsStopped) {
   EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,current,Stopped\n");
 }
 
+// A stopped pass is no failure: it does not count toward --max-failures
+// (one failure before it, a limit of two, and the run ends as stopped), and
+// the log row after a failed pass's row says "Stopped".
+TEST_F(ProductionLogRun, AStoppedPassIsNoFailedPass) {
+  auto log = OpenLog();
+  ProductionBench run;
+  run.options.log = log.get();
+  run.options.maxFailures = 2;
+  run.options.refresh = [&](ProductionOptions& o) {
+    o.password = run.reports.empty() ? PackPasswordBcd("1234") : kPassword;
+  };
+  int outs = 0;
+  run.bench.io.onOut = [&](int address, std::uint8_t) {
+    if (address == kBase && run.reports.size() == 1 && run.bench.ops.OperationStep == 4 && ++outs == 100) {
+      run.bench.cancel.cancel();
+    }
+  };
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_EQ(run.result.end, RunEnd::Stopped);
+  EXPECT_EQ(run.result.failed, 1);
+  EXPECT_TRUE(run.result.reason.empty()) << run.result.reason;
+  ASSERT_EQ(run.reports.size(), 2U);
+  EXPECT_FALSE(run.reports[0].stopped);
+  EXPECT_TRUE(run.reports[1].stopped);
+  EXPECT_EQ(run.reports[1].failed, 1);
+  log.reset();
+  EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,,Password Error\nt2,0012340,current,Stopped\n");
+}
+
 TEST_F(ProductionLogRun, ARowCutShortIsCutOff) {
   {
     std::ofstream out(path("run.csv"));
