@@ -170,15 +170,26 @@ kill -USR1 "$pid"; sleep 0.2
 kill -0 "$pid" 2>/dev/null && pass || fail "an ignored SIGUSR1 stopped the write"
 kill -TERM "$pid"; ended "$pid"
 
-# A stopped pass is logged as "Stopped", never as a pager fault.
-"$cli" rewrite a.psg --port virtual:absent --log stop.csv >out.txt 2>err.txt &
-pid=$!
-sleep 0.3
-kill -TERM "$pid"
-ended "$pid"; got=$?
-[ "$got" -eq 143 ] && pass || fail "stopped-pass: exit $got"
-tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass || { fail "stopped-pass: row"; cat stop.csv; }
-grep -q "Fail" stop.csv err.txt && fail "stopped-pass: reported as a pager fault" || pass
+# A stopped pass is logged as "Stopped", never as a pager fault, and is no
+# failed pass: with a pager on the cable and --max-failures 1, a stop in the
+# middle of its write still ends the run as stopped.
+while IFS='|' read -r name port; do
+  [ -z "$name" ] && continue
+  rm -f stop.csv
+  "$cli" rewrite a.psg --port "$port" --max-failures 1 --log stop.csv >out.txt 2>err.txt &
+  pid=$!
+  sleep 0.3
+  kill -TERM "$pid"
+  ended "$pid"; got=$?
+  [ "$got" -eq 143 ] && pass || { fail "stopped-pass-$name: exit $got"; cat err.txt; }
+  [ "$(wc -l <stop.csv)" -eq 2 ] && tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass ||
+    { fail "stopped-pass-$name: row"; cat stop.csv; }
+  grep -q "Fail" stop.csv err.txt && fail "stopped-pass-$name: reported as a pager fault" || pass
+  grep -q "failed passes in a row" err.txt && fail "stopped-pass-$name: counted as a failure" || pass
+done <<'EOF'
+absent|virtual:absent
+present|virtual
+EOF
 
 # A reader that went away: the exit code is the work's own result.
 while IFS='|' read -r want args; do
