@@ -1,7 +1,7 @@
 // Read, Write and ReWrite from the Program menu against the virtual pager on
 // the virtual clock: status texts, progress, ID1 advancing, Esc, settings
 // changed during a ReWrite, one operation at a time, ports that cannot be used
-// and other failures; closing mid-run in real time.
+// and other failures; closing mid-run in real time; the production log.
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -13,10 +13,15 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -174,6 +179,9 @@ class ProgramTest : public QObject {
   void rewriteKeepsTheProductionLog_data();
   void rewriteKeepsTheProductionLog();
   void logRowsAreTheCommandLines();
+  void aLogInUseIsRefused_data();
+  void aLogInUseIsRefused();
+  void closingDuringRewriteLogsTheStoppedPass();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -846,6 +854,76 @@ void ProgramTest::logRowsAreTheCommandLines() {
   windowRows.removeAt(1);  // the row it started with
   QCOMPARE(windowRows, RowsWithoutTime(cliLog));
   QCOMPARE(windowRows.size(), 3);
+}
+
+// A production log that another program uses (a lock held here, on a file
+// of its own) is refused at once with the command line's message: when it is
+// chosen, and when a run would start with it. Nothing is written to it.
+void ProgramTest::aLogInUseIsRefused_data() {
+  QTest::addColumn<bool>("heldWhenChosen");
+  QTest::newRow("when chosen") << true;
+  QTest::newRow("when the run starts") << false;
+}
+
+void ProgramTest::aLogInUseIsRefused() {
+  QFETCH(bool, heldWhenChosen);
+  const QString logPath = dir_->filePath("held.csv");
+  const QByteArray before = "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\n";
+  {
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(before);
+  }
+  auto form = OpenWindow("virtual");
+  if (!heldWhenChosen) ChooseLog(*form, logPath);
+  const int other = ::open(QFile::encodeName(logPath).constData(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(other >= 0);
+  QCOMPARE(::flock(other, LOCK_SH | LOCK_NB), 0);
+  SeenBoxes boxes;
+  ModalAnswer answer([&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      AcceptFileName(dialog, logPath);
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      AnswerBox(box, boxes);
+    } else {
+      modal->close();
+    }
+  });
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  Find<QAction>(form.get(), heldWhenChosen ? "ProgramLog" : "ProgReWrite")->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(boxes.count, 1, kCommandTimeout);
+  ::close(other);
+  QCOMPARE(boxes.name, QString("ErrorBox"));
+  QVERIFY2(boxes.text.contains("held.csv is in use by another program"), qPrintable(boxes.text));
+  QVERIFY(!form->commandRunning());
+  QCOMPARE(passes.count(), 0);
+  QCOMPARE(form->productionLogPath(), heldWhenChosen ? QString() : logPath);
+  QFile log(logPath);
+  QVERIFY(log.open(QIODevice::ReadOnly));
+  QCOMPARE(log.readAll(), before);
+}
+
+// Closing the window in the middle of a ReWrite pass stops it at once with
+// the pager off; the log's row for that pass says "Stopped", as the command
+// line's does, never the text of the step it was in.
+void ProgramTest::closingDuringRewriteLogsTheStoppedPass() {
+  const QString logPath = dir_->filePath("run.csv");
+  const QString trace = dir_->filePath("link.vcd");
+  // Real time: the pass must still be going when the window closes.
+  auto form = OpenWindow(Traced("virtual", false, trace));
+  ChooseLog(*form, logPath);
+  const QString id1 = Find<QLineEdit>(form.get(), "ID1Edit")->text();
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(Panel(*form, 2).startsWith(kRepeatStart), kCommandTimeout);
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes, QMessageBox::Yes);
+  QVERIFY(form->close());
+  QCOMPARE(boxes.names, QStringList{"StopOperationBox"});
+  QCOMPARE(PowerLevels(trace), QByteArray("010"));
+  const QStringList rows = RowsWithoutTime(logPath);
+  QCOMPARE(rows.size(), 2);
+  QCOMPARE(rows.at(0), QString("id1,layout,outcome"));
+  QVERIFY2(QRegularExpression("^" + id1 + ",(current)?,Stopped$").match(rows.at(1)).hasMatch(), qPrintable(rows.at(1)));
 }
 
 QTEST_MAIN(ProgramTest)
