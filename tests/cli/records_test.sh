@@ -170,6 +170,16 @@ kill -USR1 "$pid"; sleep 0.2
 kill -0 "$pid" 2>/dev/null && pass || fail "an ignored SIGUSR1 stopped the write"
 kill -TERM "$pid"; ended "$pid"
 
+# Under --json a stop is the object's outcome, with its exit code.
+"$cli" write a.psg --port virtual:absent --json >out.json 2>err.txt &
+pid=$!
+sleep 0.3
+kill -TERM "$pid"
+ended "$pid"; got=$?
+[ "$got" -eq 143 ] && pass || fail "json-stop: exit $got"
+grep -q '"outcome": "Stopped: the pager is off"' out.json && grep -q '"exit": 143' out.json && pass ||
+  { fail "json-stop: object"; cat out.json; }
+
 # A stopped pass is logged as "Stopped", never as a pager fault, and is no
 # failed pass: with a pager on the cable and --max-failures 1, a stop in the
 # middle of its write still ends the run as stopped.
