@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How responsive the window stays while it programs: the window runs on the
 // virtual pager in real time (offscreen platform unless one is chosen), does
 // a Write and then a ReWrite of three passes, and a 5 ms timer on the GUI

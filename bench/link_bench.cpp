@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real-time timing of the link against the virtual pager: how long each Sclk
 // phase really lasts against its nominal k x d units, what the transfers cost
 // in CPU, and what waiting out a time-out for an absent pager costs. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole write on the virtual pager in real time, waited out three ways in
 // turn so that all three see the same host: the link's own clock (sleep, then
 // spin for the guard), a plain absolute clock_nanosleep to each deadline, and

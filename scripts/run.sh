@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what is missing, builds, and starts the programmer on the virtual
 # pager. With a display this is the window; without one, a production run of
 # the command line against the virtual pager in real time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages of the given sets in packages.txt that are not
 # yet installed.
 # Usage: setup.sh [SET...]   sets: run, build, package, test, docs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what is missing, builds, and runs every test: the optimised build
 # (core, command line, window, manual pages, desktop files, the installed tree
 # and the Debian package) and the core again under ASan/UBSan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's side of a pager operation, drawn only on a terminal: a
 // progress bar and the status text on stderr, or, for a production run whose
 // stdout is a terminal, one status line there with the run's counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files as the command line takes them: whole images, saves checked before
 // the work that needs them, and no output over a file the command also uses.
 #pragma once

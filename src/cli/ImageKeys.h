@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of an image as the command line shows and sets them: the keys,
 // values and bits are those of the core's field table.
 #pragma once

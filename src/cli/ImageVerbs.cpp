@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // new, show, set, diff, keys: the verbs that work on image files and their keys.
 #include <cstdio>
 #include <iostream>

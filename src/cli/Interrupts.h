@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals while the pager is being worked on. The port must end idle whatever
 // happens, so no signal whose default would end the program ends it directly:
 // Ctrl+C, SIGTERM, a hang-up (closed terminal, dropped SSH session), SIGQUIT,

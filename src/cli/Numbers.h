@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole numbers on the command line: always decimal, as people write them.
 // Leading zeros mean nothing ("0010" is ten, not an octal eight), and a
 // number out of range is refused in words ("--count must be 0 or more").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // read, write, rewrite, ports: the verbs that talk to a pager.
 #include <unistd.h>
 

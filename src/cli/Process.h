@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line settles about its own process before any verb runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the pager verbs report, as the user asks: the usual lines; only the
 // outcome line and errors (--quiet); each step's text as well (--verbose); or
 // the outcome as one JSON object on stdout, for scripts (--json).

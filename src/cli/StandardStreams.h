@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `-` in place of an image file: standard input for an image read, standard
 // output for an image written. Only the verbs that say so take it; elsewhere
 // `-` is a file of that name.

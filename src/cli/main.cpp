@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zelpaq-cli: the pager programmer's command line.
 #include <poll.h>
 #include <sys/stat.h>

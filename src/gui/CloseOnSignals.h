@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closes the main window when the process gets SIGTERM, SIGHUP, SIGINT or
 // SIGQUIT, so the window's own closing path runs: the operation is stopped and
 // the pager switched off before the program ends. Nothing is asked: no one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's command line: --port (as zelpaq-cli takes it), --fast, an
 // image file to open, and a hidden --screenshot used to picture the window for
 // the documentation. It is read before the application object exists, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numeric fields take digits only. A typed key goes through the key filter
 // (control characters and digits pass, anything else is dropped; Delete is an
 // editing key and always passes); text that

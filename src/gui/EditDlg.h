@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small modal dialog that asks for up to four digits (File > Password,
 // File > Auto..). Created for one use and destroyed after it.
 #pragma once

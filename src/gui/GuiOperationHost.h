@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations' host on the worker thread. Status texts become signals that
 // the window receives queued, in order. Progress goes through a mailbox the
 // window owns and only its latest position is announced: on the virtual clock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: four pages showing the pager record, the menus, the two
 // settings panels, status texts and progress. The implementation is split by
 // job: MainFormBuild.cpp (the window), MainFormFields.cpp (record <-> controls

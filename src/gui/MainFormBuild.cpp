@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window itself: pages, menus, status line and progress bar, start-up,
 // hints, page switching and the Esc key.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Between the record and the controls. The byte rules live in the core
 // (ImageToForm / FormToImage over FormFields, driven by the field table); here
 // values only move between FormFields and the controls the table names. Also

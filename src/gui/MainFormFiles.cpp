@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu: a new record, image files, and the two settings asked for in
 // the entry dialog (programming password, auto-ID step).
 #include <QAction>

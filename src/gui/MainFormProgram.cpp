@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports and the Program menu. The operations run on one worker thread; the
 // window only frames them: menu items, hourglass, collecting the controls,
 // showing the result, the auto-ID step into ID1.

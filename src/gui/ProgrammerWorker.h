@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the pager operations on the window's one worker thread. The window asks
 // by queued calls and hears back by signals; the link, the operations' shared
 // state and the port are touched on this thread only. Requests run one after

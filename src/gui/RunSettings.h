@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings a production run takes up again before each use (programming
 // password, auto-ID step, ID1 enable). The window publishes them whenever the
 // user changes one; the run reads them on the worker thread.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli's command-line conventions, run as a user or a script runs them:
 # `-` for the standard streams, the keys' names and words, the logo's bytes,
 # codes without a name, JSON for scripts, -V, --quiet/--verbose and usage.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli and the files around it: outputs that would overwrite inputs,
 # numbers, standard streams, inputs that are not plain files, and saving.
 cli=$1

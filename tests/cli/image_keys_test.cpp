@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `set` against the field table: for every key, the bits a set can change
 // are exactly the field's bits, whatever the image around them holds.
 #include <gtest/gtest.h>

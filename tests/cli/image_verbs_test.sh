@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli new/show/set/diff, run as a user would run them.
 cli=$1
 source "$(dirname "$0")/lib.sh"

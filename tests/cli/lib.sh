@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the command-line test scripts: a scratch folder, checks that count
 # passes and failures, and the closing line.
 # Usage: source lib.sh; then check/expect_in/...; finally `finish`.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli read/write/rewrite/ports against the virtual pager, run as a user
 # would run them: outcomes, files, exit codes, signals.
 cli=$1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli's records and stops: traces and logs (private, without the
 # password, never through another user's link), files two programs want at
 # once, the production log when it cannot be written, signals that stop pager

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port names as users type them, and the links built from them.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locks on the files a program uses, seen from this program and from another
 // one (a descriptor of its own, which flock treats as another holder).
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record files (traces, logs) and the rule for following links that every
 // file the programs write obeys.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening files safely: regular files only, never blocking; names that lead
 // to one file; the standard streams' numbers kept.
 #include <gtest/gtest.h>

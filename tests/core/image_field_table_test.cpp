@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field table against what the mapping really does: every field writes
 // exactly the bits its row says, its shown value depends on exactly the bits
 // its row says, and the rows do not share bits, keys, controls or values.

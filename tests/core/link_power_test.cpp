@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Power-up and reset handshakes against the virtual pager.
 #include <gtest/gtest.h>
 

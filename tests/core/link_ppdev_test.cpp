@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and opening the ppdev port, on a fake /proc and /dev tree (this
 // machine has no parallel port).
 #include <gtest/gtest.h>

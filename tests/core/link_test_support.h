@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test doubles for the link: a scripted pager protocol, a port that records
 // every register access with its time, and helpers that read the lines back
 // out of the record.

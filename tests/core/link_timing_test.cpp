@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Delays, line waits, the beep and cancellation, on virtual time.
 #include <gtest/gtest.h>
 

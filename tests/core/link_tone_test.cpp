@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tones: finding and driving the PC speaker's input device on a fake tree,
 // and a sound device that is busy or stuck, which must never hold up the link.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VCD line trace, read back the way a viewer reads it.
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte transfer in its three timings against the virtual pager.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rest between two operations on one port, remembered across processes in
 // a state folder, on the virtual clock.
 #include <gtest/gtest.h>

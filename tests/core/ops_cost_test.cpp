@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole simulated write must stay cheap on the virtual clock, so that the
 // tests and the fast mode never wait on the CPU.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way an operation fails: its text, where the bar stops, how long the
 // pager was given, the failure signal (or the pass's silence), and the port
 // left idle and given back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile pagers: random answers, random refusals and random timing. Whatever
 // they do, an operation must end, leave the port idle and given back, and never
 // report success for a block it did not get back intact.

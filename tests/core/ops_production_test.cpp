@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The auto-ID increment and the production run (ReWrite) on the virtual pager.
 #include <fcntl.h>
 #include <gtest/gtest.h>

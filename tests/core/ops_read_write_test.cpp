@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complete operations against a well-behaved virtual pager of either layout.
 #include <gtest/gtest.h>
 

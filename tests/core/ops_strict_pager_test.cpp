@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations against the strict virtual pager: the time each byte takes on
 // the wire, a block spoilt on its way in, and a PC that skips the handshake.
 #include <gtest/gtest.h>

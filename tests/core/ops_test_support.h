@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pager operation on the bench: the protocol, the wire model and the port on
 // the virtual clock, with a host, a tone and a port that record what happened.
 // Built on the link's test doubles (link_test_support.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test fixture with a fresh scratch folder of its own, removed afterwards.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual pager's side of the protocol, byte by byte, without the wire.
 #include <gtest/gtest.h>
 

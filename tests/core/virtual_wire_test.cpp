@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual pager's wire side: handshake, requests, bits, strictness, faults.
 #include <gtest/gtest.h>
 

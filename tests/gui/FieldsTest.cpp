@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric fields: key filter (Delete included), pasted text, exit rules
 // with their message boxes, and commands that meet a field holding no number.
 #include <QAction>

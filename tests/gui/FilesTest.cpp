@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > New / Open / Save through the file dialogs, and File > Password and
 // File > Auto.. through the entry dialog.
 #include <QAction>

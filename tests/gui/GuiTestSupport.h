@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the window's tests: a window on a chosen port, widgets by
 // object name, and answering the modal boxes and dialogs the window opens.
 #pragma once

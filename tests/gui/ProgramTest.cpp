@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read, Write and ReWrite from the Program menu against the virtual pager on
 // the virtual clock: status texts, progress, ID1 advancing, Esc, settings
 // changed during a ReWrite, one operation at a time, ports that cannot be used

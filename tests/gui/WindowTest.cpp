@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as it starts, its caption, pages, menu keys, hints, port items
 // and command line.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A complete link to a pager, put together from a port name as the user gives
 // it (--port in both programs, the I/O Port menu in the window): the clock,
 // the port's back-end (assembly/PortKinds.h lists the kinds), an optional line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every kind of port a link can be built on, in one table: how its names look,
 // what help says of it, how a name of it is read, how its back-end is built,
 // and which items of the window's I/O Port menu select it. A new kind of port

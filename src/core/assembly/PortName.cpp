@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assembly/PortName.h"
 
 #include "assembly/PortKinds.h"

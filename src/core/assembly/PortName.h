@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A --port value taken apart: which kind of port, which base address, and for
 // the virtual pager its options. Only the text is read: nothing is opened or
 // created here, so a name can be checked long before a link is built on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advisory locks (flock) on the files a program is using: images, the virtual
 // pager's memory, line traces, the production log. A second program that finds
 // a file taken refuses at once and says which file is in use, so that two runs

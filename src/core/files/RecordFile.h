@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files the programs keep records in (line traces, the production log), and
 // the rule for following links that every file a program writes obeys.
 #pragma once

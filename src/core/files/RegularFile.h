@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the files the programs read and write (images, pager memory, line
 // traces, production logs) so that nothing can make them hang or write where
 // they should not: only regular files are taken, a FIFO or device is refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether two names lead to one file: through symbolic links, hard links, a
 // relative and an absolute path, or a file that does not exist yet.
 #pragma once

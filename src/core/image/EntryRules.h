@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules for entering numbers: the key filter, the exit rules of the numeric
 // fields, and the two program settings (programming password, auto-ID step).
 #pragma once

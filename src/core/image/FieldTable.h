@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the record, one row each: the key the command line names it
 // by, the window's control(s), the bits it takes in the record, the kind of
 // value with its range or choices, and its help text. ImageToForm and

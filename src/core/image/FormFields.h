@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's controls show of a record, and the two mappings between
 // a record and the controls. The window and the command line both go through
 // these; where each field lives and how it is encoded is in the field table

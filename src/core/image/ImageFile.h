@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files (*.psg): exactly the 128 bytes of the record, no header.
 #pragma once
 

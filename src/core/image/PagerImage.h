@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pager's 128-byte configuration record, its two layouts and its checksum.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of the programming protocol that carry a meaning of their own, as
 // the PC and the pager both know them. They sit beside the record because they
 // are part of how it is exchanged (the answer also names its layout, see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time for the link: the delay unit and the clocks that measure it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tone on a sound device that may be slow, busy or stuck. The device is
 // driven from a worker thread of the tone's own; start() and stop() only hand
 // the wish over and return at once, so a beep can never hold up the link, its

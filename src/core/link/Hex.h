@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Addresses in messages and names: 0x378, 0x3BC.
 #pragma once
 

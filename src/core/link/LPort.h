@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two-wire clocked link to the pager over a parallel port: register access,
 // line waits with time-outs, delays in delay units, the beep, the power-up
 // handshake and the transfer of single bytes.

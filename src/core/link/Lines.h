@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cable's lines as the registers show them: the PC drives power, reset,
 // Sdata and Sclk through the data register and reads Sdata and Sclk back
 // through the status register, on the same bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC's three standard parallel ports, by the names DOS gave them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Register access back-end of the link: the one seam between LPort and the host.
 #pragma once
 

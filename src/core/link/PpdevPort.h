@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PortIo over the kernel's user-level parallel-port driver (ppdev,
 // /dev/parportN). Needs no root: membership of the device's group (usually
 // "lp") is enough.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PortIo by the processor's port instructions (ioperm/inb/outb), for hosts
 // without ppdev. Only used when asked for by name: it needs root or
 // CAP_SYS_RAWIO, and it bypasses the kernel's parallel-port driver.

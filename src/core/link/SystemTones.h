@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's tone back-ends behind MakeSystemTone, each usable on its own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound for MBeep. LPort times the beep itself; a tone only starts and stops.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A PortIo decorator that records the link's lines as a Value Change Dump,
 // for a logic-analyser view (PulseView, GTKWave, sigrok-cli -I vcd).
 // The file is created (mode 0600, locked against a second program) and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rest a pager gets between two operations on one port. The window waits
 // it out after each Read and Write. The command line runs each operation in a
 // process of its own, so it remembers per port when the last operation's rest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of a pager operation: progress, status text and the
 // message pump. The command line, the window and the tests implement it.
 #pragma once

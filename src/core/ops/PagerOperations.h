@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read, write and repeated-write operations: step machines that speak the
 // pager's protocol over an LPort, report progress to an OperationHost and end
 // with a status text, a beep and the port idle.

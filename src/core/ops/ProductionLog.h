@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production log: one CSV row per pass of a production run (time, ID1
 // sent, layout, outcome). It is the run's memory across days and stations:
 // an ID it shows written is never handed out again by accident, and a stopped

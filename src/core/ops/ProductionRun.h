@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production run (ReWrite): repeated-write passes, pager after pager, with
 // ID1 advanced by the auto-ID step after each success, until stopped, until
 // enough pagers are written, or until going on would do harm (an ID the log

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A virtual pager's memory kept in a file, so that it outlives the process:
 // exactly 128 bytes in the pager's own layout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a virtual pager does with whole bytes. The wire model (VirtualPager)
 // handles power, handshake, byte requests and bits, and asks the protocol which
 // way the next byte goes and what it carries.

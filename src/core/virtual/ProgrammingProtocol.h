@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming protocol as a pager speaks it: password and answer, then the
 // read, write, confirm and closing commands (image/ProtocolBytes.h) over a
 // 128-byte memory kept in the pager's own layout. A written block is read back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options of a virtual pager, as given after "virtual:" in a port name,
 // comma-separated:
 //   memory=FILE      its memory as a 128-byte file in its own layout: read at

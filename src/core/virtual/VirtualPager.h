@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pager on the cable, modelled at the wire: it sees the PC's outputs (power,
 // reset, Sdata out, Sclk out), drives its own side of Sdata and Sclk (a line
 // reads low when either side pulls it low) and keeps the timing a real pager

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PortIo for the virtual pager: holds the data and control registers and shows
 // the pager's line levels in the status register.
 #pragma once
