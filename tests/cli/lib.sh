@@ -31,6 +31,25 @@ expect_in() {  # expect_in NAME FILE TEXT
 same_file() {  # same_file NAME A B
   if cmp -s "$2" "$3"; then pass; else fail "$1: $2 and $3 differ"; fi
 }
+last_line() {  # last_line NAME TEXT: the outcome is the last line on stdout
+  local got
+  got=$(tail -n 1 out.txt)
+  if [ "$got" = "$2" ]; then pass; else fail "$1: last line '$got', wanted '$2'"; fi
+}
+power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to 0
+  local last
+  last=$(grep -E '^[01]p$' "$2" | tail -n 1)
+  if [ "$last" = "0p" ]; then pass; else fail "$1: power ends as '$last' in $2"; fi
+}
+refused_each() {  # refused_each PREFIX TEXT < rows NAME|ARGS: each row's run of $cli exits 2 saying TEXT
+  local prefix=$1 text=$2 name args
+  while IFS='|' read -r name args; do
+    [ -z "$name" ] && continue
+    eval "set -- $args"
+    check "$prefix-$name" 2 "$cli" "$@"
+    expect_in "$prefix-$name" err.txt "$text"
+  done
+}
 finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]

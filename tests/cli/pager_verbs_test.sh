@@ -5,16 +5,6 @@
 cli=$1
 source "$(dirname "$0")/lib.sh"
 
-last_line() {  # last_line NAME TEXT: the outcome is the last line on stdout
-  local got
-  got=$(tail -n 1 out.txt)
-  if [ "$got" = "$2" ]; then pass; else fail "$1: last line '$got', wanted '$2'"; fi
-}
-power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to 0
-  local last
-  last=$(grep -E '^[01]p$' "$2" | tail -n 1)
-  if [ "$last" = "0p" ]; then pass; else fail "$1: power ends as '$last' in $2"; fi
-}
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
   local i

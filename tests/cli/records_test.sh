@@ -7,16 +7,6 @@
 cli=$1
 source "$(dirname "$0")/lib.sh"
 
-last_line() {  # last_line NAME TEXT: the outcome is the last line on stdout
-  local got
-  got=$(tail -n 1 out.txt)
-  if [ "$got" = "$2" ]; then pass; else fail "$1: last line '$got', wanted '$2'"; fi
-}
-power_off_at_end() {  # power_off_at_end NAME TRACE: the last power change is to 0
-  local last
-  last=$(grep -E '^[01]p$' "$2" | tail -n 1)
-  if [ "$last" = "0p" ]; then pass; else fail "$1: power ends as '$last' in $2"; fi
-}
 mode_of() { stat -c %a "$1"; }
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
@@ -41,12 +31,7 @@ for f in w.vcd l.csv; do [ "$(mode_of $f)" = 600 ] && pass || fail "$f: mode $(m
 grep -q '^1d$' w.vcd && grep -q '^0d$' w.vcd && pass || fail "the rest of the trace is not readable"
 
 # An empty file name names no file: refused, never taken as "none".
-while IFS='|' read -r name args; do
-  [ -z "$name" ] && continue
-  eval "set -- $args"
-  check "empty-$name" 2 "$cli" "$@"
-  expect_in "empty-$name" err.txt "an empty name names no file"
-done <<'EOF'
+refused_each empty "an empty name names no file" <<'EOF'
 trace|write a.psg --fast --port virtual --trace ''
 log|rewrite a.psg --fast --port virtual --count 1 --log ''
 base|read r.psg --fast --port virtual --base ''
@@ -227,12 +212,7 @@ if $as_root; then
     target=victim.txt; [ "$name" = i.psg ] && target=victim.psg
     setpriv --reuid=nobody --regid=nogroup --clear-groups ln -s "$work/$target" "shared/$name"
   done
-  while IFS='|' read -r name args; do
-    [ -z "$name" ] && continue
-    eval "set -- $args"
-    check "foreign-link-$name" 2 "$cli" "$@"
-    expect_in "foreign-link-$name" err.txt "is a link that another user owns"
-  done <<'EOF'
+  refused_each foreign-link "is a link that another user owns" <<'EOF'
 trace|write a.psg --fast --port virtual --trace shared/t.vcd
 log|rewrite a.psg --fast --port virtual --count 1 --log shared/l.csv
 memory|write a.psg --fast --port virtual:memory=shared/m.bin
