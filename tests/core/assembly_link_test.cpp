@@ -191,12 +191,19 @@ TEST(OpenLink, AMissingDeviceFailsTheClaimWithItsName) {
   EXPECT_EQ(host.resets(), 0);
 }
 
+// The virtual pager on the virtual clock, traced to TRACE when given.
+LinkOptions FastLink(std::string port, std::string trace = {}) {
+  LinkOptions options;
+  options.fast = true;
+  options.port = std::move(port);
+  options.tracePath = std::move(trace);
+  return options;
+}
+
 using LinkFiles = TempDirTest;
 
 TEST_F(LinkFiles, VirtualMemoryFileOutlivesTheLink) {
-  LinkOptions options;
-  options.fast = true;
-  options.port = "virtual:layout=legacy,memory=" + path("pager.bin");
+  const LinkOptions options = FastLink("virtual:layout=legacy,memory=" + path("pager.bin"));
   const PagerImage image = DistinctImage();
   {
     const auto link = OpenLink(options);
@@ -220,9 +227,7 @@ TEST_F(LinkFiles, VirtualMemoryFileOutlivesTheLink) {
 }
 
 TEST_F(LinkFiles, CheckingANameCreatesNothing) {
-  LinkOptions options;
-  options.fast = true;
-  options.port = "virtual:memory=" + path("pager.bin");
+  const LinkOptions options = FastLink("virtual:memory=" + path("pager.bin"));
   EXPECT_EQ(ParsePortName(options.port).virtualOptions.memoryPath, path("pager.bin"));
   EXPECT_EQ(CheckLinkOptions(options).virtualOptions.memoryPath, path("pager.bin"));
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
@@ -231,10 +236,7 @@ TEST_F(LinkFiles, CheckingANameCreatesNothing) {
 }
 
 TEST_F(LinkFiles, TraceIsWrittenWhenAsked) {
-  LinkOptions options;
-  options.fast = true;
-  options.port = "virtual";
-  options.tracePath = path("link.vcd");
+  const LinkOptions options = FastLink("virtual", path("link.vcd"));
   {
     const auto link = OpenLink(options);
     RecordingHost host(link->lport().clock());
@@ -260,10 +262,7 @@ TEST_F(LinkFiles, TraceThatCannotBeCreatedRefusesTheLink) {
 }
 
 TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
-  LinkOptions options;
-  options.fast = true;
-  options.port = "virtual";
-  options.tracePath = path("full.vcd");
+  const LinkOptions options = FastLink("virtual", path("full.vcd"));
   const auto link = OpenLink(options);
   const test::FileSizeLimit full(std::filesystem::file_size(options.tracePath));  // the header only
   EXPECT_EQ(link->traceError(), "");
@@ -301,10 +300,7 @@ std::vector<std::string> BytesOnTheWire(const std::string& vcd) {
 TEST_F(LinkFiles, TraceLeavesThePasswordOut) {
   for (const char* op : {"read", "write", "pass"}) {
     SCOPED_TRACE(op);
-    LinkOptions options;
-    options.fast = true;
-    options.port = "virtual";
-    options.tracePath = path("secret.vcd");
+    const LinkOptions options = FastLink("virtual", path("secret.vcd"));
     {
       const auto link = OpenLink(options);
       RecordingHost host(link->lport().clock());
@@ -343,9 +339,7 @@ TEST_F(LinkFiles, MemoryFileIsLockedWhileTheLinkLives) {
     if (fd >= 0) ::close(fd);
     return free;
   };
-  LinkOptions options;
-  options.fast = true;
-  options.port = "virtual:memory=" + memory;
+  const LinkOptions options = FastLink("virtual:memory=" + memory);
   {
     const auto link = OpenLink(options);
     EXPECT_FALSE(othersMayLock()) << "created and locked";
