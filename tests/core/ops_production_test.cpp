@@ -59,6 +59,7 @@ struct ProductionBench {
       passEnds.push_back(bench.clock.now());
       pumpsAtEnd.push_back(bench.host.pumps());
       if (stopAtPass && r.pass == *stopAtPass) stop = true;
+      if (also) also(r);
     });
     return result.written;
   }
@@ -71,6 +72,7 @@ struct ProductionBench {
   ProductionOptions options;
   std::atomic<bool> stop{false};
   std::optional<int> stopAtPass;
+  std::function<void(const PassReport&)> also;  // after each pass, before its row
   std::vector<PassReport> reports;
   std::vector<Nanos> passEnds;
   std::vector<int> pumpsAtEnd;
@@ -523,8 +525,10 @@ TEST_F(ProductionLogRun, ARowCutShortIsCutOff) {
     std::ofstream out(path("run.csv"));
     out << "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\nt0,00001";
   }
+  const std::string before = LogText();
   auto log = OpenLog();
   EXPECT_EQ(log->written().size(), 1U);
+  EXPECT_EQ(LogText(), before) << "cut off with the next row only: a run refused at its start changes nothing";
   log->Append(200, "current", "Write Data To Pager Completion");
   log.reset();
   EXPECT_EQ(OpenLog()->written().Last(), 200U);
@@ -557,6 +561,69 @@ TEST_F(ProductionLogRun, ARowThatCannotBeWrittenLeavesTheLogAsItWas) {
   }
   log->Append(110, "current", "Write Data To Pager Completion");
   EXPECT_EQ(LogText(), before + "t4,0000110,current,Write Data To Pager Completion\n");
+}
+
+// A pager must never hold an ID its log cannot show (a resumed run would
+// write it again): a log without room for the next row ends the run before
+// that pass, and a row lost after its pass all the same (the room gone
+// meanwhile) ends it naming the ID and where to go on.
+TEST_F(ProductionLogRun, APagerGetsNoIdTheLogCannotShow) {
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> room;  // beyond the log's start, from the start of the run
+    int fullAfterPass = 0;            // the file may not grow from this pass's row on
+    bool wrongPassword = false;
+    int passes;
+    std::vector<std::string> rows;  // the ID1s the run adds to the log
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no room for the first row", 20, 0, false, 0, {},
+       "File too large; the run ended before the pass that would write ID1 0012340, so every pager written is in "
+       "the log"},
+      {"room for one row", 120, 0, false, 1, {"0012340"},
+       "File too large; the run ended before the pass that would write ID1 0012350"},
+      {"a written pager's row lost", std::nullopt, 2, false, 2, {"0012340"},
+       "File too large; ID1 0012350 went into a pager (Write Data To Pager Completion) but is not in the log: start "
+       "the next run at ID1 0012360, since going on after the last ID the log shows would write 0012350 again"},
+      {"a failed pass's row lost", std::nullopt, 1, true, 1, {},
+       "File too large; the row of pass 1 (ID1 0012340, Password Error) is not in the log, and that pass wrote no "
+       "pager"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::ofstream out(path("run.csv"), std::ios::trunc);
+      out << "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\n";
+    }
+    const std::string before = LogText();
+    ProtocolConfig config;
+    if (c.wrongPassword) config.password = PackPasswordBcd("1234");
+    ProductionBench run({}, config);
+    run.options.count = 3;
+    std::optional<FileSizeLimit> limit;
+    if (c.room) limit.emplace(before.size() + *c.room);
+    run.also = [&](const PassReport& r) {
+      if (r.pass == c.fullAfterPass) limit.emplace(LogText().size());
+    };
+    {
+      auto log = OpenLog();
+      run.options.log = log.get();
+      run.go();
+    }
+    limit.reset();
+    EXPECT_EQ(run.result.end, RunEnd::LogError);
+    EXPECT_EQ(run.result.passes, c.passes);
+    EXPECT_NE(run.result.reason.find("cannot write the production log " + path("run.csv") + ": " + c.reason),
+              std::string::npos)
+        << run.result.reason;
+    std::string added = LogText().substr(before.size());
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; at < added.size(); at = added.find('\n', at) + 1) {
+      ids.push_back(added.substr(added.find(',', at) + 1, 7));
+    }
+    EXPECT_EQ(ids, c.rows);
+  }
 }
 
 TEST_F(ProductionLogRun, ALogThatCannotBeOpenedIsAnError) {

@@ -2,6 +2,7 @@
 #include "ops/ProductionLog.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,12 +162,10 @@ ProductionLog::ProductionLog(std::string path, std::function<std::string()> now)
     if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time);
   }
   // A row cut short by a crash or a power cut records no pass whole: it is
-  // cut off, so that the file is whole rows again.
+  // cut off with the next row, so that the file is whole rows again.
   const std::size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
-  if (whole < text.size() && ::ftruncate(fd, static_cast<off_t>(whole)) != 0) {
-    throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
-  }
-  if (whole == 0) WriteText(std::string(kLogHeader) + "\n");
+  if (whole < text.size()) cutTo_ = static_cast<off_t>(whole);
+  headerDue_ = whole == 0;
 }
 
 void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const std::string& outcome) {
@@ -175,11 +174,66 @@ void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const s
   if (IsWrittenOutcome(outcome)) written_.Add(id1, row.time);
 }
 
-// One append for the whole text, on the disk before the run goes on. The lock
-// keeps other programs of ours out, so the file's end is where the text
-// starts; a text that does not go in whole (disk full, a file-size limit) is
-// cut off again, so that no row is ever left for the next one to stick to.
+namespace {
+
+// The longest row a pass with `id1` can leave, its line end included.
+std::size_t MaxRowLength(std::uint32_t id1) {
+  std::string outcome(kStoppedPassOutcome);
+  for (const char* text : StatusMessages) {
+    if (CsvField(text).size() > CsvField(outcome).size()) outcome = text;
+  }
+  return FormatLogRow({std::string(kMaxTimeLength, '0'), id1, "current", outcome}).size() + 1;
+}
+
+}  // namespace
+
+// A row that cannot be written after its pass leaves a pager with an ID the
+// log does not show, and a resumed run would write it again. Retrying the row
+// does not help on a full disk, so the room is taken before the pass: with
+// fallocate(KEEP_SIZE), which holds the blocks without changing what the file
+// holds (other programs read it meanwhile), or where the file system cannot,
+// by writing that much and cutting it off again. The file-size limit is not
+// checked by fallocate, so it is compared here.
+void ProductionLog::Reserve(std::uint32_t id1) {
+  const int fd = file_.fd();
+  const std::size_t need = (headerDue_ ? kLogHeader.size() + 1 : 0) + MaxRowLength(id1);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+  const off_t start = cutTo_ ? *cutTo_ : info.st_size;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(start) + need > limit.rlim_cur) {
+    throw ProductionLogError(SystemError("cannot write the production log", path_, EFBIG));
+  }
+  int error = 0;
+  while ((error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, start, static_cast<off_t>(need)) != 0 ? errno : 0) == EINTR) {
+  }
+  if (error == EOPNOTSUPP || error == ENOSYS) {
+    error = AppendWhole(std::string(need, ' '));
+    if (error == 0 && ::ftruncate(fd, info.st_size) != 0) error = errno;
+  }
+  if (error != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, error));
+}
+
+// One append for the whole text (the header of an empty log first), on the
+// disk before the run goes on.
 void ProductionLog::WriteText(const std::string& text) {
+  if (cutTo_) {
+    if (::ftruncate(file_.fd(), *cutTo_) != 0) {
+      throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+    }
+    cutTo_.reset();
+  }
+  const int error = AppendWhole(headerDue_ ? std::string(kLogHeader) + "\n" + text : text);
+  if (error != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, error));
+  headerDue_ = false;
+}
+
+// The lock keeps other programs of ours out, so the file's end is where the
+// text starts; a text that does not go in whole (disk full, a file-size
+// limit) is cut off again, so that no row is ever left for the next one to
+// stick to.
+int ProductionLog::AppendWhole(const std::string& text) {
   const int fd = file_.fd();
   struct stat before {};
   int error = ::fstat(fd, &before) == 0 ? 0 : errno;
@@ -194,10 +248,8 @@ void ProductionLog::WriteText(const std::string& text) {
     }
   }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (error != 0) {
-    if (done > 0) (void)::ftruncate(fd, before.st_size);
-    throw ProductionLogError(SystemError("cannot write the production log", path_, error));
-  }
+  if (error != 0 && done > 0) (void)::ftruncate(fd, before.st_size);
+  return error;
 }
 
 std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled) {

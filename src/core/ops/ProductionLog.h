@@ -6,6 +6,8 @@
 // window read and write it through this one module, so both keep one format.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -78,8 +80,10 @@ class WrittenIds {
 
 class ProductionLog {
  public:
-  // Opens `path` (created when missing) and reads the rows it already holds;
-  // a last row cut short is cut off.
+  // Opens `path` (created when missing) and reads the rows it already holds.
+  // Nothing is written until the first row: the header of an empty log and
+  // the cut-off of a last row cut short go in with it, so a run refused at
+  // its start leaves the file as it was.
   // `now` gives each new row its time. Throws ProductionLogError.
   // The file is held locked while the log is open (a second program refuses
   // it, saying the log is in use), created with mode 0600, and never reached
@@ -96,14 +100,28 @@ class ProductionLog {
   // ProductionLogError, and the file is then as it was before.
   void Append(std::uint32_t id1, const std::string& layout, const std::string& outcome);
 
+  // Makes sure the row of a pass that writes `id1` will go in, whatever its
+  // outcome (with a time of up to kMaxTimeLength characters): the room is
+  // taken on the disk beforehand, and a file-size limit is checked. Throws
+  // ProductionLogError ("cannot write the production log ...: REASON") when
+  // it will not, with the file as it was.
+  void Reserve(std::uint32_t id1);
+
  private:
   void WriteText(const std::string& text);
+  // Appends `text` whole; otherwise cuts it off again and returns errno.
+  int AppendWhole(const std::string& text);
 
   std::string path_;
   std::function<std::string()> now_;
   RecordFile file_;
   WrittenIds written_;
+  bool headerDue_ = false;         // the file is empty: the first row brings the header
+  std::optional<off_t> cutTo_;     // a last row cut short ends the file from here
 };
+
+// The longest time a row's reserved room allows for; IsoLocalTime gives 25.
+inline constexpr std::size_t kMaxTimeLength = 32;
 
 // The rules that keep IDs from repeating and from leaving the 21-bit range.
 // They hold while ID1 is enabled: a disabled ID1 is not a receive address, and

@@ -24,6 +24,27 @@ std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std
   return v;
 }
 
+namespace {
+
+// Why the run ended when the row of a finished pass did not go into the log.
+std::string UnloggedPassMessage(const std::string& logError, const PassReport& report, const std::string& outcome,
+                                bool id1Enabled) {
+  const std::string id = IdText(report.id1Sent);
+  if (!report.ok) {
+    return logError + "; the row of pass " + std::to_string(report.pass) + " (ID1 " + id + ", " + outcome +
+           ") is not in the log, and that pass wrote no pager";
+  }
+  std::string text = logError + "; ID1 " + id + " went into a pager (" + outcome + ") but is not in the log";
+  if (!id1Enabled) return text;
+  if (report.nextId && *report.nextId != report.id1Sent) {
+    return text + ": start the next run at ID1 " + IdText(*report.nextId) + ", since going on after the last ID the " +
+           "log shows would write " + id + " again";
+  }
+  return text + ": give the next run an ID1 other than " + id + ", which the log cannot keep from being written again";
+}
+
+}  // namespace
+
 bool NoPager(const PassReport& report) { return !report.ok && report.statusIndex == status::kPowerOnFail; }
 
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
@@ -50,6 +71,12 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     if (options.log != nullptr) {
       if (auto duplicate = DuplicateId(options.log->written(), id1, current.id1Enabled)) {
         return end(RunEnd::Duplicate, *duplicate);
+      }
+      try {
+        options.log->Reserve(id1);
+      } catch (const ProductionLogError& e) {
+        return end(RunEnd::LogError, std::string(e.what()) + "; the run ended before the pass that would write ID1 " +
+                                         IdText(id1) + ", so every pager written is in the log");
       }
     }
     PassReport report;
@@ -86,7 +113,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       ++failedInARow;
       if (options.stopOnPasswordError && report.statusIndex == status::kPasswordError) {
         ending = RunEnd::PasswordError;
-        reason = "the pager refused the programming password; every pager of the batch would";
+        reason = "the pager refused the programming password; every pager of the batch would refuse it too";
       } else if (options.maxFailures > 0 && failedInARow >= options.maxFailures) {
         ending = RunEnd::MaxFailures;
         reason = std::to_string(failedInARow) + " failed passes in a row";
@@ -100,9 +127,14 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
 
     if (onPass) onPass(report);
     if (options.log != nullptr) {
-      options.log->Append(id1, AnswerLayoutName(report.answer),
-                          report.stopped ? std::string(kStoppedPassOutcome)
-                                         : StatusMessages[static_cast<std::size_t>(report.statusIndex)]);
+      const std::string outcome = report.stopped ? std::string(kStoppedPassOutcome)
+                                                 : StatusMessages[static_cast<std::size_t>(report.statusIndex)];
+      try {
+        options.log->Append(id1, AnswerLayoutName(report.answer), outcome);
+      } catch (const ProductionLogError& e) {
+        // The pass is over and the pager off; no pager more may go without its row.
+        return end(RunEnd::LogError, UnloggedPassMessage(e.what(), report, outcome, current.id1Enabled));
+      }
     }
     // The last pager of a run that ends needs no time to be changed.
     if (ending) return end(*ending, reason);

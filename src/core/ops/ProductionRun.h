@@ -69,6 +69,7 @@ enum class RunEnd {
   PasswordError,  // the pager refused the password
   Duplicate,      // the next ID is one the log shows written
   RangeEnd,       // the next ID would be past 2097151 (or below 0)
+  LogError,       // the log could not take the next pass's row, or did not take a pass's row
 };
 
 struct ProductionResult {
@@ -78,7 +79,10 @@ struct ProductionResult {
   std::optional<std::uint32_t> lastWritten;
   std::optional<std::uint32_t> nextId;  // as in PassReport
   RunEnd end = RunEnd::Stopped;
-  std::string reason;  // for the ends other than Stopped and Count: why, for the operator
+  // For the ends other than Stopped and Count: why, for the operator. A log
+  // error names the ID a pager holds that the log does not show, if any, and
+  // where to go on.
+  std::string reason;
   Nanos elapsed{0};
 };
 
@@ -87,8 +91,10 @@ struct ProductionResult {
 // after a failure, pumping the host after each delay; a run ending for any
 // other reason than `stop` ends without the pause, as does a run whose pass
 // was stopped (RunEnd::Stopped, logged as kStoppedPassOutcome). `image` advances with each
-// success. Each pass is reported, then logged (when there is a log); an
-// error of the log is thrown on after the pass it belongs to.
+// success. Each pass is reported, then logged (when there is a log). Before
+// each pass the log must have room for its row (ProductionLog::Reserve), so a
+// full disk ends the run before a pager gets an ID the log cannot show; a row
+// that still fails to go in ends the run after its pass (RunEnd::LogError).
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
                                const ProductionOptions& options, const std::atomic<bool>& stop,
                                const std::function<void(const PassReport&)>& onPass);
