@@ -389,7 +389,16 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);
   const bool id1Enabled = (image[pos::kIdFlags] & 0x80) != 0;
-  StartId(image, rw, log ? &*log : nullptr, id1Enabled, report);
+  const std::uint32_t startId = StartId(image, rw, log ? &*log : nullptr, id1Enabled, report);
+  if (log) {
+    // A log that cannot take even the first row refuses the run before the
+    // pager is touched; each pass checks again (ProductionLog::Reserve).
+    try {
+      log->Reserve(startId);
+    } catch (const ProductionLogError& e) {
+      throw Exit{kExitUsage, std::string(e.what()) + ": not started"};
+    }
+  }
   const bool statusLine = ::isatty(STDOUT_FILENO) != 0;
   Session session = Open(args, statusLine);
 
@@ -405,25 +414,11 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
 
   PassPrinter printer(session, report);
   if (statusLine) session.host->setCounts(printer.Counts(0, 0, ReadId(image.data(), 0), Nanos(0)));
-  std::string logError;
   const ProductionResult result =
       OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
         RestBefore(session);
-        ProductionResult done;
-        try {
-          done = RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
-                               interrupts.stopRequested(), std::ref(printer));
-        } catch (const ProductionLogError& e) {
-          // The pass is over and the pager off; the run must not go on with
-          // pagers the log does not show.
-          logError = e.what();
-          if (printer.last()) {
-            done.written = printer.last()->written;
-            done.failed = printer.last()->failed;
-            done.nextId = printer.last()->nextId;
-            done.elapsed = printer.last()->elapsed;
-          }
-        }
+        ProductionResult done = RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
+                                              interrupts.stopRequested(), std::ref(printer));
         // Its last pass may have ended without the pause after it; the next
         // operation gives the pager a write's rest to be safe.
         RestAfter(session, kWriteCoolDown);
@@ -444,16 +439,23 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
     d["next_id1"] = result.nextId ? nlohmann::ordered_json(*result.nextId) : nullptr;
     d["log"] = log ? nlohmann::ordered_json(log->path()) : nullptr;
   }
-  if (!logError.empty()) std::fprintf(stderr, "zelpaq-cli: %s: the run ended\n", logError.c_str());
-  const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
-  if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s%s\n", harmful ? "run ended: " : "", result.reason.c_str());
   if (printer.last() || session.stopSignal != 0) {
     report.outcome(OutcomeText(session.stopSignal != 0, printer.last() ? printer.last()->statusIndex : 0));
   }
-  if (!logError.empty()) return kExitFailed;
-  if (session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
-  if (harmful) return kExitFailed;
-  return result.written > 0 ? kExitOk : kExitFailed;
+  const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
+  if (!harmful) {
+    // A reason beside a run ended as asked is a note (--count met at the
+    // range's end), not why it ended.
+    if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s\n", result.reason.c_str());
+    if (session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
+    return result.written > 0 ? kExitOk : kExitFailed;
+  }
+  // Why the run ended by itself goes through main's one exit path, which says
+  // it on stderr and puts it in --json's "error": no ending can miss either.
+  // A log that lost a row fails the run even when a signal came too.
+  const int code =
+      result.end != RunEnd::LogError && session.stopSignal != 0 ? StoppedExitCode(session.stopSignal) : kExitFailed;
+  throw Exit{code, "run ended: " + result.reason};
 }
 
 void AddRewrite(CLI::App& app, int& exitCode) {

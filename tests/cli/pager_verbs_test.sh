@@ -140,30 +140,48 @@ resume|0|a.psg|--auto-id 10 --count 2 --resume|resuming at ID1 0012365, after ID
 resume-again|0|a.psg|--auto-id 10 --count 1 --resume|resuming at ID1 0012385|0012385 
 EOF2
 check resume-no-log 2 "$cli" rewrite a.psg --fast --port virtual --resume
-check resume-empty-log 2 "$cli" rewrite a.psg --fast --port virtual --resume --log empty.csv
-expect_in resume-empty-log err.txt "shows no pager written"
+# A refused start leaves its log as it was, byte for byte: no header goes
+# into an empty one, no row cut short is cut off.
+# NAME|LOG TEXT|OPTIONS|what stderr says
+while IFS='|' read -r name text opts said; do
+  [ -z "$name" ] && continue
+  printf '%b' "$text" >refused.csv
+  cp refused.csv refused-before.csv
+  # shellcheck disable=SC2086
+  check "refused-$name" 2 "$cli" rewrite a.psg --fast --port virtual $opts --log refused.csv
+  expect_in "refused-$name" err.txt "$said"
+  same_file "refused-$name-log" refused.csv refused-before.csv
+done <<'EOF2'
+resume-empty||--resume|shows no pager written: nothing to resume
+resume-range-end|time,id1,layout,outcome\nT,2097150,current,Write Data To Pager Completion\n|--auto-id 5 --resume|ID1 2097150 was the last ID written
+duplicate|time,id1,layout,outcome\nT,0012340,current,Write Data To Pager Completion\nT,00|--count 1|ID1 0012340 was already written at T
+EOF2
 printf 'not,a,log\n' > other.csv
 check not-a-log 2 "$cli" rewrite a.psg --fast --port virtual --log other.csv
 expect_in not-a-log err.txt "other.csv, line 1: not a production log"
 
 # Runs that end: a refused password at once, failures in a row, the end of the
-# ID range; each pass said, exit 1.
+# ID range; each pass said, exit 1. The reason is said whole, as its own line
+# on stderr, and under --json it is the object's "error".
 "$cli" set a.psg id1=2097140 -o top.psg || exit 1
 while IFS='|' read -r name opts said npasses; do
   [ -z "$name" ] && continue
   # shellcheck disable=SC2086
+  check "$name-json" 1 timeout 20 "$cli" rewrite $opts --fast --json
+  expect_in "$name-json" out.txt "\"error\": \"$said\""
+  # shellcheck disable=SC2086
   check "$name" 1 timeout 20 "$cli" rewrite $opts --fast --log "$name.csv"
-  expect_in "$name" err.txt "$said"
+  grep -qxF -- "zelpaq-cli: $said" err.txt && pass || { fail "$name: no line 'zelpaq-cli: $said'"; cat err.txt; }
   [ "$(($(wc -l < "$name.csv") - 1))" -eq "$npasses" ] && pass || { fail "$name: log rows"; cat "$name.csv"; }
   [ "$(grep -c '^pass [0-9]*: \|^pager [0-9]* written' out.txt err.txt | awk -F: '{s+=$2} END {print s}')" -eq "$npasses" ] \
     && pass || { fail "$name: each pass said"; cat out.txt err.txt; }
   [ "$name" = password-stop ] && last_line "$name" "Password Error"
   [ "$name" = range-end ] && expect_in "$name" out.txt "last ID1 2097150, next ID1 none"
 done <<'EOF2'
-password-stop|a.psg --port virtual:password=1234|run ended: the pager refused the programming password|1
+password-stop|a.psg --port virtual:password=1234|run ended: the pager refused the programming password; every pager of the batch would refuse it too|1
 max-failures|a.psg --port virtual:password=1234 --keep-going --max-failures 3|run ended: 3 failed passes in a row|3
 bad-pager|a.psg --port virtual:bad-store=5 --max-failures 2|run ended: 2 failed passes in a row|2
-range-end|top.psg --port virtual --auto-id 5|ID1 2097150 was the last ID written|3
+range-end|top.psg --port virtual --auto-id 5|run ended: ID1 2097150 was the last ID written: the next one (2097155) would be outside 0 to 2097151, and wrapping would repeat IDs already written|3
 EOF2
 
 # Ctrl+C ends a run after its pass and pause; the port ends idle. A run that

@@ -84,35 +84,43 @@ EOF
 # Two runs on one log: the second is refused at once, the log has one header.
 "$cli" rewrite a.psg --port virtual:absent --log two.csv >out1.txt 2>err1.txt &
 first=$!
-for _ in $(seq 100); do [ -s two.csv ] && break; sleep 0.02; done
+for _ in $(seq 100); do [ -e two.csv ] && ! flock -n -x two.csv true 2>/dev/null && break; sleep 0.02; done
 check two-runs 2 "$cli" rewrite b.psg --fast --port virtual --count 1 --log two.csv
 expect_in two-runs err.txt "two.csv is in use by another program"
 kill -TERM "$first"; ended "$first"
 [ "$(grep -c '^time,' two.csv)" -eq 1 ] && pass || { fail "two headers"; cat two.csv; }
 
-# A production-log row that cannot be written (a file-size limit stands in for
-# a full disk) ends the run after that pager with exit 1; the row is not in
-# the log at all, so the next run's row starts on a line of its own.
+# A production log that cannot take the next pass's row (a file-size limit
+# stands in for a full disk) ends the run before that pass, with exit 1, and
+# says so under -q and in --json's "error": no pager holds an ID the log does
+# not show, so --resume goes on right. The log has room for one row.
 { printf 'time,id1,layout,outcome\n'; for _ in $(seq 11); do printf '2026-01-01T00:00:00+00:00,0000001,current,Write Data To Pager Completion\n'; done; } >run.csv
-# A last row padded so that the file leaves 20 bytes of room.
+# A last row padded so that the file leaves 150 bytes of room.
 prefix='2026-01-01T00:00:00+00:00,0000002,,'
-pad=$((1024 - 20 - 1 - $(wc -c <run.csv) - ${#prefix}))
+pad=$((1024 - 150 - 1 - $(wc -c <run.csv) - ${#prefix}))
 { printf '%s' "$prefix"; head -c "$pad" /dev/zero | tr '\0' x; printf '\n'; } >>run.csv
-[ "$(wc -c <run.csv)" -eq 1004 ] || fail "log-full: the log is $(wc -c <run.csv) bytes, not 1004"
+[ "$(wc -c <run.csv)" -eq 874 ] || fail "log-full: the log is $(wc -c <run.csv) bytes, not 874"
 cp run.csv run-before.csv
-check log-full 1 bash -c 'ulimit -f 1; exec "$0" rewrite b.psg --fast --port virtual --auto-id 10 --count 3 --log run.csv' "$cli"
-expect_in log-full err.txt "cannot write the production log run.csv: File too large: the run ended"
-expect_in log-full out.txt "pager 1 written: ID1 0012340"
-expect_in log-full out.txt "1 pager written, 0 failed passes; last ID1 0012340, next ID1 0012350;"
-same_file log-full-unchanged run.csv run-before.csv
-check log-after 0 "$cli" rewrite b.psg --fast --port virtual --count 1 --log run.csv
-[ "$(wc -l <run.csv)" -eq $(($(wc -l <run-before.csv) + 1)) ] && pass || fail "log-after: lines"
+said='run ended: cannot write the production log run.csv: File too large; the run ended before the pass that would write ID1 0012350, so every pager written is in the log'
+for report in '' -q --json; do
+  cp run-before.csv run.csv
+  check "log-full$report" 1 bash -c 'ulimit -f 1; exec "$0" rewrite b.psg --fast --port virtual --auto-id 10 --count 3 --log run.csv $1' "$cli" "$report"
+  grep -qxF "zelpaq-cli: $said" err.txt && pass || { fail "log-full$report: said"; cat err.txt; }
+  [ "$(tail -n +14 run.csv | cut -d, -f2-)" = '0012340,current,Write Data To Pager Completion' ] && pass ||
+    { fail "log-full$report: rows"; tail -n 2 run.csv; }
+done
+expect_in log-full--json out.txt "\"error\": \"$said\""
+expect_in log-full--json out.txt '"last_id1": 12340'
+check log-after 0 "$cli" rewrite b.psg --fast --port virtual --auto-id 10 --count 1 --log run.csv --resume
+[ "$(tail -n +15 run.csv | cut -d, -f2)" = 0012350 ] && pass || { fail "log-after: resumed at"; tail -n 2 run.csv; }
 tail -n 1 run.csv | grep -qE "${row}Write Data To Pager Completion$" && pass || { fail "log-after: row"; tail -n 2 run.csv; }
-# No room even for the header: refused before any pager work.
-# (The limit holds for the program only: its messages go through a pipe.)
+# No room even for the first row: refused before any pager work, the log as
+# it was. (The limit holds for the program only: its messages go through a pipe.)
+: >new.csv
 check log-no-header 2 bash -c 'set -o pipefail; (ulimit -f 0; exec "$0" rewrite b.psg --fast --port virtual --count 1 --log new.csv) 2>&1 | cat' "$cli"
-expect_in log-no-header out.txt "new.csv: File too large"
+expect_in log-no-header out.txt "cannot write the production log new.csv: File too large: not started"
 grep -q "written:" out.txt && fail "log-no-header: a pager was written" || pass
+[ -s new.csv ] && fail "log-no-header: the log was written" || pass
 # A row cut short by something else (a power cut) is cut off, never glued to.
 printf 'time,id1,layout,outcome\n2026-01-01T00:00:00+00:00,0012340,cur' >cut.csv
 check log-cut 0 "$cli" rewrite b.psg --fast --port virtual --count 1 --log cut.csv
