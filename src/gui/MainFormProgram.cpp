@@ -262,6 +262,14 @@ bool MainForm::OpenProductionLog() {
     zelpaq::WriteId(PagerImage, 0, resume);
     ShowId1();
   }
+  // A log that cannot take even the first row: no pager is touched. Each
+  // pass checks again before it starts.
+  try {
+    log->Reserve(zelpaq::ReadId(PagerImage.data(), 0));
+  } catch (const zelpaq::ProductionLogError& e) {
+    ShowError(QString::fromLocal8Bit(e.what()) + ": the run does not start.");
+    return false;
+  }
   runLog_ = std::move(log);
   return true;
 }

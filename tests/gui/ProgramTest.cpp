@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,9 +23,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 
 #include "CloseOnSignals.h"
 #include "EditDlg.h"
@@ -140,6 +143,31 @@ struct LogBoxes {
         }) {}
   QStringList texts;
   ModalAnswer answer;
+};
+
+// While it lives, no file of this process may grow beyond `bytes` (a write
+// past that fails with EFBIG, SIGXFSZ ignored as the programs ignore it): a
+// full disk without root.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldAction_ = std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit {bytes, old_.rlim_max};
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldAction_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit old_ {};
+  void (*oldAction_)(int) = SIG_DFL;
+  bool ok_ = false;
 };
 
 }  // namespace
@@ -757,15 +785,26 @@ void ProgramTest::rewriteKeepsTheProductionLog_data() {
   QTest::addColumn<bool>("resume");          // the answer to the resume question
   QTest::addColumn<QStringList>("sent");     // IDs the run writes
   QTest::addColumn<QStringList>("boxes");    // "box name|part of its text", in order
+  QTest::addColumn<int>("room");             // bytes the log may grow by during the run; -1 no limit
   QTest::newRow("stops before an ID the log holds")
       << QStringList{"0012360"} << false << QStringList{"0012340", "0012350"}
-      << QStringList{"ErrorBox|The run stopped: ID1 0012360 was already written at t0"};
+      << QStringList{"ErrorBox|The run stopped: ID1 0012360 was already written at t0"} << -1;
   QTest::newRow("goes on after the last ID written")
       << QStringList{"0012380", "0012340"} << true << QStringList{"0012350", "0012360", "0012370"}
       << QStringList{"ResumeBox|ID1 0012340 was already written at t0", "ResumeBox|Go on at ID1 0012350, after ID1 0012340",
-                     "ErrorBox|ID1 0012380 was already written at t0"};
+                     "ErrorBox|ID1 0012380 was already written at t0"}
+      << -1;
   QTest::newRow("resuming refused") << QStringList{"0012340"} << false << QStringList{}
-                                    << QStringList{"ResumeBox|ID1 0012340 was already written at t0"};
+                                    << QStringList{"ResumeBox|ID1 0012340 was already written at t0"} << -1;
+  // A pager never gets an ID its log cannot show: no room for the next row
+  // stops the run before that pass, or keeps it from starting.
+  QTest::newRow("room for one row")
+      << QStringList{} << false << QStringList{"0012340"}
+      << QStringList{"ErrorBox|File too large; the run ended before the pass that would write ID1 0012350, so every "
+                     "pager written is in the log."}
+      << 120;
+  QTest::newRow("room for no row") << QStringList{} << false << QStringList{}
+                                   << QStringList{"ErrorBox|File too large: the run does not start."} << 20;
 }
 
 void ProgramTest::rewriteKeepsTheProductionLog() {
@@ -773,6 +812,7 @@ void ProgramTest::rewriteKeepsTheProductionLog() {
   QFETCH(bool, resume);
   QFETCH(QStringList, sent);
   QFETCH(QStringList, boxes);
+  QFETCH(int, room);
   const QString logPath = dir_->filePath("run.csv");
   {
     QFile log(logPath);
@@ -787,11 +827,17 @@ void ProgramTest::rewriteKeepsTheProductionLog() {
   Find<QLineEdit>(form.get(), "ID1Edit")->setText("12340");
   QSignalSpy passes(form.get(), &MainForm::rewritePass);
   LogBoxes seen(resume);
+  std::optional<FileSizeLimit> limit;
+  if (room >= 0) {
+    limit.emplace(static_cast<rlim_t>(QFileInfo(logPath).size() + room));
+    QVERIFY(limit->ok());
+  }
   Find<QAction>(form.get(), "ProgReWrite")->trigger();
   // Each question or message counts as one box, the resume question too.
   const int expectedBoxes = static_cast<int>(boxes.size()) - (resume ? 1 : 0);
   QTRY_COMPARE_WITH_TIMEOUT(seen.texts.size(), expectedBoxes, kCommandTimeout);
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  limit.reset();
 
   QStringList written;
   for (const auto& pass : passes) written << QString::asprintf("%07u", pass.at(1).toUInt());
