@@ -46,7 +46,7 @@ TEST(PortName, KnownNames) {
       {"lpt3", kLpt, 0x3BC, ""},
       {"/dev/parport1", kParport, 0x378, "/dev/parport1"},
       {"raw:0x3bc", kRaw, 0x3BC, ""},
-      {"raw:278", kRaw, 0x278, ""},
+      {"RAW:0X278", kRaw, 0x278, ""},
       {"virtual", kVirtual, 0x378, ""},
       {"virtual:layout=legacy,absent", kVirtual, 0x378, ""},
   };
@@ -113,29 +113,36 @@ TEST(PortName, EachMenuItemSelectsAPortOfItsOwnKind) {
 }
 
 // Raw port I/O only where a parallel port can be: never the clock, the
-// keyboard or the PCI configuration, whoever asks.
+// keyboard or the PCI configuration, whoever asks. A base is written with 0x
+// (numbers are decimal otherwise), and one outside the I/O space is refused
+// for where it is, not for how it is written.
 TEST(PortName, RawBasesOnlyWhereAParallelPortCanBe) {
+  constexpr const char* kRange = "only at 0x278, 0x378, 0x3BC, or from 0x1000 to 0xFFFD";
+  constexpr const char* kWith0x = "write the base in hexadecimal with 0x, e.g. raw:0x378";
+  constexpr const char* kDigits = "needs a hexadecimal base address";
   struct Case {
     const char* text;
-    bool allowed;
+    const char* refusal;  // "": allowed
   };
   const Case cases[] = {
-      {"raw:0x278", true},  {"raw:0x378", true},   {"raw:0x3BC", true},   {"raw:0x1000", true},
-      {"raw:0xE010", true}, {"raw:0xFFFD", true},  {"raw:0x70", false},   {"raw:0x60", false},
-      {"raw:0xCF8", false}, {"raw:0x3BD", false},  {"raw:0x37A", false},  {"raw:0xFFF", false},
-      {"raw:0x1", false},   {"raw:0xFFFE", false},
+      {"raw:0x278", ""},        {"raw:0x378", ""},         {"raw:0x3BC", ""},          {"raw:0x1000", ""},
+      {"raw:0xE010", ""},       {"raw:0xFFFD", ""},        {"raw:0x70", kRange},       {"raw:0x60", kRange},
+      {"raw:0xCF8", kRange},    {"raw:0x3BD", kRange},     {"raw:0x37A", kRange},      {"raw:0xFFF", kRange},
+      {"raw:0x1", kRange},      {"raw:0x0", kRange},       {"raw:0xFFFE", kRange},     {"raw:0x10000", kRange},
+      {"raw:0x123456789ABCDEF0123", kRange},               {"raw:378", kWith0x},       {"raw:4096", kWith0x},
+      {"raw:x378", kWith0x},    {"raw:", kWith0x},         {"raw:0x", kDigits},        {"raw:0xZZ", kDigits},
+      {"raw:0x-378", kDigits},  {"raw:0x378 ", kDigits},
   };
   for (const Case& c : cases) {
     try {
-      EXPECT_EQ(ParsePortName(c.text).kind->pattern, kRaw);
-      EXPECT_TRUE(c.allowed) << "accepted " << c.text;
+      const PortName name = ParsePortName(c.text);
+      EXPECT_EQ(name.kind->pattern, kRaw);
+      EXPECT_STREQ(c.refusal, "") << "accepted " << c.text;
     } catch (const PortNameError& e) {
-      EXPECT_FALSE(c.allowed) << e.what();
       const std::string message = e.what();
+      EXPECT_STRNE(c.refusal, "") << message;
       EXPECT_NE(message.find(c.text), std::string::npos) << message;
-      if (std::string(c.text) != "raw:0xFFFE") {
-        EXPECT_NE(message.find("only at 0x278, 0x378, 0x3BC, or from 0x1000"), std::string::npos) << message;
-      }
+      EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -137,19 +138,22 @@ std::string WhereParport(const PortName& name, const PpdevRoots& roots) {
 
 bool ParseRaw(std::string_view text, PortName& name) {
   if (!StartsWithNoCase(text, "raw:")) return false;
+  const std::string port = "port '" + std::string(text) + "': ";
   std::string_view digits = text.substr(4);
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
-  int value = 0;
+  // Numbers are decimal unless written with 0x: a bare 378 is no base.
+  if (digits.size() < 2 || digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X')) {
+    throw PortNameError(port + "write the base in hexadecimal with 0x, e.g. raw:0x378");
+  }
+  digits.remove_prefix(2);
+  std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-  // The three registers must lie inside the 16-bit I/O space.
-  if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || value <= 0 ||
-      value > 0xFFFD) {
-    throw PortNameError("port '" + std::string(text) + "': raw: needs a hexadecimal base address, e.g. raw:0x378");
+  if (digits.empty() || end != digits.data() + digits.size() || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
+    throw PortNameError(port + "raw: needs a hexadecimal base address, e.g. raw:0x378");
   }
-  if (const std::string problem = RawBaseProblem(value); !problem.empty()) {
-    throw PortNameError("port '" + std::string(text) + "': " + problem);
-  }
-  name.base = value;
+  // A well-written base outside the I/O space is refused for where it is.
+  const int base = ec == std::errc{} && value <= 0x7FFFFFFF ? static_cast<int>(value) : -1;
+  if (const std::string problem = RawBaseProblem(base); !problem.empty()) throw PortNameError(port + problem);
+  name.base = base;
   return true;
 }
 

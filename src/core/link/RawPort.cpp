@@ -23,7 +23,8 @@ constexpr int kLastBase = 0x10000 - kRegisters;
 std::string RawBaseProblem(int base) {
   if (base == 0x278 || base == 0x378 || base == 0x3BC) return "";
   if (base >= kCardRange && base <= kLastBase) return "";
-  return "no parallel port can be at " + Hex(base) +
+  const std::string at = base < 0 ? "that address" : Hex(base);  // < 0: beyond the I/O space
+  return "no parallel port can be at " + at +
          ": raw port I/O is allowed only at 0x278, 0x378, 0x3BC, or from 0x1000 to 0xFFFD where add-in "
          "cards are placed (see `zelpaq-cli ports` or /proc/ioports for this machine's ports)";
 }

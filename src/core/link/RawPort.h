@@ -17,7 +17,8 @@ std::string RawPortErrorMessage(int base, int err);
 // the three standard bases 0x278, 0x378 and 0x3BC, and the range the
 // machine gives add-in cards, 0x1000 and above (the three registers below
 // 0x10000). Any other address belongs to something else: 0x60 the keyboard,
-// 0x70 the real-time clock, 0xCF8 the PCI configuration.
+// 0x70 the real-time clock, 0xCF8 the PCI configuration. A negative base
+// stands for one too large to hold.
 std::string RawBaseProblem(int base);
 
 class RawPort final : public PortIo {
