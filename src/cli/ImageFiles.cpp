@@ -2,6 +2,7 @@
 #include "ImageFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -46,6 +47,23 @@ std::string KeepInTemporaryFolder(const PagerImage& record) {
   return ok ? name : "";
 }
 
+// Whether `path` (/dev/stdout, /dev/fd/0, ...) leads to this program's own
+// standard stream `fd`, and that is no regular file.
+bool IsOwnStream(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat stream {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &stream) == 0 && !S_ISREG(stream.st_mode) &&
+         named.st_dev == stream.st_dev && named.st_ino == stream.st_ino;
+}
+
+// A standard stream that is no regular file, named as a file: refused as
+// what it is, pointing to `-`, the way to use it.
+[[noreturn]] void RethrowForStream(const ImageFileError& error, int fd) {
+  if (!IsOwnStream(error.path(), fd)) throw error;
+  throw ImageFileError(error.action(), error.path(),
+                       error.reason() + "; use - for " + (fd == STDIN_FILENO ? kStdinName : kStdoutName));
+}
+
 }  // namespace
 
 std::string FileErrorMessage(const ImageFileError& error) {
@@ -56,7 +74,12 @@ std::string FileErrorMessage(const ImageFileError& error) {
 PagerImage LoadWholeImage(const std::string& path) {
   if (IsStandardStream(path)) return ReadImageFromStdin();
   PagerImage image = NewImage();
-  const std::uintmax_t length = LoadImageFile(path, image);
+  std::uintmax_t length = 0;
+  try {
+    length = LoadImageFile(path, image);
+  } catch (const ImageFileError& e) {
+    RethrowForStream(e, STDIN_FILENO);
+  }
   if (length != kImageSize) {
     const std::string size = length > kImageSize ? "more than 128 bytes" : std::to_string(length) + " bytes";
     throw Exit{kExitUsage, path + ": " + size + "; an image file has exactly 128"};
@@ -68,7 +91,11 @@ ImageSave::ImageSave(const std::string& path) : path_(path) {
   if (IsStandardStream(path)) {
     CheckImageToStdout();
   } else {
-    file_ = std::make_unique<ImageFileSave>(path);
+    try {
+      file_ = std::make_unique<ImageFileSave>(path);
+    } catch (const ImageFileError& e) {
+      RethrowForStream(e, STDOUT_FILENO);
+    }
   }
 }
 

@@ -79,7 +79,8 @@ EOF
 
 # --- Standard streams. Started with 0, 1 or 2 closed, no trace or log takes
 # its number, so what goes to the stream does not end up inside them: the
-# outcome lines (stdout), the words a Ctrl+C brings (stderr).
+# outcome lines (stdout), the words a Ctrl+C brings (stderr). Lines that could
+# not go to a closed stdout fail the run, as they would have anyway.
 run_closed() {  # run_closed FD COMMAND...: runs it in the background with descriptor FD closed
   case $1 in
     0) "${@:2}" <&- >out.txt 2>err.txt & ;;
@@ -94,7 +95,9 @@ for fd in 0 1 2; do
   kill -INT "$pid"
   wait "$pid"
   got=$?
-  [ "$got" -eq 0 ] && pass || fail "closed-$fd: exit $got"
+  want=0
+  [ "$fd" -eq 1 ] && want=1 && expect_in closed-1 err.txt "cannot write standard output"
+  [ "$got" -eq "$want" ] && pass || fail "closed-$fd: exit $got, wanted $want"
   head -n 1 "closed$fd.vcd" | grep -q '^\$version' && pass || fail "closed-$fd: trace does not start with its header"
   grep -qE 'written|Completion$|Stopping' "closed$fd.vcd" && fail "closed-$fd: stream lines in the trace" || pass
   [ "$(grep -vcE '^(time,id1,layout,outcome|[0-9T:+-]+,[0-9]{7},current,Write Data To Pager Completion)$' "closed$fd.csv")" -eq 0 ] \
@@ -174,31 +177,52 @@ expect_in read-out-first err.txt "cannot save nodir/o.psg: No such file or direc
 [ -s out.txt ] && fail "read-out-first: the pager was worked" || pass
 absent read-out-first first.vcd
 
-# A save that fails after the pager work: exit 1, the record kept and its
-# place said. With a file-size limit nothing can be written, so the record
-# goes to stderr in hex. (Its output goes through a pipe, which the limit
-# does not touch.)
-(ulimit -f 0; "$cli" read limited.psg --fast --port virtual:memory=mem.bin 2>&1; echo "exit $?") | cat >limited.txt
-expect_in read-limited limited.txt "exit 1"
-expect_in read-limited limited.txt "cannot save limited.psg: File too large"
-grep -qx "$(od -An -v -tx1 mem.bin | tr -d ' \n')" limited.txt && pass || { fail "read-limited: the record in hex"; cat limited.txt; }
-expect_in read-limited limited.txt "Reaad Data For Pager Completion"
-absent read-limited limited.psg
-# On a full disk the record goes to a file in the temporary folder.
-if unshare -rm true 2>/dev/null; then
-  mkdir small kept
-  TMPDIR=$PWD/kept unshare -rm bash -c "mount -t tmpfs -o size=4k tmpfs small && head -c 4096 /dev/zero >small/fill &&
-    '$cli' read small/o.psg --fast --port virtual:memory=mem.bin" >out.txt 2>err.txt
-  got=$?
-  [ "$got" -eq 1 ] && pass || fail "read-full-disk: exit $got, wanted 1"
-  expect_in read-full-disk err.txt "cannot save small/o.psg: No space left on device"
-  kept=$(ls kept/zelpaq-read-*.psg 2>/dev/null | head -n 1)
-  expect_in read-full-disk err.txt "the record read is kept in $PWD/$kept"
-  [ -n "$kept" ] && cmp -s "$kept" mem.bin && pass || fail "read-full-disk: the kept record"
-  [ "$(stat -c %a "$kept" 2>/dev/null)" = 600 ] && pass || fail "read-full-disk: kept record not private"
-else
-  skip "read onto a full disk: no user namespace for a small tmpfs here"
-fi
+# OUT's 128 bytes are taken from the disk before any pager work: a disk that
+# cannot hold them (full, or a file-size limit) ends read at once, exit 2.
+# The small full tmpfs needs a user namespace, not root.
+no_room() {  # no_room LIMIT COMMAND...: runs it under a file-size limit, or with LIMIT full on a full tmpfs at small/
+  if [ "$1" = full ]; then
+    unshare -rm bash -c 'mount -t tmpfs -o size=4k tmpfs small && head -c 4096 /dev/zero >small/fill 2>/dev/null
+      exec "$@"' bash "${@:2}"
+  else
+    # Its words go through a pipe, which the limit does not touch.
+    (ulimit -f "$1"; exec "${@:2}") 2>&1 | cat >&2
+    return "${PIPESTATUS[0]}"
+  fi
+}
+mkdir small
+full_disk=true
+unshare -rm true 2>/dev/null || { full_disk=false; skip "read onto a full disk: no user namespace for a small tmpfs here"; }
+while IFS='|' read -r name out limit why; do
+  [ -z "$name" ] && continue
+  [ "$limit" = full ] && ! $full_disk && continue
+  check "read-no-room-$name" 2 no_room "$limit" "$cli" read "$out" --port virtual:absent --trace "no-room-$name.vcd"
+  expect_in "read-no-room-$name" err.txt "cannot save $out: $why"
+  absent "read-no-room-$name" "$out"
+  absent "read-no-room-$name" "no-room-$name.vcd"
+done <<'EOF'
+limit|limited.psg|0|File too large
+full|small/o.psg|full|No space left on device
+EOF
+ls -A | grep -q '^\.zelpaq-' && fail "read-no-room: a temporary file was left behind" || pass
+
+# A save that fails after the pager work (standard output closed): exit 1,
+# the record kept in a private file in the temporary folder and its place
+# said, or with no folder to keep it, its bytes on stderr in hex.
+mkdir kept
+TMPDIR=$PWD/kept "$cli" read - --fast --port virtual:memory=mem.bin >&- 2>err.txt
+got=$?
+[ "$got" -eq 1 ] && pass || fail "read-kept: exit $got, wanted 1"
+expect_in read-kept err.txt "cannot write the image to standard output: Bad file descriptor"
+kept=$(ls kept/zelpaq-read-*.psg 2>/dev/null | head -n 1)
+expect_in read-kept err.txt "the record read is kept in $PWD/$kept"
+[ -n "$kept" ] && cmp -s "$kept" mem.bin && pass || fail "read-kept: the kept record"
+[ "$(stat -c %a "$kept" 2>/dev/null)" = 600 ] && pass || fail "read-kept: kept record not private"
+TMPDIR=$PWD/nodir "$cli" read - --fast --port virtual:memory=mem.bin >&- 2>hex.txt
+got=$?
+[ "$got" -eq 1 ] && pass || fail "read-hex: exit $got, wanted 1"
+grep -qx "$(od -An -v -tx1 mem.bin | tr -d ' \n')" hex.txt && pass || { fail "read-hex: the record in hex"; cat hex.txt; }
+expect_in read-hex hex.txt "Reaad Data For Pager Completion"
 
 # The temporary file is created with the target's mode in the open call
 # itself (never wider, not for a moment), whatever the umask.

@@ -153,6 +153,7 @@ bool WithClosed(int fd, const std::function<bool()>& body) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Closed, a standard output stays closed to writing: its /dev/null is read-only.
 TEST_F(FilesTest, ClosedStandardStreamsGetNullSoNoFileTakesTheirNumber) {
   struct stat null {};
   ASSERT_EQ(::stat("/dev/null", &null), 0);
@@ -162,8 +163,10 @@ TEST_F(FilesTest, ClosedStandardStreamsGetNullSoNoFileTakesTheirNumber) {
       OpenStandardStreams();
       struct stat now {};
       const bool isNull = ::fstat(fd, &now) == 0 && S_ISCHR(now.st_mode) && now.st_rdev == null.st_rdev;
+      // What goes to a closed output still fails, as it would have.
+      const bool writeFails = fd == 0 || (::write(fd, "x", 1) == -1 && errno == EBADF);
       const UniqueFd opened = OpenRegularForWriting(log, {});
-      return isNull && opened.get() > 2;
+      return isNull && writeFails && opened.get() > 2;
     })) << "descriptor " << fd;
   }
   // Streams that are open are left as they are.

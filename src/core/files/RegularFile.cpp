@@ -99,8 +99,10 @@ UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& opt
 void OpenStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // open() takes the lowest free number, which is this one.
-    const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open() takes the lowest free number, which is this one. Opened the
+    // wrong way round, so that the number stays taken but anything written
+    // to a closed output fails (EBADF) as it would have, and is reported.
+    const int null = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
     if (null >= 0 && null != fd) {
       ::dup2(null, fd);
       ::close(null);

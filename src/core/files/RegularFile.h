@@ -73,7 +73,9 @@ UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& opt
 
 // Opens /dev/null onto each of the descriptors 0, 1 and 2 that is closed, so
 // that no file opened later takes a standard stream's number (and receives
-// what the program prints). First thing in main.
+// what the program prints). Output to a stream that was closed still fails:
+// its /dev/null is open for reading only (and standard input's for writing
+// only). First thing in main.
 void OpenStandardStreams();
 
 // A write beyond the file-size limit (ulimit -f) then fails with EFBIG and is

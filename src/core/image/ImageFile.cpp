@@ -63,6 +63,22 @@ std::string TemporaryName() {
   return name;
 }
 
+// Takes the image's 128 bytes from the file system for `fd`, so that a full
+// disk stops the work that makes the image rather than its save. Returns 0
+// or the error. `inPlace`: the file is the target itself, whose content must
+// stay as it is until the commit.
+int ReserveImageSpace(int fd, bool inPlace) {
+  if (::fallocate(fd, inPlace ? FALLOC_FL_KEEP_SIZE : 0, 0, static_cast<off_t>(kImageSize)) == 0) return 0;
+  const int error = errno;
+  if (error != EOPNOTSUPP && error != ENOSYS) return error;
+  // A file system without fallocate: a temporary file takes the bytes
+  // themselves, which the commit overwrites; a target written in place
+  // cannot be touched before it.
+  if (inPlace) return 0;
+  const std::array<std::uint8_t, kImageSize> zeros{};
+  return WriteAllAt(fd, zeros.data(), zeros.size(), 0) == zeros.size() ? 0 : errno;
+}
+
 }  // namespace
 
 ImageFileError::ImageFileError(Action action, std::string path, std::string reason)
@@ -103,6 +119,12 @@ std::uintmax_t LoadImageFile(const std::string& path, PagerImage& image) {
 }
 
 ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
+  // What the name leads to, before the links are followed: /dev/stdout on a
+  // pipe leads to no file at all, and is refused as the pipe it is.
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(named.st_mode));
+  }
   try {
     // Saving over a link replaces the file it points at, not the link.
     target_ = FollowLinks(path_);
@@ -167,6 +189,7 @@ ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
     if (replaces_) replaced_ = info;
   }
   if (inPlace_) fd_ = std::move(target);
+  if (const int error = ReserveImageSpace(fd_.get(), inPlace_); error != 0) fail(error);
 }
 
 ImageFileSave::~ImageFileSave() {

@@ -43,7 +43,8 @@ std::uintmax_t LoadImageFile(const std::string& path, PagerImage& image);
 
 // A save in two steps, so that a target that cannot be written is found
 // before the work that makes the record (a pager read): the constructor
-// checks the target and creates the temporary file, commit() writes.
+// checks the target, creates the temporary file and takes the 128 bytes
+// from the file system (a full disk fails here), commit() writes.
 //
 // The record goes to a temporary file beside the target, created with the
 // target's mode in the open call itself (never wider, not even for a
