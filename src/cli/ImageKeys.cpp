@@ -280,7 +280,6 @@ std::string UnescapeLogo(const std::string& text) {
 }
 
 std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image) {
-  if (field.kind != FieldKind::Choice) return std::nullopt;
   if (!std::holds_alternative<std::monostate>(ShownValue(field, Fields(image)))) return std::nullopt;
   unsigned code = 0;
   for (const FieldBits& b : field.bits) {

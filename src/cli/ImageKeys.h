@@ -13,12 +13,14 @@
 
 namespace zelpaq::cli {
 
-// The value of every field as shown; a code with no choice is null. The
+// The value of every field as shown; a value that `set` could not take (a
+// code with no choice, digits with a nibble above 9) is null. The
 // logo is its bytes as EscapeLogo writes them, every one of them.
 nlohmann::ordered_json ShowImage(const PagerImage& image);
 
-// The raw code of a field whose value names no choice (a language byte of
-// 0x39, a baud code of 5); none when its value has a name.
+// The raw code of a field whose value has no name (a language byte of 0x39,
+// a baud code of 5, a password of 0x429E): the field's bits as they stand;
+// none when its value has a name.
 std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image);
 // Those codes for every such field, by key (empty when every value has a name).
 nlohmann::ordered_json UnnamedCodes(const PagerImage& image);

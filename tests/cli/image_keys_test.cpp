@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <stdexcept>
 
 #include "ImageKeys.h"
@@ -213,6 +214,10 @@ TEST(UnnamedCode, GivesTheRawCodeOfValuesWithoutAName) {
       {"baud", pos::kBaud, 5, 5, "unknown (code 0x05)"},
       {"baud", pos::kBaud, 1, std::nullopt, "1200"},
       {"id1_enabled", pos::kIdFlags, 0x00, std::nullopt, "false"},
+      {"password", pos::kPasswordLow, 0x9E, 0x919E, "unknown (code 0x919E)"},
+      {"password", pos::kPasswordLow, 0x99, std::nullopt, "9199"},
+      {"unread_alarm", pos::kUnread, 0x0C, 0x0C, "unknown (code 0x0C)"},
+      {"sequential_time", pos::kSequential, 0xF3, std::nullopt, "3"},
   };
   for (const Case& c : cases) {
     PagerImage image = NewImage();
@@ -223,6 +228,30 @@ TEST(UnnamedCode, GivesTheRawCodeOfValuesWithoutAName) {
     EXPECT_EQ(UnnamedCodes(image).contains(c.key), c.code.has_value()) << c.key;
   }
   EXPECT_TRUE(UnnamedCodes(NewImage()).empty());
+}
+
+// Whatever bytes an image holds, each value `show` prints is one `set` takes
+// back as it stands, or is null with its code: never a value set refuses.
+TEST(UnnamedCode, EveryShownValueIsOneSetTakesOrHasItsCode) {
+  std::mt19937 random(128);
+  for (int n = 0; n < 300; ++n) {
+    PagerImage image{};
+    for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+    const auto shown = ShowImage(image);
+    for (const ImageField& field : ImageFields()) {
+      const auto& value = shown[field.key];
+      const auto code = UnnamedCode(field, image);
+      EXPECT_EQ(value.is_null(), code.has_value()) << field.key << " " << value.dump();
+      if (value.is_null()) continue;
+      PagerImage set = image;
+      try {
+        SetImageField(set, field.key, PlainText(value));
+        EXPECT_EQ(ShowImage(set)[field.key], value) << field.key;
+      } catch (const std::invalid_argument& e) {
+        ADD_FAILURE() << "show printed " << field.key << "=" << PlainText(value) << ", set refuses it: " << e.what();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -247,13 +247,30 @@ lcd_off_idle LcdOff 25:04/04
   EXPECT_EQ(map, documented);
 }
 
+// A value with no name outside the window is none: a code with no choice,
+// and digits with a nibble above 9 (the window shows such a nibble as ':').
 TEST(FieldTable, ShownValuesOfOddCodes) {
-  PagerImage image = NewImage();
-  image[pos::kUnread] = 0x0A;  // a nibble above 9: shown as ':' in the window
-  image[pos::kBaud] = 0x07;    // no choice
-  EXPECT_EQ(ShownIn(*FindImageField("unread_alarm"), image), FieldValue(10LL));
-  EXPECT_EQ(ShownIn(*FindImageField("baud"), image), FieldValue(std::monostate{}));
-  EXPECT_EQ(ShownIn(*FindImageField("password"), image), FieldValue(std::string("9174")));
+  struct Case {
+    const char* key;
+    std::size_t byte;
+    std::uint8_t value;
+    FieldValue shown;
+  };
+  const Case cases[] = {
+      {"unread_alarm", pos::kUnread, 0x0A, std::monostate{}},
+      {"unread_alarm", pos::kUnread, 0x39, 9LL},  // only the low nibble is shown
+      {"sequential_time", pos::kSequential, 0x0F, std::monostate{}},
+      {"baud", pos::kBaud, 0x07, std::monostate{}},
+      {"password", pos::kPasswordHigh, 0x42, std::string("4274")},
+      {"password", pos::kPasswordLow, 0x9E, std::monostate{}},
+      {"password", pos::kPasswordHigh, 0xA1, std::monostate{}},
+  };
+  for (const Case& c : cases) {
+    PagerImage image = NewImage();
+    image[c.byte] = c.value;
+    EXPECT_EQ(ShownIn(*FindImageField(c.key), image), c.shown) << c.key << " " << int{c.value};
+  }
+  EXPECT_EQ(ShownIn(*FindImageField("password"), NewImage()), FieldValue(std::string("9174")));
 }
 
 }  // namespace

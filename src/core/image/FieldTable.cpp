@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/FieldTable.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <type_traits>
@@ -206,15 +207,23 @@ long long FieldMax(const ImageField& field) {
 }
 
 FieldValue ShownValue(const ImageField& field, const FormFields& form) {
+  const auto decimal = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
   switch (field.kind) {
     case FieldKind::Id:
     case FieldKind::Number:
     case FieldKind::Count: {
+      // A nibble above 9 is no digit: such a value has no number to show.
+      const std::string& text = ValueOf<std::string>(field, form);
+      if (!decimal(text)) return std::monostate{};
       long long value = 0;
-      for (char c : ValueOf<std::string>(field, form)) value = value * 10 + (c - '0');
+      for (char c : text) value = value * 10 + (c - '0');
       return value;
     }
     case FieldKind::Digits:
+      if (!decimal(ValueOf<std::string>(field, form))) return std::monostate{};
+      return ValueOf<std::string>(field, form);
     case FieldKind::Text:
       return ValueOf<std::string>(field, form);
     case FieldKind::Flag:

@@ -37,7 +37,8 @@ struct FieldBits {
   std::uint8_t shown;  // bits its shown value depends on
 };
 
-// A field's value as shown outside the window: no choice, a flag, a number
+// A field's value as shown outside the window: none (a code with no choice,
+// digits with a nibble above 9: nothing `set` could take), a flag, a number
 // or a text.
 using FieldValue = std::variant<std::monostate, bool, long long, std::string>;
 
@@ -89,7 +90,8 @@ std::size_t FieldWidth(const ImageField& field);
 long long FieldMax(const ImageField& field);
 
 // The value as the command line shows it; through FormFields, so the window
-// and the command line see the same value.
+// and the command line see the same value. None for a value the command line
+// cannot name, which it shows by its code.
 FieldValue ShownValue(const ImageField& field, const FormFields& form);
 
 // The exit rule of a field typed as text: a range check and padding for
