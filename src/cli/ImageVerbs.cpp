@@ -43,9 +43,9 @@ int Diff(const PagerImage& a, const PagerImage& b, bool json) {
   for (const ImageField& field : ImageFields()) {
     const auto& before = fa[field.key];
     const auto& after = fb[field.key];
-    if (before == after) continue;
     const auto codeA = UnnamedCode(field, a);
     const auto codeB = UnnamedCode(field, b);
+    if (before == after && codeA == codeB) continue;
     nlohmann::ordered_json entry = {{"key", field.key}, {"a", before}, {"b", after}};
     if (codeA) entry["a_code"] = *codeA;
     if (codeB) entry["b_code"] = *codeB;
@@ -70,7 +70,9 @@ int Diff(const PagerImage& a, const PagerImage& b, bool json) {
 void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto* create = app.add_subcommand("new", "Write the built-in default image (File > New) to FILE");
   auto createFile = std::make_shared<std::string>();
-  create->add_option("FILE", *createFile, "Image file to write (.psg); - for standard output")->required();
+  create->add_option("FILE", *createFile, "Image file to write (.psg); - for standard output")
+      ->required()
+      ->check(NamesAFile());
   create->callback([createFile] {
     const FileLock lock = UseImageFile(*createFile, LockMode::Exclusive);
     SaveWholeImage(*createFile, NewImage());
@@ -79,7 +81,7 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto* show = app.add_subcommand("show", "Print every field of an image file");
   auto showFile = std::make_shared<std::string>();
   auto showJson = std::make_shared<bool>(false);
-  show->add_option("FILE", *showFile, "Image file (.psg); - for standard input")->required();
+  show->add_option("FILE", *showFile, "Image file (.psg); - for standard input")->required()->check(NamesAFile());
   show->add_flag("--json", *showJson,
                  "One JSON object with every field, the codes of values that have no name, and the raw bytes");
   show->callback([showFile, showJson] {
@@ -100,7 +102,8 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto assignments = std::make_shared<std::vector<std::string>>();
   auto out = std::make_shared<std::string>();
   set->add_option("FILE", *setFile, "Image file (.psg); - reads standard input and writes standard output")
-      ->required();
+      ->required()
+      ->check(NamesAFile());
   set->add_option("ASSIGNMENTS", *assignments, "KEY=VALUE pairs, with the keys below")->required();
   set->add_option("-o,--output", *out, "Write the result here instead of FILE; - for standard output")
       ->check(NamesAFile());
@@ -126,8 +129,8 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto first = std::make_shared<std::string>();
   auto second = std::make_shared<std::string>();
   auto diffJson = std::make_shared<bool>(false);
-  diff->add_option("A", *first, "Image file; - for standard input")->required();
-  diff->add_option("B", *second, "Image file; - for standard input")->required();
+  diff->add_option("A", *first, "Image file; - for standard input")->required()->check(NamesAFile());
+  diff->add_option("B", *second, "Image file; - for standard input")->required()->check(NamesAFile());
   diff->add_flag("--json", *diffJson,
                  "One JSON object: \"fields\" (key, a, b, and a_code/b_code for values with no name) and "
                  "\"bytes\" (byte, a, b)");

@@ -149,8 +149,8 @@ void RestAfter(Session& session, const CoolDown& coolDown) {
   if (session.rests) session.rests->rest(session.restKey, coolDown.length());
 }
 
-// A trace that could not be written is said once, on stderr; the pager work's
-// outcome and exit code stand, since the trace only watches it.
+// A trace that could not be written is said once, on stderr, as soon as a
+// production run's pass is over (the run goes on: the trace only watches it).
 void ReportTrace(Session& session) {
   const std::string error = session.link->traceError();
   if (error.empty() || session.traceReported) return;
@@ -170,8 +170,22 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
     return done;
   }();
   session.host->clear();
-  ReportTrace(session);
   return result;
+}
+
+// A trace that could not be written whole fails the command, after the
+// pager's outcome, which stands since the pager was worked: the words for it,
+// or "" when the trace is whole.
+std::string TraceIncomplete(const Session& session) {
+  const std::string error = session.link->traceError();
+  return error.empty() ? "" : "--trace: " + error + "; the trace is incomplete";
+}
+// The verb's exit code once its outputs are in (exit 1 for an incomplete
+// trace where the pager work succeeded; the message goes through main).
+int WithTrace(const Session& session, int code) {
+  const std::string trace = TraceIncomplete(session);
+  if (trace.empty()) return code;
+  throw Exit{code == kExitOk ? kExitFailed : code, trace};
 }
 
 // The last line: the pager's outcome, or that the work was stopped.
@@ -208,7 +222,8 @@ void AddRead(CLI::App& app, int& exitCode) {
   auto out = std::make_shared<std::string>();
   auto basePath = std::make_shared<std::string>();
   verb->add_option("OUT", *out, "image file to write; - for standard output (the lines then go to stderr)")
-      ->required();
+      ->required()
+      ->check(NamesAFile());
   verb->add_option("--base", *basePath,
                    "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record")
       ->check(NamesAFile());
@@ -243,7 +258,7 @@ void AddRead(CLI::App& app, int& exitCode) {
     }
     report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
     // A record that could not be saved is a failed read, though it was kept.
-    exitCode = OperationExitCode(session, saved);
+    exitCode = WithTrace(session, OperationExitCode(session, saved));
   });
 }
 
@@ -251,7 +266,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("write", "Write an image file into a pager, verify and confirm it");
   auto args = std::make_shared<LinkArgs>();
   auto file = std::make_shared<std::string>();
-  verb->add_option("FILE", *file, "image file to write; - for standard input")->required();
+  verb->add_option("FILE", *file, "image file to write; - for standard input")->required()->check(NamesAFile());
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, file] {
@@ -276,7 +291,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
                   static_cast<unsigned>(ReadId(image.data(), 0)));
     }
     report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
-    exitCode = OperationExitCode(session, ok);
+    exitCode = WithTrace(session, OperationExitCode(session, ok));
   });
 }
 
@@ -291,7 +306,9 @@ struct RewriteArgs {
 };
 
 void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
-  verb->add_option("FILE", rw.file, "image file to write (not changed); - for standard input")->required();
+  verb->add_option("FILE", rw.file, "image file to write (not changed); - for standard input")
+      ->required()
+      ->check(NamesAFile());
   AddNumberOption(verb, "--auto-id", rw.autoId, 0, 9999, "add this to ID1 after each pager written (0-9999)");
   AddNumberOption(verb, "--count", rw.count, 0, INT_MAX, "stop after this many pagers (0: until Ctrl+C)");
   auto* log = verb->add_option("--log", rw.log,
@@ -447,15 +464,16 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
     // A reason beside a run ended as asked is a note (--count met at the
     // range's end), not why it ended.
     if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s\n", result.reason.c_str());
-    if (session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
-    return result.written > 0 ? kExitOk : kExitFailed;
+    if (session.stopSignal != 0) return WithTrace(session, StoppedExitCode(session.stopSignal));
+    return WithTrace(session, result.written > 0 ? kExitOk : kExitFailed);
   }
   // Why the run ended by itself goes through main's one exit path, which says
   // it on stderr and puts it in --json's "error": no ending can miss either.
   // A log that lost a row fails the run even when a signal came too.
   const int code =
       result.end != RunEnd::LogError && session.stopSignal != 0 ? StoppedExitCode(session.stopSignal) : kExitFailed;
-  throw Exit{code, "run ended: " + result.reason};
+  const std::string trace = TraceIncomplete(session);
+  throw Exit{code, "run ended: " + result.reason + (trace.empty() ? "" : "; " + trace)};
 }
 
 void AddRewrite(CLI::App& app, int& exitCode) {

@@ -63,6 +63,24 @@ rm -f reader-gone
 got=${PIPESTATUS[0]}
 [ "$got" -eq 1 ] && pass || fail "new - into a closed pipe: exit $got"
 expect_in closed-pipe err.txt "cannot write the image to standard output: Broken pipe"
+# A closed standard output takes nothing, as for cat >&-: exit 1, said.
+while IFS='|' read -r name said args; do
+  eval "set -- $args"
+  "$cli" "$@" >&- 2>err.txt
+  got=$?
+  [ "$got" -eq 1 ] && pass || fail "closed-stdout-$name: exit $got, wanted 1"
+  expect_in "closed-stdout-$name" err.txt "$said"
+done <<'EOF'
+new|cannot write the image to standard output: Bad file descriptor|new -
+show|cannot write standard output: Bad file descriptor|show a.psg
+show-json|cannot write standard output: Bad file descriptor|show a.psg --json
+keys|cannot write standard output: Bad file descriptor|keys
+EOF
+# A pipe named as a file is refused as one, pointing to `-`.
+"$cli" new /dev/stdout 2>err.txt | cat >/dev/null
+got=${PIPESTATUS[0]}
+[ "$got" -eq 2 ] && pass || fail "new /dev/stdout into a pipe: exit $got, wanted 2"
+expect_in stdout-pipe err.txt "cannot save /dev/stdout: a FIFO, not a regular file; use - for standard output"
 if [ -w /dev/full ]; then
   check new-full 1 sh -c "'$cli' new - >/dev/full"
   expect_in new-full err.txt "cannot write the image to standard output: No space left on device"
@@ -157,12 +175,18 @@ expect_in diff-zero-json out.txt '"b": "\\x00ABC\\x5c         "'
 # --- Values with no name: their code beside them, in every form.
 cp a.psg codes.psg
 printf '\x39\x05' | dd of=codes.psg bs=1 seek=38 conv=notrunc status=none
+# Digits with a nibble above 9 are no value set takes: the minutes, the password.
+printf '\x0c\x9e' | dd of=codes.psg bs=1 seek=29 conv=notrunc status=none
 check show-codes 0 "$cli" show codes.psg
 expect_in show-codes out.txt "language               unknown (code 0x39)"
 expect_in show-codes out.txt "baud                   unknown (code 0x05)"
+expect_in show-codes out.txt "password               unknown (code 0x919E)"
+expect_in show-codes out.txt "unread_alarm           unknown (code 0x0C)"
 check show-codes-json 0 "$cli" show --json codes.psg
 expect_in show-codes-json out.txt '"language": null'
-tr -d ' \n' <out.txt | grep -qF '"codes":{"language":57,"baud":5}' && pass || fail "show --json: codes"
+expect_in show-codes-json out.txt '"password": null'
+tr -d ' \n' <out.txt | grep -qF '"codes":{"language":57,"password":37278,"unread_alarm":12,"baud":5}' && pass ||
+  fail "show --json: codes"
 check diff-codes 1 "$cli" diff a.psg codes.psg
 expect_in diff-codes out.txt "language               English -> unknown (code 0x39)"
 check diff-codes-json 1 "$cli" diff --json a.psg codes.psg

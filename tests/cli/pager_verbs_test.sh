@@ -89,11 +89,26 @@ fi
 check trace-not-created 2 "$cli" write a.psg --fast --port virtual --trace nodir/t.vcd
 expect_in trace-not-created err.txt "nodir/t.vcd: No such file or directory"
 
-# A trace that cannot be written is said; the pager's outcome stands. A file
-# size limit fills the disk after the header (1 KiB), without root.
-check trace-not-written 0 bash -c 'ulimit -f 1; exec "$0" write a.psg --fast --port virtual --trace full.vcd' "$cli"
-expect_in trace-not-written err.txt "full.vcd: File too large"
-last_line trace-not-written "Write Data To Pager Completion"
+# A trace that cannot be written whole fails the command (exit 1, said, and
+# the JSON's error), after the pager's outcome, which stands. A file size
+# limit fills the disk after the header (1 KiB), without root.
+while IFS='|' read -r name outcome args; do
+  eval "set -- $args"
+  check "trace-not-written-$name" 1 bash -c 'ulimit -f 1; exec "$0" "$@"' "$cli" "$@" --fast --trace "full-$name.vcd"
+  expect_in "trace-not-written-$name" err.txt \
+    "--trace: cannot write the line trace full-$name.vcd: File too large; the trace is incomplete"
+  if [ "$name" = json ]; then
+    [ "$(jq -r '.outcome + "|" + .error' out.txt)" = "$outcome|--trace: cannot write the line trace full-json.vcd: File too large; the trace is incomplete" ] &&
+      pass || { fail "trace-not-written-json: outcome and error"; cat out.txt; }
+  else
+    last_line "trace-not-written-$name" "$outcome"
+  fi
+done <<'EOF'
+write|Write Data To Pager Completion|write a.psg --port virtual
+read|Reaad Data For Pager Completion|read full-read.psg --port virtual
+rewrite|Write Data To Pager Completion|rewrite a.psg --port virtual --count 1
+json|Write Data To Pager Completion|write a.psg --port virtual --json
+EOF
 
 # A port this machine cannot use ends at once with exit 3 and the reason.
 for port in lpt1 /dev/parport97; do

@@ -36,15 +36,34 @@ trace|write a.psg --fast --port virtual --trace ''
 log|rewrite a.psg --fast --port virtual --count 1 --log ''
 base|read r.psg --fast --port virtual --base ''
 output|set a.psg id1=1 -o ''
+read|read '' --fast --port virtual --trace e.vcd
+write|write '' --fast --port virtual
+rewrite|rewrite '' --fast --port virtual --count 1
+new|new ''
+show|show ''
+set|set '' id1=1
+diff-a|diff '' a.psg
+diff-b|diff a.psg ''
 EOF
 [ -e r.psg ] && fail "empty-base wrote OUT" || pass
+[ -e e.vcd ] && fail "empty OUT: read talked to the pager first" || pass
 "$cli" diff a.psg b.psg >/dev/null; [ $? -eq 1 ] && pass || fail "empty-output changed a.psg"
 
-# Raw port I/O only where a parallel port can be, refused before any access.
-for base in 0x70 0x60 0xCF8 0x3BD; do
+# Raw port I/O only where a parallel port can be, at a base written with 0x,
+# refused before any access.
+while IFS='|' read -r base why; do
   check "raw-$base" 2 "$cli" write a.psg --port "raw:$base"
-  expect_in "raw-$base" err.txt "no parallel port can be at"
-done
+  expect_in "raw-$base" err.txt "$why"
+done <<'EOF'
+0x70|no parallel port can be at 0x70
+0x60|no parallel port can be at
+0xCF8|no parallel port can be at
+0x3BD|no parallel port can be at
+0xFFFE|only at 0x278, 0x378, 0x3BC, or from 0x1000 to 0xFFFD
+0x10000|only at 0x278, 0x378, 0x3BC, or from 0x1000 to 0xFFFD
+4096|write the base in hexadecimal with 0x, e.g. raw:0x378
+378|write the base in hexadecimal with 0x
+EOF
 
 # Another program holds a file (util-linux flock stands in for it): refused at
 # once, naming the file; readers share.
