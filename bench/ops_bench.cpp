@@ -277,11 +277,12 @@ class Pressure {
   std::int64_t at_;
 };
 
-// The host's state while the plain sleep wrote. Busy: other work kept some task
-// waiting for a CPU most of the time. Otherwise quiet or slow-waking by how
-// late a plain sleep wakes at the median.
+// The host's state while the plain sleep and ours wrote. Busy: other work kept
+// some task waiting for a CPU a tenth of the time or more (a quiet host shows
+// 1-5%). Otherwise quiet or slow-waking by how late a plain sleep wakes at the
+// median.
 std::string HostState(double medianLateUs, double pressure) {
-  const char* state = pressure >= 0.5 ? "busy" : medianLateUs < 70 ? "quiet" : "slow-waking";
+  const char* state = pressure >= 0.1 ? "busy" : medianLateUs < 70 ? "quiet" : "slow-waking";
   return Note("wake-up late p50 %.0f us, CPU pressure %.0f%%: ", medianLateUs, 100 * pressure) + state;
 }
 
@@ -375,11 +376,14 @@ int Compare(int rounds) {
     Way ways[] = {{"ours", &ours}, {"plain", &plain}, {"busy", &busy}};
     std::rotate(ways, ways + (round - 1) % 3, ways + 3);  // no way always first
     WriteFigures figures[3];
-    double share = -1;  // during the plain sleep's write: the busy wait adds its own
+    // Other work competing during the plain sleep's write or ours (the busy
+    // wait adds its own): the round's state is the worse of the two, so a
+    // round in which only our write met a build is not called quiet.
+    double share = -1;
     for (int i = 0; i < 3; ++i) {
       const Pressure pressure;
       figures[i] = RunWrite(*ways[i].clock);
-      if (ways[i].clock == &plain) share = pressure.share();
+      if (ways[i].clock != &busy) share = std::max(share, pressure.share());
     }
     const double late = Percentile(plain.lateUs, 0.5);
     for (int i = 0; i < 3; ++i) {
