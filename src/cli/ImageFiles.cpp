@@ -67,22 +67,30 @@ bool IsOwnStream(const std::string& path, int fd) {
 }  // namespace
 
 std::string FileErrorMessage(const ImageFileError& error) {
-  if (error.action() == ImageFileError::Action::Save) return "cannot save " + error.path() + ": " + error.reason();
-  return error.what();
+  // what() is the window's text; the command line says it in its own words.
+  const char* failed = error.action() == ImageFileError::Action::Save ? "cannot save " : "cannot open ";
+  return failed + error.path() + ": " + error.reason();
 }
 
-PagerImage LoadWholeImage(const std::string& path) {
-  if (IsStandardStream(path)) return ReadImageFromStdin();
+PagerImage LoadWholeImage(const std::string& path, const std::string& option) {
+  const std::string prefix = option.empty() ? "" : option + ": ";
   PagerImage image = NewImage();
   std::uintmax_t length = 0;
   try {
-    length = LoadImageFile(path, image);
+    if (IsStandardStream(path)) return ReadImageFromStdin();
+    try {
+      length = LoadImageFile(path, image);
+    } catch (const ImageFileError& e) {
+      RethrowForStream(e, STDIN_FILENO);
+    }
   } catch (const ImageFileError& e) {
-    RethrowForStream(e, STDIN_FILENO);
+    throw Exit{kExitUsage, prefix + FileErrorMessage(e)};
+  } catch (const Exit& e) {
+    throw Exit{e.code, prefix + e.message};
   }
   if (length != kImageSize) {
     const std::string size = length > kImageSize ? "more than 128 bytes" : std::to_string(length) + " bytes";
-    throw Exit{kExitUsage, path + ": " + size + "; an image file has exactly 128"};
+    throw Exit{kExitUsage, prefix + path + ": " + size + "; an image file has exactly 128"};
   }
   return image;
 }

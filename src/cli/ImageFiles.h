@@ -14,10 +14,10 @@
 namespace zelpaq::cli {
 
 // Loads a file that must be a whole image, exactly 128 bytes; anything else
-// ends the verb with exit code 2 and a message naming the file (an Exit, or
-// the ImageFileError that main maps to it). `-` is standard input, for the
-// verbs that take it (see StandardStreams.h).
-PagerImage LoadWholeImage(const std::string& path);
+// ends the verb with an Exit (code 2) naming the file, after `option` when
+// one is given ("--base: cannot open x.psg: No such file or directory").
+// `-` is standard input, for the verbs that take it (see StandardStreams.h).
+PagerImage LoadWholeImage(const std::string& path, const std::string& option = "");
 
 // Where a verb's image goes: a file, saved atomically, or standard output
 // for `-`. Made before the work whose result goes there, so that a target
@@ -45,8 +45,8 @@ std::unique_ptr<ImageSave> PrepareSave(const std::string& path);
 // the bytes in hex on stderr), and returns false: pager work is not lost.
 bool SaveReadRecord(ImageSave& save, const PagerImage& record);
 
-// The command line's words for a file error: "cannot save NAME: reason", or
-// the open error's own text.
+// The command line's words for a file error: "cannot open NAME: reason" or
+// "cannot save NAME: reason" (never the window's "Open File NAME Error!").
 std::string FileErrorMessage(const ImageFileError& error);
 
 // How a command uses a file it is given.

@@ -56,7 +56,7 @@ void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
       ->each([&args](const std::string&) { args.passwordGiven = true; });
   verb->add_option("--trace", args.trace,
                    "record the link's lines to this VCD file (mode 0600; the password's bits are left out)")
-      ->check(NamesAFile());
+      ->check(NamesAnOutputFile("the trace"));
   verb->add_flag("--fast", args.fast, "run the virtual pager on the virtual clock (virtual ports only)");
 }
 
@@ -114,7 +114,12 @@ Session Open(const LinkArgs& args, bool statusLine = false) {
   options.fast = args.fast;
   options.tracePath = args.trace;
   Session session;
-  session.link = OpenLink(options);
+  try {
+    session.link = OpenLink(options);
+  } catch (const ImageFileError& e) {
+    // The only image file a link opens is the virtual pager's memory.
+    throw Exit{kExitUsage, "--port memory=: " + FileErrorMessage(e)};
+  }
   session.password = PackPasswordBcd(digits);
   session.host = statusLine ? std::make_unique<ConsoleHost>(stdout, true)
                             : std::make_unique<ConsoleHost>(stderr, !report.quiet && ::isatty(STDERR_FILENO) != 0);
@@ -202,17 +207,33 @@ int OperationExitCode(const Session& session, bool ok) {
 
 const char* LayoutName(Layout layout) { return layout == Layout::Legacy ? "legacy" : "current"; }
 
-// --json: the object main prints at the end, started before anything can fail.
+// The layout an answer byte names, for --json: null for no answer (-1) and
+// for a refused password (0), which names none.
+nlohmann::ordered_json JsonLayout(int answer) {
+  return answer > 0 ? nlohmann::ordered_json(AnswerLayoutName(answer)) : nlohmann::ordered_json(nullptr);
+}
+
+// --json: the object main prints at the end, started before anything can
+// fail, with every member the verb documents, so that a script finds them
+// whatever ends the verb.
 void StartJson(const LinkArgs& args, const std::string& verb, const std::string& file) {
   if (!args.report.json) return;
   JsonOutcome::Start(verb).details() = {{"file", file}, {"id1", nullptr}, {"layout", nullptr}, {"answer", nullptr}};
 }
-// What the pager told about itself, into the object.
-void JsonPager(std::uint32_t id1, const char* layout, int answer) {
+void StartRewriteJson(const LinkArgs& args, const std::string& file, const std::string& log) {
+  if (!args.report.json) return;
+  JsonOutcome::Start("rewrite").details() = {{"file", file},     {"layout", nullptr},   {"written", 0},
+                                             {"failed", 0},      {"last_id1", nullptr}, {"next_id1", nullptr},
+                                             {"log", log.empty() ? nlohmann::ordered_json(nullptr)
+                                                                 : nlohmann::ordered_json(log)}};
+}
+// What the pager told about itself, into the object: the answer byte read
+// (-1: none), and ID1 once there is one to tell.
+void JsonPager(std::optional<std::uint32_t> id1, int answer) {
   if (JsonOutcome* json = JsonOutcome::Active()) {
-    json->details()["id1"] = id1;
-    json->details()["layout"] = layout;
-    json->details()["answer"] = answer;
+    if (id1) json->details()["id1"] = *id1;
+    json->details()["layout"] = JsonLayout(answer);
+    json->details()["answer"] = answer >= 0 ? nlohmann::ordered_json(answer) : nlohmann::ordered_json(nullptr);
   }
 }
 
@@ -239,7 +260,7 @@ void AddRead(CLI::App& app, int& exitCode) {
     RefuseLinkOverlaps(*args, {{"OUT", *out, FileRole::ImageOut}, {"--base", *basePath, FileRole::ImageIn}});
     const FileLock outLock = UseImageFile(*out, LockMode::Exclusive);
     const FileLock baseLock = basePath->empty() ? FileLock() : UseImageFile(*basePath, LockMode::Shared);
-    const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath);
+    const PagerImage base = basePath->empty() ? NewImage() : LoadWholeImage(*basePath, "--base");
     // OUT is known to be writable before the pager is touched.
     const std::unique_ptr<ImageSave> save = PrepareSave(*out);
     Session session = Open(*args);
@@ -250,7 +271,7 @@ void AddRead(CLI::App& app, int& exitCode) {
       return read;
     });
     const bool saved = record && SaveReadRecord(*save, record->image);
-    if (record) JsonPager(ReadId(record->image.data(), 0), LayoutName(record->layout), record->answer);
+    JsonPager(record ? std::optional(ReadId(record->image.data(), 0)) : std::nullopt, session.ops->LastAnswer);
     if (saved) {
       report.info("%s: %s-layout pager (answer 0x%02X), ID1 %07u", toStdout ? kStdoutName : out->c_str(),
                   LayoutName(record->layout), static_cast<unsigned>(record->answer),
@@ -283,9 +304,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
       RestAfter(session, kWriteCoolDown);
       return written;
     });
-    if (session.ops->LastAnswer >= 0) {
-      JsonPager(ReadId(image.data(), 0), AnswerLayoutName(session.ops->LastAnswer), session.ops->LastAnswer);
-    }
+    if (session.ops->LastAnswer >= 0) JsonPager(ReadId(image.data(), 0), session.ops->LastAnswer);
     if (ok) {
       report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(session.ops->LastAnswer),
                   static_cast<unsigned>(ReadId(image.data(), 0)));
@@ -313,7 +332,7 @@ void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
   AddNumberOption(verb, "--count", rw.count, 0, INT_MAX, "stop after this many pagers (0: until Ctrl+C)");
   auto* log = verb->add_option("--log", rw.log,
                                "production log: one CSV row per pass; IDs it shows written are never written again")
-                  ->check(NamesAFile());
+                  ->check(NamesAnOutputFile("the log"));
   verb->add_flag("--resume", rw.resume, "start at the ID after the last one the log shows written")->needs(log);
   AddNumberOption(verb, "--max-failures", rw.maxFailures, 0, INT_MAX,
                   "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)");
@@ -398,7 +417,7 @@ std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const Production
 // one stopped at once by a signal exits 128 + N; one that wrote none, or ended
 // for any other reason (a log row that could not be written among them), failed.
 int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
-  StartJson(args, "rewrite", IsStandardStream(rw.file) ? kStdinName : rw.file);
+  StartRewriteJson(args, IsStandardStream(rw.file) ? kStdinName : rw.file, rw.log);
   const Report report(args.report, stdout);
   RefuseLinkOverlaps(args, {{"FILE", rw.file, FileRole::ImageIn}, {"--log", rw.log, FileRole::Output}});
   const FileLock lock = UseImageFile(rw.file, LockMode::Shared);
@@ -445,11 +464,7 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   if (log) report.info("production log: %s", log->path().c_str());
   if (JsonOutcome* json = JsonOutcome::Active()) {
     auto& d = json->details();
-    d.erase("id1");
-    d.erase("answer");
-    d["layout"] = printer.last() && printer.last()->answer >= 0
-                      ? nlohmann::ordered_json(AnswerLayoutName(printer.last()->answer))
-                      : nlohmann::ordered_json(nullptr);
+    d["layout"] = printer.last() ? JsonLayout(printer.last()->answer) : nlohmann::ordered_json(nullptr);
     d["written"] = result.written;
     d["failed"] = result.failed;
     d["last_id1"] = printer.lastWritten() ? nlohmann::ordered_json(*printer.lastWritten()) : nullptr;

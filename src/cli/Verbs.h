@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 namespace zelpaq::cli {
 
 // Exit codes of zelpaq-cli.
@@ -24,6 +26,19 @@ struct Exit {
 inline CLI::Validator NamesAFile() {
   return CLI::Validator(
       [](std::string& value) { return value.empty() ? std::string("an empty name names no file") : std::string(); },
+      "");
+}
+
+// For options that name a file written as the work goes on (a trace, a log):
+// `-` is refused too, since standard output is not offered for them and a
+// file named `-` in the working folder would surprise; ./- names one.
+inline CLI::Validator NamesAnOutputFile(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& value) {
+        if (value.empty()) return std::string("an empty name names no file");
+        if (value == "-") return "- is no stream here: " + what + " goes to a file (./- for a file named -)";
+        return std::string();
+      },
       "");
 }
 

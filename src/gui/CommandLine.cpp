@@ -54,7 +54,14 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
     error = "Unexpected argument: " + files.at(1) + " (one image file at most)";
     return ParseResult::Error;
   }
-  if (!files.isEmpty()) out.form.openFile = QFileInfo(files.constFirst()).absoluteFilePath();
+  if (!files.isEmpty()) {
+    // As zelpaq-cli refuses it: '' is no file, not the working folder nor "none".
+    if (files.constFirst().isEmpty()) {
+      error = "FILE: an empty name names no file";
+      return ParseResult::Error;
+    }
+    out.form.openFile = QFileInfo(files.constFirst()).absoluteFilePath();
+  }
 
   out.form.link.port = parser.value(port).toStdString();
   out.form.link.fast = parser.isSet(fast);

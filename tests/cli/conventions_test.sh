@@ -32,7 +32,7 @@ stdin-short|2|short.psg|show -|standard input: 100 bytes; an image has exactly 1
 stdin-long|2|long.psg|write - --fast --port virtual|standard input: more than 128 bytes; an image has exactly 128
 stdin-empty|2|-|show -|standard input: 0 bytes
 stdin-device|2|/dev/zero|show -|standard input: more than 128 bytes
-file-named-dash|2|s.psg|show ./-|Open File ./- Error!
+file-named-dash|2|s.psg|show ./-|cannot open ./-: No such file or directory
 EOF2
 # Through a pipe, which a file name is refused for.
 cat s.psg | "$cli" show - >out.txt 2>err.txt && pass || fail "show - from a pipe"
@@ -219,6 +219,28 @@ write-no-port|3|write --json s.psg --port /dev/parport97|"exit": 3
 rewrite|0|rewrite --json s.psg --fast --port virtual --count 2 --auto-id 10|"next_id1": 12360
 rewrite-written|0|rewrite --json s.psg --fast --port virtual --count 2|"written": 2
 ports|0|ports --json|[
+EOF2
+# Each verb's object has its documented members whatever ended it, a layout
+# only as a name or null, and an answer only where one was read.
+# NAME|EXIT|COMMAND|jq test of the object
+"$cli" rewrite s.psg --fast --port virtual --count 1 --log held.csv >/dev/null 2>&1
+rewrite_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","layout","written","failed","last_id1","next_id1","log"]'
+link_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer"]'
+while IFS='|' read -r name want options test; do
+  [ -z "$name" ] && continue
+  read -r -a argv <<<"$options"
+  check "json-members-$name" "$want" "$cli" "${argv[@]}"
+  jq -e "$test" out.txt >/dev/null && pass || { fail "json-members-$name: not $test"; cat out.txt; }
+done <<EOF2
+rewrite-done|0|rewrite --json s.psg --fast --port virtual --count 1|$rewrite_members
+rewrite-no-port|3|rewrite --json s.psg --port /dev/parport97|$rewrite_members and .written == 0 and .layout == null
+rewrite-held-id|2|rewrite --json s.psg --fast --port virtual --log held.csv|$rewrite_members and .log == "held.csv"
+rewrite-password|1|rewrite --json s.psg --fast --port virtual:password=1111|$rewrite_members and .layout == null
+write-password|1|write --json s.psg --fast --port virtual:password=1111|$link_members and .layout == null and .answer == 0
+read-password|1|read --json r.psg --fast --port virtual:password=1111|$link_members and .layout == null and .answer == 0
+write-absent|1|write --json s.psg --fast --port virtual:absent|$link_members and .layout == null and .answer == null
+write-no-port|3|write --json s.psg --port /dev/parport97|$link_members
+write-legacy|0|write --json s.psg --fast --port virtual:layout=legacy|.layout == "legacy" and .answer == 65
 EOF2
 
 # --- -V, --quiet, --verbose, usage.

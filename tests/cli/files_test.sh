@@ -139,7 +139,7 @@ while IFS='|' read -r name text options; do
   check "not-plain-$name" 2 timeout 10 "$cli" "${argv[@]}"
   expect_in "not-plain-$name" err.txt "$text"
 done <<'EOF'
-fifo-image|fifo.psg Error! (a FIFO, not a regular file)|write fifo.psg --fast --port virtual
+fifo-image|cannot open fifo.psg: a FIFO, not a regular file|write fifo.psg --fast --port virtual
 fifo-show|a FIFO, not a regular file|show fifo.psg
 fifo-base|a FIFO, not a regular file|read o.psg --fast --port virtual --base fifo.psg
 fifo-memory|a FIFO, not a regular file|write a.psg --fast --port virtual:memory=fifo.psg

@@ -65,7 +65,20 @@ same_file "a refused set changes nothing" b.psg before.psg
 head -c 100 a.psg > short.psg
 check short 2 "$cli" show short.psg
 expect_in short err.txt 'short.psg'
-check missing 2 "$cli" show missing.psg
-expect_in missing err.txt 'Open File missing.psg Error!'
+# A file that cannot be opened is said in the command line's words, after
+# the option that named it: never the window's "Open File ... Error!".
+while IFS='|' read -r name said args; do
+  eval "set -- $args"
+  check "missing-$name" 2 "$cli" "$@"
+  expect_in "missing-$name" err.txt "$said"
+  grep -q 'Open File' err.txt && fail "missing-$name: the window's text" || pass
+done <<'EOF'
+show|cannot open missing.psg: No such file or directory|show missing.psg
+diff|cannot open missing.psg: No such file or directory|diff a.psg missing.psg
+base|--base: cannot open nosuch.psg: No such file or directory|read o.psg --fast --port virtual --base nosuch.psg
+base-short|--base: short.psg: 100 bytes|read o.psg --fast --port virtual --base short.psg
+memory-folder|--port memory=: cannot open .: |write a.psg --fast --port virtual:memory=.
+EOF
+[ -e o.psg ] && fail "a refused --base wrote OUT" || pass
 
 finish

@@ -47,6 +47,20 @@ diff-b|diff a.psg ''
 EOF
 [ -e r.psg ] && fail "empty-base wrote OUT" || pass
 [ -e e.vcd ] && fail "empty OUT: read talked to the pager first" || pass
+
+# `-` is no stream for a trace, a log or the virtual pager's memory (only
+# images take it): refused, never a file named `-` made in the working folder.
+refused_each dash "- is no stream here" <<'EOF'
+trace|write a.psg --fast --port virtual --trace -
+log|rewrite a.psg --fast --port virtual --count 1 --log -
+memory|write a.psg --fast --port virtual:memory=-
+memory-json|write a.psg --fast --port virtual:memory=- --json
+EOF
+[ -e ./- ] && fail "a refused - made a file named -" || pass
+# ./- is how a file of that name is given.
+check dash-file 0 "$cli" write a.psg --fast --port virtual --trace ./-
+[ -s ./- ] && pass || fail "--trace ./-: no trace"
+rm -f ./-
 "$cli" diff a.psg b.psg >/dev/null; [ $? -eq 1 ] && pass || fail "empty-output changed a.psg"
 
 # Raw port I/O only where a parallel port can be, at a base written with 0x,

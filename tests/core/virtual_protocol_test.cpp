@@ -240,8 +240,8 @@ TEST(VirtualOptions, AnswerFollowsLayoutUnlessGiven) {
 TEST(VirtualOptions, RefusesWhatItDoesNotKnowNamingTheOption) {
   for (const char* text : {"colour=red", "layout=sideways", "layout", "answer=0x100", "answer=0xZZ",
                            "drop-after=-1", "drop-after=x", "bad-store=128", "absent=1", "password=12345",
-                           "password=12a4", "memory=", "swap-checksum,,absent", "timing=fast", "timing", "flip=-1",
-                           "flip"}) {
+                           "password=12a4", "memory=", "memory=-", "swap-checksum,,absent", "timing=fast", "timing",
+                           "flip=-1", "flip"}) {
     try {
       ParseVirtualOptions(text);
       ADD_FAILURE() << "accepted " << text;

@@ -432,6 +432,7 @@ void WindowTest::parsesCommandLine_data() {
   QTest::newRow("image file after the port") << QStringList{"--port", "lpt2", "dir/a.psg"} << true << "lpt2" << false
                                              << "dir/a.psg";
   QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << false << "" << false << "";
+  QTest::newRow("empty file name") << QStringList{""} << false << "" << false << "";
   // Qt's own options are the application object's, not mistakes.
   QTest::newRow("Qt's -platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion", "x.psg"}
                                              << true << "lpt1" << false << "x.psg";
@@ -467,6 +468,7 @@ void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
   QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "bogus";
   QTest::newRow("unknown port") << QStringList{"--port", "bogus"} << 2 << "bogus";
   QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << 2 << "b.psg";
+  QTest::newRow("empty file name") << QStringList{""} << 2 << "an empty name names no file";
   QTest::newRow("help") << QStringList{"--help"} << 0 << "[FILE]";
   QTest::newRow("version") << QStringList{"--version"} << 0 << QString("zelpaq ") + zelpaq::kVersion;
 }

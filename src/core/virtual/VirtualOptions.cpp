@@ -66,7 +66,12 @@ struct OptionRow {
 
 constexpr OptionRow kOptions[] = {
     {"memory", "memory=FILE",
-     [](const Option& o, Parsed& p) { p.options.memoryPath = std::string(o.needValue()); }},
+     [](const Option& o, Parsed& p) {
+       // Read and written back: no standard stream can be the memory, and a
+       // file named `-` in the working folder would surprise (./- names one).
+       if (o.needValue() == "-") o.refuse("the memory is a file, - is no stream here (./- for a file named -)");
+       p.options.memoryPath = std::string(o.value);
+     }},
     {"layout", "layout=current|legacy",
      [](const Option& o, Parsed& p) {
        if (SameWord(o.value, "current")) {
