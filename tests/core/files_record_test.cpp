@@ -42,7 +42,10 @@ TEST_F(RecordFileTest, IsCreatedPrivate) {
   for (const Case& c : cases) {
     const fs::path file = dir_ / ("r" + std::to_string(n++));
     const mode_t old = ::umask(c.umask);
-    { RecordFile record(file.string(), RecordFile::Start::AtEnd); }
+    {
+      RecordFile record(file.string(), RecordFile::Start::AtEnd);
+      ASSERT_EQ(::write(record.fd(), "x", 1), 1);  // an empty file made here would go again
+    }
     ::umask(old);
     EXPECT_EQ(fs::status(file).permissions(), c.mode) << "umask " << c.umask;
   }
@@ -65,6 +68,45 @@ TEST_F(RecordFileTest, StartsOnlyOnceLocked) {
     }
     EXPECT_EQ(Read(file), start == RecordFile::Start::Empty ? "ours\n" : "theirs\nours\n");
   }
+}
+
+// A file made by the record and closed empty is removed again, under its
+// lock; one that was there before, or that holds something, stays.
+TEST_F(RecordFileTest, AFileMadeAndLeftEmptyGoesAgain) {
+  struct Case {
+    const char* name;
+    bool existed;
+    const char* text;  // written through the record
+    bool kept;
+  };
+  const Case cases[] = {
+      {"made, empty", false, "", false},
+      {"made, written", false, "row\n", true},
+      {"there before, empty", true, "", true},
+  };
+  const fs::path file = dir_ / "log.csv";
+  for (const auto start : {RecordFile::Start::Empty, RecordFile::Start::AtEnd}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      fs::remove(file);
+      if (c.existed) Write(file, "");
+      {
+        RecordFile record(file.string(), start);
+        EXPECT_EQ(record.created(), !c.existed);
+        const auto length = static_cast<ssize_t>(std::string(c.text).size());
+        ASSERT_EQ(::write(record.fd(), c.text, static_cast<std::size_t>(length)), length);
+      }
+      EXPECT_EQ(fs::exists(file), c.kept);
+    }
+  }
+  // A file put in its place meanwhile is not the record's to remove.
+  fs::remove(file);
+  {
+    RecordFile record(file.string(), RecordFile::Start::AtEnd);
+    fs::remove(file);
+    Write(file, "");
+  }
+  EXPECT_TRUE(fs::exists(file));
 }
 
 // The kernel's protected-symlinks rule, whatever the kernel's setting: in a
@@ -127,6 +169,56 @@ TEST_F(RecordFileTest, FollowsNoLinkAnotherUserLaidInASharedFolder) {
     EXPECT_FALSE(ForeignLinkProblem(path.string()).empty()) << path;
   }
   EXPECT_TRUE(ForeignLinkProblem((dir_ / "elsewhere" / "t.vcd").string()).empty());
+}
+
+// The kernel's protected-regular rule, whatever the kernel's setting: an
+// existing file in a sticky folder others may write is written into only
+// when this user or the folder's owner owns it. Needs root to give files away.
+TEST_F(RecordFileTest, WritesNoFileAnotherUserLeftInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root; run as root to test this";
+  const uid_t me = ::geteuid();
+  const uid_t other = 65534;  // nobody
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t fileOwner;
+    bool written;
+  };
+  const Case cases[] = {
+      {"sticky-shared-theirs", 01777, me, other, false},  // /tmp
+      {"sticky-group-theirs", 01770, me, other, false},
+      {"sticky-shared-mine", 01777, me, me, true},
+      {"sticky-folder-owner", 01777, other, other, true},  // the folder's owner
+      {"shared-not-sticky", 0777, me, other, true},        // anyone could replace it anyway
+      {"private-theirs", 0755, me, other, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    fs::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    const fs::path file = folder / "run.csv";
+    Write(file, "theirs\n");
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, static_cast<gid_t>(-1)), 0);
+    EXPECT_EQ(ForeignFileProblem(file.string()).empty(), c.written);
+    // Reached through a link of one's own elsewhere, the folder it lies in counts.
+    const fs::path link = dir_ / (std::string(c.name) + ".csv");
+    fs::create_symlink(file, link);
+    for (const fs::path& path : {file, link}) {
+      try {
+        RecordFile record(path.string(), RecordFile::Start::Empty);
+        EXPECT_TRUE(c.written) << path;
+      } catch (const FileError& e) {
+        EXPECT_FALSE(c.written) << path;
+        EXPECT_NE(std::string(e.what()).find(path.string() + ": it belongs to another user in a shared folder"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_EQ(Read(file), "theirs\n") << "untouched";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -66,21 +66,74 @@ std::string ForeignLinkProblem(const std::string& path) {
   return "";
 }
 
-RecordFile::RecordFile(const std::string& path, Start start) {
+std::string ForeignFileProblem(const std::string& path, const struct stat& file) {
+  if (!S_ISREG(file.st_mode) || file.st_uid == ::geteuid()) return "";
+  // The folder the file is reached in: the last link on the path decides it.
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error) return "";
+  struct stat folder {};
+  const fs::path parent = real.parent_path().empty() ? fs::path("/") : real.parent_path();
+  if (::stat(parent.c_str(), &folder) != 0) return "";
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  if (!shared || file.st_uid == folder.st_uid) return "";
+  return "it belongs to another user in a shared folder (sticky, writable by others); it is not written into";
+}
+
+std::string ForeignFileProblem(const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return "";
+  return ForeignFileProblem(path, file);
+}
+
+namespace {
+
+constexpr int kMaxOpenAttempts = 8;
+
+}  // namespace
+
+RecordFile::RecordFile(const std::string& path, Start start) : path_(path) {
   if (path.empty()) throw FileError(path, "an empty name names no file");
   const std::string problem = ForeignLinkProblem(path);
   if (!problem.empty()) throw FileError(path, problem);
+  if (const std::string foreign = ForeignFileProblem(path); !foreign.empty()) throw FileError(path, foreign);
   // Read as well where the user may: an appended record looks at how it ends.
   OutputOptions options{.append = start == Start::AtEnd, .truncate = false, .mode = 0600, .read = true};
-  try {
-    fd_ = OpenRegularForWriting(path, options);
-  } catch (const FileError& e) {
-    if (e.error() != EACCES) throw;
-    options.read = false;
-    fd_ = OpenRegularForWriting(path, options);
+  for (int attempt = 1;; ++attempt) {
+    options.created = &created_;
+    try {
+      fd_ = OpenRegularForWriting(path, options);
+    } catch (const FileError& e) {
+      if (e.error() != EACCES || !options.read) throw;
+      options.read = false;
+      fd_ = OpenRegularForWriting(path, options);
+    }
+    struct stat opened {};
+    if (::fstat(fd_.get(), &opened) != 0) throw FileError(path, errno);
+    if (const std::string foreign = ForeignFileProblem(path, opened); !foreign.empty()) throw FileError(path, foreign);
+    device_ = opened.st_dev;
+    inode_ = opened.st_ino;
+    lock_ = FileLock::TakeOpen(fd_.get(), path, LockMode::Exclusive);
+    // The program that held the lock may have removed the file it created
+    // and left empty: the name must still lead to the file locked.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_) break;
+    lock_.release();
+    fd_.reset();
+    created_ = false;
+    if (attempt == kMaxOpenAttempts) throw FileError(path, "the file kept being replaced while it was opened");
   }
-  lock_ = FileLock::TakeOpen(fd_.get(), path, LockMode::Exclusive);
   if (start == Start::Empty && ::ftruncate(fd_.get(), 0) != 0) throw FileError(path, errno);
+}
+
+RecordFile::~RecordFile() {
+  if (!created_ || !lock_.held()) return;
+  // Under the lock, and only the very file made: no other program of ours
+  // has it, and nothing was ever kept in it.
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) == 0 && named.st_dev == device_ && named.st_ino == inode_ && named.st_size == 0) {
+    (void)::unlink(path_.c_str());
+  }
 }
 
 }  // namespace zelpaq

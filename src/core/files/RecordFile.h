@@ -3,6 +3,8 @@
 // the rule for following links that every file a program writes obeys.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "files/FileLock.h"
@@ -20,6 +22,16 @@ namespace zelpaq {
 // far as it goes.
 std::string ForeignLinkProblem(const std::string& path);
 
+// Why writing into the existing file `file` (what `path` leads to) could hand
+// this program's writes to another user, or "" when it cannot: a regular file
+// owned neither by this user nor by its folder's owner, in a sticky folder
+// that others may write (group or others), such as /tmp. It is the rule of the
+// kernel's protected-regular setting, applied whatever that setting is: such
+// a file was put there by someone else, who could read what is written.
+std::string ForeignFileProblem(const std::string& path, const struct stat& file);
+// The same for whatever `path` names now; "" when it names no regular file.
+std::string ForeignFileProblem(const std::string& path);
+
 // An open record file: its descriptor and its lock. Move-only.
 class RecordFile {
  public:
@@ -31,16 +43,28 @@ class RecordFile {
   // ForeignLinkProblem allows; never blocking, regular files only; locked
   // exclusively, so that a second program refuses it at once. Start::Empty
   // empties the file once it is locked, never before; Start::AtEnd keeps it
-  // and appends. Throws FileError, or FileInUseError (files/FileLock.h).
+  // and appends. An existing file is refused as ForeignFileProblem says.
+  // A file this object created is removed again when it closes empty (a run
+  // refused at its start, a header that did not fit), still under its lock.
+  // Throws FileError, or FileInUseError (files/FileLock.h).
   RecordFile(const std::string& path, Start start);
+  ~RecordFile();
+  RecordFile(RecordFile&& other) noexcept = default;
+  RecordFile& operator=(RecordFile&&) = delete;
 
   int fd() const { return fd_.get(); }
+  // Whether the file did not exist before.
+  bool created() const { return created_; }
   // Hands the descriptor over (to fdopen); the lock stays with this object.
   int releaseFd() { return fd_.release(); }
 
  private:
+  std::string path_;
   UniqueFd fd_;
   FileLock lock_;
+  bool created_ = false;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 }  // namespace zelpaq

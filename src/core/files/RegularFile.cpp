@@ -83,8 +83,22 @@ UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& opt
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     throw FileError(path, NotRegularReason(existing.st_mode));
   }
-  const int flags = (options.read ? O_RDWR : O_WRONLY) | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.append ? O_APPEND : 0);
-  UniqueFd fd(::open(path.c_str(), flags, options.mode));
+  const int flags = (options.read ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.append ? O_APPEND : 0);
+  UniqueFd fd;
+  if (options.created == nullptr) {
+    fd = UniqueFd(::open(path.c_str(), flags | O_CREAT, options.mode));
+  } else {
+    // Made here, there already, or (a dangling link, a file removed in
+    // between) created without being sure whose it is.
+    *options.created = false;
+    fd = UniqueFd(::open(path.c_str(), flags | O_CREAT | O_EXCL, options.mode));
+    if (fd) {
+      *options.created = true;
+    } else if (errno == EEXIST) {
+      fd = UniqueFd(::open(path.c_str(), flags));
+      if (!fd && errno == ENOENT) fd = UniqueFd(::open(path.c_str(), flags | O_CREAT, options.mode));
+    }
+  }
   if (!fd) {
     const int error = errno;
     // A FIFO made in between, without a reader: refused as one.

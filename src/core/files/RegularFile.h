@@ -63,6 +63,10 @@ struct OutputOptions {
   bool truncate = false;  // empty an existing file (after it is known to be regular)
   mode_t mode = 0600;     // for a new file; the umask may narrow it further
   bool read = false;      // open for reading too (O_RDWR)
+  // When set, told whether the open made the file: a file that was there is
+  // opened without being created, so that the answer is sure (a dangling link
+  // is followed, and counts as not made here).
+  bool* created = nullptr;
 };
 
 // Opens a regular file for writing, creating it when missing: for traces and

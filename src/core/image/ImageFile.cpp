@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "files/FileLock.h"
+#include "files/RecordFile.h"
 #include "files/SameFile.h"
 
 namespace zelpaq {
@@ -137,6 +138,13 @@ ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
   if (exists && !S_ISREG(info.st_mode)) {
     // A device or FIFO must never be swapped for a file.
     throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(info.st_mode));
+  }
+
+  if (exists) {
+    // Saved over, it would keep its owner, who put it there to read it.
+    if (const std::string problem = ForeignFileProblem(target_.string(), info); !problem.empty()) {
+      throw ImageFileError(ImageFileError::Action::Save, path_, problem);
+    }
   }
 
   // Opening the target for writing (without emptying it) asks the system

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/TracingPort.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -63,6 +65,8 @@ TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file
   header += "$upscope $end\n$enddefinitions $end\n";
   if (std::fputs(header.c_str(), file_) < 0 || std::fflush(file_) != 0) {
     const int error = errno;
+    // No trace is left half a header long; one this run made goes again.
+    (void)::ftruncate(::fileno(file_), 0);
     std::fclose(file_);
     throw TraceFileError("cannot write the line trace " + path_.string() + ": " + Reason(error));
   }
