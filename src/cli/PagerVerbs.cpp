@@ -395,7 +395,7 @@ std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const Production
                       const Report& report) {
   if (rw.resume) {
     try {
-      WriteId(image, 0, ResumeId(log->written(), id1Enabled ? rw.autoId : 0, log->path()));
+      WriteId(image, 0, ResumeId(*log, id1Enabled ? rw.autoId : 0));
     } catch (const ProductionLogError& e) {
       throw Exit{kExitUsage, std::string("--resume: ") + e.what()};
     }
@@ -476,19 +476,18 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   }
   const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
   if (!harmful) {
-    // A reason beside a run ended as asked is a note (--count met at the
-    // range's end), not why it ended.
-    if (!result.reason.empty()) std::fprintf(stderr, "zelpaq-cli: %s\n", result.reason.c_str());
     if (session.stopSignal != 0) return WithTrace(session, StoppedExitCode(session.stopSignal));
-    return WithTrace(session, result.written > 0 ? kExitOk : kExitFailed);
+    if (result.written > 0) return WithTrace(session, kExitOk);
   }
-  // Why the run ended by itself goes through main's one exit path, which says
-  // it on stderr and puts it in --json's "error": no ending can miss either.
-  // A log that lost a row fails the run even when a signal came too.
   const int code =
       result.end != RunEnd::LogError && session.stopSignal != 0 ? StoppedExitCode(session.stopSignal) : kExitFailed;
   const std::string trace = TraceIncomplete(session);
-  throw Exit{code, "run ended: " + result.reason + (trace.empty() ? "" : "; " + trace)};
+  // A run stopped before its first pager was written did none of its work.
+  const std::string reason = harmful ? result.reason : "stopped before any pager was written";
+  // Why the run ended by itself goes through main's one exit path, which says
+  // it on stderr and puts it in --json's "error": no ending can miss either.
+  // A log that lost a row fails the run even when a signal came too.
+  throw Exit{code, "run ended: " + reason + (trace.empty() ? "" : "; " + trace)};
 }
 
 void AddRewrite(CLI::App& app, int& exitCode) {

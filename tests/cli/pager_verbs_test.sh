@@ -198,6 +198,12 @@ max-failures|a.psg --port virtual:password=1234 --keep-going --max-failures 3|ru
 bad-pager|a.psg --port virtual:bad-store=5 --max-failures 2|run ended: 2 failed passes in a row|2
 range-end|top.psg --port virtual --auto-id 5|run ended: ID1 2097150 was the last ID written: the next one (2097155) would be outside 0 to 2097151, and wrapping would repeat IDs already written|3
 EOF2
+# A run whose --count is met by the last ID of the range ended as asked: no
+# reason beside it, on stderr or in --json.
+"$cli" set a.psg id1=2097151 -o last.psg || exit 1
+check count-at-range-end 0 "$cli" rewrite last.psg --fast --port virtual --auto-id 1 --count 1 --json
+expect_in count-at-range-end out.txt '"error": null'
+[ -s err.txt ] && { fail "count-at-range-end: said on stderr"; cat err.txt; } || pass
 
 # Ctrl+C ends a run after its pass and pause; the port ends idle. A run that
 # wrote no pager failed (exit 1); one that wrote some did its work (exit 0).
@@ -209,6 +215,7 @@ kill -INT "$pid"
 ended "$pid"; got=$?
 [ "$got" -eq 1 ] && pass || fail "ctrl-c exit $got"
 expect_in ctrl-c out.txt "0 pagers written, 0 failed passes; last ID1 none, next ID1 0012340;"
+grep -qxF "zelpaq-cli: run ended: stopped before any pager was written" err.txt && pass || { fail "ctrl-c: no reason"; cat err.txt; }
 last_line ctrl-c "Pager Power ON Fail !"
 power_off_at_end ctrl-c int.vcd
 for case in "INT 0 Write Data To Pager Completion" "TERM 143 Stopped: the pager is off"; do

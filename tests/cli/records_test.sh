@@ -158,6 +158,42 @@ grep -q "written:" out.txt && fail "log-no-header: a pager was written" || pass
 printf 'time,id1,layout,outcome\n2026-01-01T00:00:00+00:00,0012340,cur' >cut.csv
 check log-cut 0 "$cli" rewrite b.psg --fast --port virtual --count 1 --log cut.csv
 [ "$(wc -l <cut.csv)" -eq 2 ] && tail -n 1 cut.csv | grep -qE "${row}Write" && pass || { fail "log-cut"; cat cut.csv; }
+# A last line without its line end: a whole row counts (its ID is not written
+# again; the next row goes on a line of its own), a header cut short is
+# written whole, and a text that is no log is refused untouched.
+# NAME|TEXT|OPTIONS|EXIT|what it says|the ID1s of the rows after the run
+whole='2026-12-13T08:35:10+00:00,0012340,current,Write Data To Pager Completion'
+while IFS='|' read -r name text opts want said ids; do
+  [ -z "$name" ] && continue
+  printf '%b' "$text" >last.csv
+  cp last.csv last-before.csv
+  # shellcheck disable=SC2086
+  check "last-$name" "$want" "$cli" rewrite b.psg --fast --port virtual --log last.csv $opts
+  cat out.txt err.txt >said.txt
+  [ -n "$said" ] && expect_in "last-$name" said.txt "$said"
+  if [ "$want" -ne 0 ]; then same_file "last-$name-log" last.csv last-before.csv; continue; fi
+  [ "$(head -n 1 last.csv)" = "time,id1,layout,outcome" ] && pass || { fail "last-$name: header"; cat last.csv; }
+  [ "$(tail -n +2 last.csv | cut -d, -f2 | tr '\n' ' ')" = "$ids" ] && pass || { fail "last-$name: rows"; cat last.csv; }
+  [ "$(tail -c 1 last.csv | od -An -c | tr -d ' ')" = '\n' ] && pass || { fail "last-$name: no line end"; cat last.csv; }
+done <<EOF2
+whole-row|time,id1,layout,outcome\n$whole|--count 1|2|ID1 0012340 was already written at 2026-12-13T08:35:10+00:00|
+whole-row-resume|time,id1,layout,outcome\n$whole|--count 1 --auto-id 10 --resume|0|resuming at ID1 0012350|0012340 0012350 
+row-cut-in-outcome|time,id1,layout,outcome\n${whole%Completion}|--count 1|0||0012340 
+header-cut|time,id1,lay|--count 1|0||0012340 
+whole-header|time,id1,layout,outcome|--count 1|0||0012340 
+no-log|my precious notes|--count 1|2|last.csv, line 1: not a production log|
+EOF2
+
+# A log or trace this run created is removed again when nothing went into it:
+# a refused start, a port that does not open, no room for the trace's header.
+check gone-resume 2 "$cli" rewrite b.psg --fast --port virtual --log typo.csv --resume
+expect_in gone-resume err.txt "--resume: production log typo.csv does not exist: nothing to resume"
+check gone-port 2 "$cli" rewrite b.psg --fast --port virtual:memory=. --log gone-port.csv --trace gone-port.vcd
+check gone-full 2 bash -c 'set -o pipefail; (ulimit -f 0; exec "$0" rewrite b.psg --fast --port virtual --count 1 --log gone-full.csv) 2>&1 | cat' "$cli"
+check gone-trace 2 bash -c 'set -o pipefail; (ulimit -f 0; exec "$0" write b.psg --fast --port virtual --trace gone-trace.vcd) 2>&1 | cat' "$cli"
+for f in typo.csv gone-port.csv gone-port.vcd gone-full.csv gone-trace.vcd; do
+  [ -e "$f" ] && fail "$f left behind" || pass
+done
 
 # Every signal whose default would end the program stops pager work at once
 # with the pager off, its own outcome line and exit code 128 + N; the trace
@@ -261,6 +297,20 @@ image|set shared/i.psg id1=5
 out|read shared/i.psg --fast --port virtual
 EOF
   [ "$(cat victim.txt)" = victim ] && pass || fail "a foreign link was followed"
+  # Files another user made in a shared folder are not written into (the
+  # kernel's protected-regular rule), also as root; they stay as they were.
+  setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c 'umask 0; : >shared/f.vcd; : >shared/f.csv; cp a.psg shared/f.bin; cp a.psg shared/f.psg'
+  refused_each foreign-file "belongs to another user in a shared folder" <<'EOF'
+trace|write a.psg --fast --port virtual --trace shared/f.vcd
+log|rewrite a.psg --fast --port virtual --count 1 --log shared/f.csv
+memory|write a.psg --fast --port virtual:memory=shared/f.bin
+image|set a.psg id1=5 -o shared/f.psg
+out|read shared/f.psg --fast --port virtual
+EOF
+  for f in f.vcd f.csv; do [ -s "shared/$f" ] && fail "foreign-file: $f written" || pass; done
+  same_file foreign-file-memory shared/f.bin a.psg
+  same_file foreign-file-image shared/f.psg a.psg
+  [ "$(stat -c %U shared/f.csv shared/f.psg | sort -u)" = nobody ] && pass || fail "foreign-file: owner changed"
   same_file foreign-link-image victim.psg a.psg
   ln -s "$work/victim.txt" shared/mine.vcd  # this user's own link is followed
   check own-link 0 "$cli" write a.psg --fast --port virtual --trace shared/mine.vcd

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -288,8 +289,12 @@ TEST(ProductionRun, StopsBeforeAnIdWouldLeaveTheRange) {
     EXPECT_EQ(ReadId(run.image.data(), 0), c.imageAfter) << "no wrapped ID in the image";
     EXPECT_EQ(run.result.nextId, std::nullopt);
     EXPECT_EQ(run.reports.back().nextId, std::nullopt);
-    EXPECT_NE(run.result.reason.find("ID1 " + IdText(c.sent.back()) + " was the last ID written"), std::string::npos)
-        << run.result.reason;
+    if (c.end == RunEnd::RangeEnd) {
+      EXPECT_NE(run.result.reason.find("ID1 " + IdText(c.sent.back()) + " was the last ID written"), std::string::npos)
+          << run.result.reason;
+    } else {
+      EXPECT_EQ(run.result.reason, "") << "a run that met its count ended by it, not by the range";
+    }
   }
 }
 
@@ -309,6 +314,13 @@ TEST(ProductionLogText, ParsesRowsAndRefusesWhatIsNoLog) {
       {"rows", header + "t1,0000100,current,Write Data To Pager Completion\nt2,0000108,,Password Error\n", {100, 108}, ""},
       {"quoted fields and CRLF", header + "\"t,1\",0000100,\"a \"\"b\"\"\",x\r\n", {100}, ""},
       {"row cut short at the end", header + "t1,0000100,current,W\nt2,00001", {100}, ""},
+      {"whole last row without its line end", header + "t1,0000100,current,Write Data To Pager Completion", {100}, ""},
+      {"last row cut in its outcome", header + "t1,0000100,current,Write Data To Pager Compl", {}, ""},
+      {"last row cut in its quotes", header + "t1,0000100,current,\"Read Ddata For Pager,Wait", {}, ""},
+      {"last row with a layout cut short", header + "t1,0000100,curr", {}, ""},
+      {"header cut short", "time,id1,lay", {}, ""},
+      {"header without its line end", "time,id1,layout,outcome", {}, ""},
+      {"no line end and no log", "my precious notes", {}, "line 1: not a production log"},
       {"blank line", header + "\nt1,0000100,current,W\n", {100}, ""},
       {"no header", "t1,0000100,current,W\n", {}, "line 1: not a production log"},
       {"three fields", header + "t1,0000100,current\n", {}, "line 2: not a row of four fields"},
@@ -520,20 +532,47 @@ TEST_F(ProductionLogRun, AStoppedPassIsNoFailedPass) {
   EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,,Password Error\nt2,0012340,current,Stopped\n");
 }
 
-TEST_F(ProductionLogRun, ARowCutShortIsCutOff) {
-  {
-    std::ofstream out(path("run.csv"));
-    out << "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\nt0,00001";
+// The end of a log without a line end: a whole row counts and is kept (the
+// next row brings its line end), anything cut short is cut off with the next
+// row, and a text that cannot be the start of a log is refused untouched. A
+// run refused at its start changes nothing.
+TEST_F(ProductionLogRun, ALastLineWithoutItsLineEnd) {
+  const std::string header = "time,id1,layout,outcome\n";
+  const std::string row = "t0,0000100,current,Write Data To Pager Completion";
+  const std::string next = "t1,0000200,current,Write Data To Pager Completion\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t written;  // IDs the log shows written when opened
+    std::string after;    // the text once a row went in; "" when refused
+  };
+  const Case cases[] = {
+      {"row cut short", header + row + "\nt0,00001", 1, header + row + "\n" + next},
+      {"row cut in its outcome", header + "t0,0000100,current,Write Data To Pa", 0, header + next},
+      {"whole row", header + row, 1, header + row + "\n" + next},
+      {"whole row with CR", header + row + "\r", 1, header + row + "\r\n" + next},
+      {"header cut short", "time,id", 0, header + next},
+      {"whole header", "time,id1,layout,outcome", 0, header + next},
+      {"no log", "my precious notes", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(path("run.csv"), std::ios::trunc) << c.text; }
+    rowsTimed_ = 0;
+    if (c.after.empty()) {
+      EXPECT_THROW(OpenLog(), ProductionLogError);
+      EXPECT_EQ(LogText(), c.text);
+      continue;
+    }
+    auto log = OpenLog();
+    EXPECT_EQ(log->written().size(), c.written);
+    log->Reserve(200);
+    EXPECT_EQ(LogText(), c.text) << "nothing changes before the first row";
+    log->Append(200, "current", "Write Data To Pager Completion");
+    log.reset();
+    EXPECT_EQ(LogText(), c.after);
+    EXPECT_EQ(OpenLog()->written().size(), c.written + 1);
   }
-  const std::string before = LogText();
-  auto log = OpenLog();
-  EXPECT_EQ(log->written().size(), 1U);
-  EXPECT_EQ(LogText(), before) << "cut off with the next row only: a run refused at its start changes nothing";
-  log->Append(200, "current", "Write Data To Pager Completion");
-  log.reset();
-  EXPECT_EQ(OpenLog()->written().Last(), 200U);
-  EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt0,0000100,current,Write Data To Pager Completion\nt1,0000200,current,"
-                       "Write Data To Pager Completion\n");
 }
 
 // A row goes in whole or not at all: one that does not fit (a file-size limit
@@ -642,7 +681,7 @@ TEST_F(ProductionLogRun, ALogThatCannotBeOpenedIsAnError) {
       EXPECT_NE(std::string(e.what()).find(what + ": " + reason), std::string::npos) << e.what();
     }
   }
-  { ProductionLog created(path("held.csv")); }
+  { std::ofstream(path("held.csv")) << kLogHeader << "\n"; }
   const int other = ::open(path("held.csv").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
   try {
@@ -657,6 +696,42 @@ TEST_F(ProductionLogRun, ALogThatCannotBeOpenedIsAnError) {
     out << "not a log\n";
   }
   EXPECT_THROW(ProductionLog(path("image.psg")), ProductionLogError);
+}
+
+// A log that this run created and that got no row is removed again when it
+// closes (a refused start); --resume with it says that it does not exist.
+TEST_F(ProductionLogRun, ALogCreatedButNotWrittenIsRemoved) {
+  struct Case {
+    const char* name;
+    bool existed;
+    bool row;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"created, no row", false, false, false},
+      {"created, a row", false, true, true},
+      {"there before, empty", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path("run.csv"));
+    if (c.existed) std::ofstream(path("run.csv")).close();
+    {
+      auto log = OpenLog();
+      EXPECT_EQ(log->created(), !c.existed);
+      try {
+        ResumeId(*log, 1);
+        ADD_FAILURE() << "resumed";
+      } catch (const ProductionLogError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.existed ? "shows no pager written" : "run.csv does not exist"),
+                  std::string::npos)
+            << e.what();
+      }
+      log->Reserve(100);
+      if (c.row) log->Append(100, "current", "Write Data To Pager Completion");
+    }
+    EXPECT_EQ(std::filesystem::exists(path("run.csv")), c.kept);
+  }
 }
 
 }  // namespace

@@ -65,20 +65,56 @@ std::string FormatLogRow(const LogRow& row) {
   return CsvField(row.time) + "," + IdText(row.id1) + "," + CsvField(row.layout) + "," + CsvField(row.outcome);
 }
 
-std::vector<LogRow> ParseLog(std::string_view text, const std::string& name) {
-  std::vector<LogRow> rows;
+namespace {
+
+// A last line without its line end is a row only when nothing of it can be
+// missing: four fields, an ID in the range, a layout and an outcome this
+// program writes. A crash that cut it short leaves no such line.
+std::optional<LogRow> WholeLastRow(std::string_view line) {
+  const auto fields = SplitCsv(line);
+  if (!fields || fields->size() != 4 || (*fields)[0].empty()) return std::nullopt;
+  const auto id = ParseId((*fields)[1]);
+  const std::string& layout = (*fields)[2];
+  if (!id || (layout != "current" && layout != "legacy" && !layout.empty())) return std::nullopt;
+  const std::string& outcome = (*fields)[3];
+  bool known = outcome == kStoppedPassOutcome;
+  for (const char* text : StatusMessages) known = known || outcome == text;
+  if (!known) return std::nullopt;
+  return LogRow{(*fields)[0], *id, layout, outcome};
+}
+
+}  // namespace
+
+ParsedLog ParseLogText(std::string_view text, const std::string& name) {
+  ParsedLog parsed;
   std::size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) break;  // cut short: never a whole row
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+    const bool last = end == std::string_view::npos;
+    std::string_view line = text.substr(start, (last ? text.size() : end) - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto bad = [&](const std::string& why) {
       return ProductionLogError("production log " + name + ", line " + std::to_string(number) + ": " + why);
     };
+    const std::string notALog = "not a production log (its first line is not \"" + std::string(kLogHeader) + "\")";
+    if (last) {
+      if (number == 1) {
+        // Only the start of a header can be a log cut short; anything else
+        // is some other file, and nothing of it is ever cut off.
+        if (!kLogHeader.starts_with(line)) throw bad(notALog);
+        return parsed;
+      }
+      if (auto row = WholeLastRow(line)) {
+        parsed.rows.push_back(std::move(*row));
+        parsed.kept = text.size();
+        parsed.lineEndDue = true;
+      }
+      return parsed;  // otherwise cut short: never a whole row
+    }
+    start = end + 1;
+    parsed.kept = start;
     if (number == 1) {
-      if (line != kLogHeader) throw bad("not a production log (its first line is not \"" + std::string(kLogHeader) + "\")");
+      if (line != kLogHeader) throw bad(notALog);
       continue;
     }
     if (line.empty()) continue;
@@ -86,9 +122,13 @@ std::vector<LogRow> ParseLog(std::string_view text, const std::string& name) {
     if (!fields || fields->size() != 4) throw bad("not a row of four fields");
     const auto id = ParseId((*fields)[1]);
     if (!id) throw bad("ID1 \"" + (*fields)[1] + "\" is not a number from 0 to 2097151");
-    rows.push_back({(*fields)[0], *id, (*fields)[2], (*fields)[3]});
+    parsed.rows.push_back({(*fields)[0], *id, (*fields)[2], (*fields)[3]});
   }
-  return rows;
+  return parsed;
+}
+
+std::vector<LogRow> ParseLog(std::string_view text, const std::string& name) {
+  return ParseLogText(text, name).rows;
 }
 
 bool IsWrittenOutcome(std::string_view outcome) { return outcome == StatusMessages[status::kWriteDone]; }
@@ -158,15 +198,19 @@ ProductionLog::ProductionLog(std::string path, std::function<std::string()> now)
     if (got == 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
   }
-  for (const LogRow& row : ParseLog(text, path_)) {
+  const ParsedLog parsed = ParseLogText(text, path_);
+  for (const LogRow& row : parsed.rows) {
     if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time);
   }
-  // A row cut short by a crash or a power cut records no pass whole: it is
-  // cut off with the next row, so that the file is whole rows again.
-  const std::size_t whole = text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1;
-  if (whole < text.size()) cutTo_ = static_cast<off_t>(whole);
-  headerDue_ = whole == 0;
+  // A row (or header) cut short by a crash or a power cut records no pass
+  // whole: it is cut off with the next row, so that the file is whole rows
+  // again. A whole last row without its line end gets it with the next row.
+  if (parsed.kept < text.size()) cutTo_ = static_cast<off_t>(parsed.kept);
+  headerDue_ = parsed.kept == 0;
+  lineEndDue_ = parsed.lineEndDue;
 }
+
+bool ProductionLog::created() const { return file_.created(); }
 
 void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const std::string& outcome) {
   const LogRow row{now_(), id1, layout, outcome};
@@ -196,7 +240,7 @@ std::size_t MaxRowLength(std::uint32_t id1) {
 // checked by fallocate, so it is compared here.
 void ProductionLog::Reserve(std::uint32_t id1) {
   const int fd = file_.fd();
-  const std::size_t need = (headerDue_ ? kLogHeader.size() + 1 : 0) + MaxRowLength(id1);
+  const std::size_t need = (headerDue_ ? kLogHeader.size() + 1 : 0) + (lineEndDue_ ? 1 : 0) + MaxRowLength(id1);
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
   const off_t start = cutTo_ ? *cutTo_ : info.st_size;
@@ -224,9 +268,11 @@ void ProductionLog::WriteText(const std::string& text) {
     }
     cutTo_.reset();
   }
-  const int error = AppendWhole(headerDue_ ? std::string(kLogHeader) + "\n" + text : text);
+  const std::string before = headerDue_ ? std::string(kLogHeader) + "\n" : lineEndDue_ ? "\n" : "";
+  const int error = AppendWhole(before + text);
   if (error != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, error));
   headerDue_ = false;
+  lineEndDue_ = false;
 }
 
 // The lock keeps other programs of ours out, so the file's end is where the
@@ -257,6 +303,13 @@ std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t 
   const auto at = written.WrittenAt(id1);
   if (!at) return std::nullopt;
   return "ID1 " + IdText(id1) + " was already written at " + *at + " (the production log shows it)";
+}
+
+std::uint32_t ResumeId(const ProductionLog& log, std::int32_t step) {
+  if (log.created() && !log.written().Last()) {
+    throw ProductionLogError("production log " + log.path() + " does not exist: nothing to resume");
+  }
+  return ResumeId(log.written(), step, log.path());
 }
 
 std::uint32_t ResumeId(const WrittenIds& written, std::int32_t step, const std::string& logName) {

@@ -43,11 +43,21 @@ struct LogRow {
 // One row as the file holds it, without the line end.
 std::string FormatLogRow(const LogRow& row);
 
+struct ParsedLog {
+  std::vector<LogRow> rows;
+  std::size_t kept = 0;     // the length of the whole lines; what follows was cut short
+  bool lineEndDue = false;  // the last row is whole but has no line end
+};
+
 // The rows of a log's text. An empty text is an empty log; otherwise the first
-// line must be the header. A last line without its line end was cut short (a
-// crash, a power cut) and is left out; any other line that is not a row is an
+// line must be the header, and a text without any line end must be the start
+// of one (a log cut short), or it is no log. A last line without its line end
+// counts as a row when it is one whole (four fields, an ID in the range, a
+// layout and an outcome this program writes); otherwise it was cut short (a
+// crash, a power cut) and is left out. Any other line that is not a row is an
 // error naming `name` and the line, since a log that cannot be read cannot
 // keep IDs from repeating.
+ParsedLog ParseLogText(std::string_view text, const std::string& name);
 std::vector<LogRow> ParseLog(std::string_view text, const std::string& name);
 
 // Whether a row's outcome is a pager written, verified and confirmed.
@@ -81,9 +91,10 @@ class WrittenIds {
 class ProductionLog {
  public:
   // Opens `path` (created when missing) and reads the rows it already holds.
-  // Nothing is written until the first row: the header of an empty log and
-  // the cut-off of a last row cut short go in with it, so a run refused at
-  // its start leaves the file as it was.
+  // Nothing is written until the first row: the header of an empty log, the
+  // line end a whole last row lacks and the cut-off of a last row cut short go
+  // in with it, so a run refused at its start leaves the file as it was (and
+  // a file it created is removed again when it closes, files/RecordFile.h).
   // `now` gives each new row its time. Throws ProductionLogError.
   // The file is held locked while the log is open (a second program refuses
   // it, saying the log is in use), created with mode 0600, and never reached
@@ -94,6 +105,8 @@ class ProductionLog {
 
   const std::string& path() const { return path_; }
   const WrittenIds& written() const { return written_; }
+  // Whether the file did not exist before this log was opened.
+  bool created() const;
 
   // Appends one row and puts it on the disk; a written pager's ID joins
   // written(). The row goes in whole or not at all. Throws
@@ -117,6 +130,7 @@ class ProductionLog {
   RecordFile file_;
   WrittenIds written_;
   bool headerDue_ = false;         // the file is empty: the first row brings the header
+  bool lineEndDue_ = false;        // the last row lacks its line end: the first row brings it
   std::optional<off_t> cutTo_;     // a last row cut short ends the file from here
 };
 
@@ -135,6 +149,8 @@ std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t 
 // written. Throws ProductionLogError when the log shows none written or that
 // ID is past the range.
 std::uint32_t ResumeId(const WrittenIds& written, std::int32_t step, const std::string& logName);
+// The same for an open log; one this run created says that it does not exist.
+std::uint32_t ResumeId(const ProductionLog& log, std::int32_t step);
 
 // The ID after `id` with `step`, or nothing when it would leave 0..2097151
 // (the 21-bit wrap would hand out IDs already written).

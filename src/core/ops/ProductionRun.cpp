@@ -104,8 +104,12 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       } else {
         result.nextId = ApplyAutoId(image, current.id1Enabled, current.autoIdStep).value_or(id1);
       }
-      // A run that has written all it was asked for ended as asked.
-      if (options.count > 0 && result.written >= options.count) ending = RunEnd::Count;
+      // A run that has written all it was asked for ended as asked, whatever
+      // would have stopped it next.
+      if (options.count > 0 && result.written >= options.count) {
+        ending = RunEnd::Count;
+        reason.clear();
+      }
     } else if (report.stopped) {
       ending = RunEnd::Stopped;  // a stop is no failure of the pager
     } else if (!NoPager(report)) {
