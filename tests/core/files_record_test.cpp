@@ -27,7 +27,20 @@ std::string Read(const fs::path& file) {
 
 void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
-class RecordFileTest : public test::TempDirTest {};
+class RecordFileTest : public test::TempDirTest {
+ protected:
+  static constexpr uid_t kOther = 65534;  // nobody
+
+  // A folder below the scratch folder with the given mode and owner (giving
+  // it away needs root).
+  fs::path Folder(const char* name, mode_t mode, uid_t owner) {
+    const fs::path folder = dir_ / name;
+    fs::create_directory(folder);
+    EXPECT_EQ(::chmod(folder.c_str(), mode), 0);
+    EXPECT_EQ(::chown(folder.c_str(), owner, static_cast<gid_t>(-1)), 0);
+    return folder;
+  }
+};
 
 // Created 0600 in the open call itself: a umask that would let others read
 // does not, and a narrower one narrows it further.
@@ -116,7 +129,7 @@ TEST_F(RecordFileTest, AFileMadeAndLeftEmptyGoesAgain) {
 TEST_F(RecordFileTest, FollowsNoLinkAnotherUserLaidInASharedFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root; run as root to test this";
   const uid_t me = ::geteuid();
-  const uid_t other = 65534;  // nobody
+  const uid_t other = kOther;
   const fs::path target = dir_ / "private" / "target";
   fs::create_directory(dir_ / "private");
   ::chmod((dir_ / "private").c_str(), 0700);
@@ -136,10 +149,7 @@ TEST_F(RecordFileTest, FollowsNoLinkAnotherUserLaidInASharedFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = dir_ / c.name;
-    fs::create_directory(folder);
-    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    const fs::path folder = Folder(c.name, c.folderMode, c.folderOwner);
     const fs::path link = folder / "trace.vcd";
     fs::create_symlink(target, link);
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
@@ -177,7 +187,7 @@ TEST_F(RecordFileTest, FollowsNoLinkAnotherUserLaidInASharedFolder) {
 TEST_F(RecordFileTest, WritesNoFileAnotherUserLeftInASharedFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root; run as root to test this";
   const uid_t me = ::geteuid();
-  const uid_t other = 65534;  // nobody
+  const uid_t other = kOther;
   struct Case {
     const char* name;
     mode_t folderMode;
@@ -195,10 +205,7 @@ TEST_F(RecordFileTest, WritesNoFileAnotherUserLeftInASharedFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = dir_ / c.name;
-    fs::create_directory(folder);
-    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    const fs::path folder = Folder(c.name, c.folderMode, c.folderOwner);
     const fs::path file = folder / "run.csv";
     Write(file, "theirs\n");
     ASSERT_EQ(::chown(file.c_str(), c.fileOwner, static_cast<gid_t>(-1)), 0);
