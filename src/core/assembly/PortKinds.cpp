@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "files/RecordFile.h"
+#include "image/NoCase.h"
 #include "image/ImageFile.h"
 #include "link/Hex.h"
 #include "link/LptPorts.h"
@@ -24,21 +25,6 @@ std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
-}
-
-// Whether `text` starts with `prefix`, letter case ignored: the kinds' own
-// names are no paths, so LPT1, Virtual and RAW:0x378 are taken as written.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-bool EqualsNoCase(std::string_view text, std::string_view name) {
-  return text.size() == name.size() && StartsWithNoCase(text, name);
 }
 
 // Join({"a", "b", "c"}, ", ", " or ") is "a, b or c".

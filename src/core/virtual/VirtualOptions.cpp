@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "virtual/VirtualOptions.h"
 
+#include "image/NoCase.h"
+
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -13,13 +15,6 @@ constexpr std::uint8_t kLegacyAnswer = 0x41;  // what layout=legacy answers
 
 // Option names and their word values are taken in any letter case; a file
 // name (memory=) keeps its own.
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 // One option as given: "key" or "key=value".
 struct Option {
@@ -74,9 +69,9 @@ constexpr OptionRow kOptions[] = {
      }},
     {"layout", "layout=current|legacy",
      [](const Option& o, Parsed& p) {
-       if (SameWord(o.value, "current")) {
+       if (EqualsNoCase(o.value, "current")) {
          p.options.layout = Layout::Current;
-       } else if (SameWord(o.value, "legacy")) {
+       } else if (EqualsNoCase(o.value, "legacy")) {
          p.options.layout = Layout::Legacy;
        } else {
          o.refuse("expects layout=current or layout=legacy");
@@ -97,9 +92,9 @@ constexpr OptionRow kOptions[] = {
      }},
     {"timing", "timing=strict|lenient",
      [](const Option& o, Parsed& p) {
-       if (SameWord(o.value, "strict")) {
+       if (EqualsNoCase(o.value, "strict")) {
          p.options.strict = true;
-       } else if (SameWord(o.value, "lenient")) {
+       } else if (EqualsNoCase(o.value, "lenient")) {
          p.options.strict = false;
        } else {
          o.refuse("expects timing=strict or timing=lenient");
@@ -137,7 +132,7 @@ VirtualOptions ParseVirtualOptions(std::string_view text) {
 
     const OptionRow* row = nullptr;
     for (const OptionRow& each : kOptions) {
-      if (SameWord(each.key, key)) row = &each;
+      if (EqualsNoCase(each.key, key)) row = &each;
     }
     if (row == nullptr) option.refuse("unknown option (known: " + KnownOptions() + ")");
     row->apply(option, parsed);
