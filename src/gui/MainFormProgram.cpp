@@ -11,7 +11,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QProgressBar>
 #include <QThread>

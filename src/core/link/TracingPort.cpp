@@ -54,7 +54,6 @@ TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file
   file_ = ::fdopen(record_.fd(), "wb");
   if (file_ == nullptr) throw TraceFileError("cannot create the line trace " + path_.string() + ": " + Reason(errno));
   record_.releaseFd();
-  for (char& level : last_) level = 0;
   pending_.reserve(kMaxPending);
   // Written at once: a run that ends before its first flush still leaves a
   // file that a viewer opens, and a disk that cannot take it is found now.

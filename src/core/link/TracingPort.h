@@ -76,7 +76,7 @@ class TracingPort final : public PortIo {
   std::FILE* file_ = nullptr;
   int base_;
   Nanos start_;
-  char last_[kWires];  // the level last recorded; 0 until first seen
+  char last_[kWires] = {};  // the level last recorded; 0 until first seen
   bool secret_ = false;
   std::vector<Change> pending_;
   bool started_ = false;  // the start values (#0, $dumpvars) are written
