@@ -27,7 +27,6 @@ class ConsoleHost final : public OperationHost {
   // Clears the line so that what follows starts on a clean line.
   void clear();
   // Draws the line again (after clear()).
-  void redraw() { draw(); }
   // From now on each new status text is printed as a line of its own, with
   // the progress it was shown at, in place of the bar (--verbose).
   void setVerbose() { verbose_ = true; }

@@ -95,7 +95,7 @@ PagerImage LoadWholeImage(const std::string& path, const std::string& option) {
   return image;
 }
 
-ImageSave::ImageSave(const std::string& path) : path_(path) {
+ImageSave::ImageSave(const std::string& path) {
   if (IsStandardStream(path)) {
     CheckImageToStdout();
   } else {
@@ -134,14 +134,9 @@ bool SaveReadRecord(ImageSave& save, const PagerImage& record) {
     std::fprintf(stderr, "zelpaq-cli: the record read is kept in %s\n", kept.c_str());
     return false;
   }
-  // Nowhere to write a file: the bytes themselves (`xxd -r -p` makes the file).
-  std::string hex;
-  char byte[3];
-  for (std::uint8_t b : record) {
-    std::snprintf(byte, sizeof byte, "%02x", b);
-    hex += byte;
-  }
-  std::fprintf(stderr, "zelpaq-cli: the record read, 128 bytes in hex (xxd -r -p makes the file):\n%s\n", hex.c_str());
+  // Nowhere to write a file: the bytes themselves.
+  std::fprintf(stderr, "zelpaq-cli: the record read, 128 bytes in hex (xxd -r -p makes the file):\n%s\n",
+               HexBytes(record).c_str());
   return false;
 }
 
@@ -178,6 +173,16 @@ FileLock UseImageFile(const std::string& path, LockMode mode) {
   } catch (const FileInUseError& e) {
     throw Exit{kExitUsage, e.what()};
   }
+}
+
+std::string HexBytes(const PagerImage& image) {
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : image) {
+    std::snprintf(byte, sizeof byte, "%02x", b);
+    hex += byte;
+  }
+  return hex;
 }
 
 }  // namespace zelpaq::cli

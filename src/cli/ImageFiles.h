@@ -31,7 +31,6 @@ class ImageSave {
   void commit(const PagerImage& image);
 
  private:
-  std::string path_;
   std::unique_ptr<ImageFileSave> file_;  // none for standard output
 };
 
@@ -39,6 +38,9 @@ class ImageSave {
 void SaveWholeImage(const std::string& path, const PagerImage& image);
 
 std::unique_ptr<ImageSave> PrepareSave(const std::string& path);
+
+// The image's bytes as 256 hexadecimal digits (`xxd -r -p` turns them back).
+std::string HexBytes(const PagerImage& image);
 
 // Saves a record read from a pager. When that fails, says so and where the
 // record was kept instead (a file in the temporary folder, or failing that

@@ -279,8 +279,8 @@ std::string UnescapeLogo(const std::string& text) {
   return raw;
 }
 
-std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image) {
-  if (!std::holds_alternative<std::monostate>(ShownValue(field, Fields(image)))) return std::nullopt;
+std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image, const ordered_json& shown) {
+  if (!shown.is_null()) return std::nullopt;
   unsigned code = 0;
   for (const FieldBits& b : field.bits) {
     code = code << std::popcount(b.mask) | static_cast<unsigned>((image[b.byte] & b.mask) >> std::countr_zero(b.mask));
@@ -288,10 +288,10 @@ std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& i
   return code;
 }
 
-ordered_json UnnamedCodes(const PagerImage& image) {
+ordered_json UnnamedCodes(const PagerImage& image, const ordered_json& shown) {
   ordered_json codes = ordered_json::object();
   for (const ImageField& field : ImageFields()) {
-    if (const auto code = UnnamedCode(field, image)) codes[field.key] = *code;
+    if (const auto code = UnnamedCode(field, image, shown[field.key])) codes[field.key] = *code;
   }
   return codes;
 }

@@ -20,10 +20,13 @@ nlohmann::ordered_json ShowImage(const PagerImage& image);
 
 // The raw code of a field whose value has no name (a language byte of 0x39,
 // a baud code of 5, a password of 0x429E): the field's bits as they stand;
-// none when its value has a name.
-std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image);
-// Those codes for every such field, by key (empty when every value has a name).
-nlohmann::ordered_json UnnamedCodes(const PagerImage& image);
+// none when its value has a name. `shown`: the field's value from ShowImage,
+// null exactly when it has no name.
+std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image,
+                                    const nlohmann::ordered_json& shown);
+// Those codes for every such field of ShowImage's `shown`, by key (empty when
+// every value has a name).
+nlohmann::ordered_json UnnamedCodes(const PagerImage& image, const nlohmann::ordered_json& shown);
 // A shown value as plain text; a value with no name says its code:
 // "unknown (code 0x39)".
 std::string ShownText(const nlohmann::ordered_json& value, std::optional<unsigned> code);

@@ -15,20 +15,11 @@ namespace zelpaq::cli {
 
 namespace {
 
-std::string Hex(const PagerImage& image) {
-  std::string hex;
-  char byte[3];
-  for (std::uint8_t b : image) {
-    std::snprintf(byte, sizeof byte, "%02x", b);
-    hex += byte;
-  }
-  return hex;
-}
-
 void PrintFields(const PagerImage& image) {
   const auto fields = ShowImage(image);
   for (const ImageField& field : ImageFields()) {
-    std::printf("%-22s %s\n", field.key.c_str(), ShownText(fields[field.key], UnnamedCode(field, image)).c_str());
+    const auto& shown = fields[field.key];
+    std::printf("%-22s %s\n", field.key.c_str(), ShownText(shown, UnnamedCode(field, image, shown)).c_str());
   }
 }
 
@@ -43,8 +34,8 @@ int Diff(const PagerImage& a, const PagerImage& b, bool json) {
   for (const ImageField& field : ImageFields()) {
     const auto& before = fa[field.key];
     const auto& after = fb[field.key];
-    const auto codeA = UnnamedCode(field, a);
-    const auto codeB = UnnamedCode(field, b);
+    const auto codeA = UnnamedCode(field, a, before);
+    const auto codeB = UnnamedCode(field, b, after);
     if (before == after && codeA == codeB) continue;
     nlohmann::ordered_json entry = {{"key", field.key}, {"a", before}, {"b", after}};
     if (codeA) entry["a_code"] = *codeA;
@@ -89,8 +80,8 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
     const PagerImage image = LoadWholeImage(*showFile);
     if (*showJson) {
       auto fields = ShowImage(image);
-      fields["codes"] = UnnamedCodes(image);
-      fields["raw"] = Hex(image);
+      fields["codes"] = UnnamedCodes(image, fields);
+      fields["raw"] = HexBytes(image);
       std::cout << fields.dump(2) << "\n";
     } else {
       PrintFields(image);

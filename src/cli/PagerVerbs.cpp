@@ -469,7 +469,6 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
     d["failed"] = result.failed;
     d["last_id1"] = printer.lastWritten() ? nlohmann::ordered_json(*printer.lastWritten()) : nullptr;
     d["next_id1"] = result.nextId ? nlohmann::ordered_json(*result.nextId) : nullptr;
-    d["log"] = log ? nlohmann::ordered_json(log->path()) : nullptr;
   }
   if (printer.last() || session.stopSignal != 0) {
     report.outcome(OutcomeText(session.stopSignal != 0, printer.last() ? printer.last()->statusIndex : 0));

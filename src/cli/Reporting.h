@@ -33,7 +33,6 @@ class Report {
   // carries it in the object.
   void outcome(const std::string& text) const;
 
-  const ReportArgs& args() const { return args_; }
 
  private:
   const ReportArgs& args_;

@@ -223,11 +223,12 @@ TEST(UnnamedCode, GivesTheRawCodeOfValuesWithoutAName) {
     PagerImage image = NewImage();
     image[c.byte] = c.value;
     const ImageField& field = FindKey(c.key);
-    EXPECT_EQ(UnnamedCode(field, image), c.code) << c.key << " " << int{c.value};
-    EXPECT_EQ(ShownText(ShowImage(image)[c.key], UnnamedCode(field, image)), c.shown) << c.key;
-    EXPECT_EQ(UnnamedCodes(image).contains(c.key), c.code.has_value()) << c.key;
+    const auto shown = ShowImage(image);
+    EXPECT_EQ(UnnamedCode(field, image, shown[c.key]), c.code) << c.key << " " << int{c.value};
+    EXPECT_EQ(ShownText(shown[c.key], UnnamedCode(field, image, shown[c.key])), c.shown) << c.key;
+    EXPECT_EQ(UnnamedCodes(image, shown).contains(c.key), c.code.has_value()) << c.key;
   }
-  EXPECT_TRUE(UnnamedCodes(NewImage()).empty());
+  EXPECT_TRUE(UnnamedCodes(NewImage(), ShowImage(NewImage())).empty());
 }
 
 // Whatever bytes an image holds, each value `show` prints is one `set` takes
@@ -238,9 +239,13 @@ TEST(UnnamedCode, EveryShownValueIsOneSetTakesOrHasItsCode) {
     PagerImage image{};
     for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
     const auto shown = ShowImage(image);
+    FormFields form;
+    ImageToForm(image.data(), false, form);
     for (const ImageField& field : ImageFields()) {
       const auto& value = shown[field.key];
-      const auto code = UnnamedCode(field, image);
+      const auto code = UnnamedCode(field, image, value);
+      // The codes rest on this: a shown value is null exactly when it has no name.
+      EXPECT_EQ(value.is_null(), std::holds_alternative<std::monostate>(ShownValue(field, form))) << field.key;
       EXPECT_EQ(value.is_null(), code.has_value()) << field.key << " " << value.dump();
       if (value.is_null()) continue;
       PagerImage set = image;
