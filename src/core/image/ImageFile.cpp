@@ -80,6 +80,11 @@ int ReserveImageSpace(int fd, bool inPlace) {
   return WriteAllAt(fd, zeros.data(), zeros.size(), 0) == zeros.size() ? 0 : errno;
 }
 
+// The folder a file name lies in: "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.parent_path().empty() ? "." : file.parent_path();
+}
+
 }  // namespace
 
 ImageFileError::ImageFileError(Action action, std::string path, std::string reason)
@@ -164,7 +169,7 @@ ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
   inPlace_ = exists && (info.st_nlink > 1 || (!root && info.st_uid != ::geteuid()));
 
   if (!inPlace_) {
-    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    const std::filesystem::path folder = FolderOf(target_);
     // The target's own mode from the start (the umask can only narrow it):
     // a private image is never readable by others, not even for a moment.
     const mode_t mode = exists ? (info.st_mode & 0777) : 0666;
@@ -235,7 +240,7 @@ void ImageFileSave::commit(const PagerImage& image) {
   if (inPlace_) return;
   temp_.clear();
   // Make the rename itself durable; a failure here loses nothing already saved.
-  const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+  const std::filesystem::path folder = FolderOf(target_);
   UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir) (void)::fsync(dir.get());
 }

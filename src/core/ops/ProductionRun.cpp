@@ -96,13 +96,14 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       result.lastWritten = id1;
       failedInARow = 0;
       refresh();
-      if (current.id1Enabled && current.autoIdStep != 0 && !NextId(id1, current.autoIdStep)) {
+      const bool advances = current.id1Enabled && current.autoIdStep != 0;
+      result.nextId = advances ? NextId(id1, current.autoIdStep) : id1;
+      if (!result.nextId) {
         // The image keeps the last ID written: wrapping would repeat IDs.
-        result.nextId.reset();
         ending = RunEnd::RangeEnd;
         reason = RangeEndMessage(id1, current.autoIdStep);
-      } else {
-        result.nextId = ApplyAutoId(image, current.id1Enabled, current.autoIdStep).value_or(id1);
+      } else if (advances) {
+        WriteId(image, 0, *result.nextId);
       }
       // A run that has written all it was asked for ended as asked, whatever
       // would have stopped it next.
