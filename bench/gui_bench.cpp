@@ -46,7 +46,12 @@ class StallMeter {
       const double now = static_cast<double>(clock_.nsecsElapsed()) * 1e-6;
       const double cpu = ThreadCpuMs();
       late_.push_back(std::max(0.0, now - last_ - kTickMs));
-      if (late_.back() >= Max()) worstAt_ = now * 1e-3;
+      // Kept as it goes: scanning every lateness on each tick would be work
+      // on the very thread being measured.
+      if (late_.back() >= max_) {
+        max_ = late_.back();
+        worstAt_ = now * 1e-3;
+      }
       busiest_ = std::max(busiest_, cpu - lastCpu_);
       last_ = now;
       lastCpu_ = cpu;
@@ -55,6 +60,7 @@ class StallMeter {
 
   void Start() {
     late_.clear();
+    max_ = 0;
     busiest_ = 0;
     clock_.start();
     last_ = 0;
@@ -69,7 +75,7 @@ class StallMeter {
   void Stop() { timer_.stop(); }
 
   double Seconds() const { return static_cast<double>(clock_.elapsed()) * 1e-3; }
-  double Max() const { return late_.empty() ? 0 : *std::max_element(late_.begin(), late_.end()); }
+  double Max() const { return max_; }
   double Percentile(double p) const {
     if (late_.empty()) return 0;
     std::vector<double> sorted = late_;
@@ -85,6 +91,7 @@ class StallMeter {
   double last_ = 0;
   double lastCpu_ = 0;
   double busiest_ = 0;
+  double max_ = 0;  // the largest of late_
   double worstAt_ = 0;
   std::vector<double> late_;
 };
