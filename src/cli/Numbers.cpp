@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Numbers.h"
 
+#include "image/EntryRules.h"
+
 namespace zelpaq::cli {
 
 namespace {
@@ -19,10 +21,9 @@ int ParseNumber(const std::string& name, const std::string& text, int min, int m
   if (at == text.size() || text.find_first_not_of("0123456789", at) != std::string::npos) {
     throw CLI::ValidationError(name + " takes a whole number in decimal digits, not '" + text + "'");
   }
-  while (at + 1 < text.size() && text[at] == '0') ++at;
-  // Nineteen digits or more are out of every range here; fewer fit a long long.
-  const std::string digits = text.substr(at);
-  long long value = digits.size() > 18 ? LLONG_MAX : std::stoll(digits);
+  // The digits are checked above, so no value means more than 18 of them:
+  // out of every range here.
+  long long value = ParseDecimal(std::string_view(text).substr(at)).value_or(LLONG_MAX);
   if (negative) value = -value;
   if (value < min || value > max) {
     if (value > max && max == INT_MAX) throw CLI::ValidationError(name + " must be at most " + std::to_string(max));
