@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/RecordFile.h"
 
+#include "files/SameFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <vector>
 
 namespace zelpaq {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kMaxLinks = 40;  // as the kernel allows on one path
 
 std::deque<std::string> Parts(const fs::path& path) {
   std::deque<std::string> parts;
@@ -55,10 +53,9 @@ std::string ForeignLinkProblem(const std::string& path) {
              "it is not followed";
     }
     if (++links > kMaxLinks) return std::strerror(ELOOP);
-    std::vector<char> target(static_cast<std::size_t>(entry.st_size > 0 ? entry.st_size : PATH_MAX) + 1);
-    const ssize_t length = ::readlink(next.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return "";
-    const fs::path to(std::string(target.data(), static_cast<std::size_t>(length)));
+    std::error_code error;
+    const fs::path to = fs::read_symlink(next, error);
+    if (error) return "";
     if (to.is_absolute()) folder = "/";
     std::deque<std::string> more = Parts(to);
     parts.insert(parts.begin(), more.begin(), more.end());

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include "files/RegularFile.h"
 
@@ -17,14 +16,12 @@ namespace fs = std::filesystem;
 
 fs::path FollowLinks(const fs::path& path) {
   fs::path at = path;
-  // The kernel's own limit on links followed in one lookup.
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
     struct stat info {};
     if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
-    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
-    const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return at;
-    const fs::path next(std::string(target.data(), static_cast<std::size_t>(length)));
+    std::error_code error;
+    const fs::path next = fs::read_symlink(at, error);
+    if (error) return at;
     at = next.is_absolute() ? next : at.parent_path() / next;
   }
   throw FileError(path.string(), ELOOP);

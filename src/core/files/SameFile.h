@@ -8,6 +8,9 @@
 
 namespace zelpaq {
 
+// The kernel's own limit on links followed in one lookup.
+inline constexpr int kMaxLinks = 40;
+
 // Follows the symbolic links at the end of `path` as opening it would, until
 // it names something that is not a link or does not exist; a relative link
 // is taken from the link's own folder. Throws FileError (ELOOP) for a loop.
