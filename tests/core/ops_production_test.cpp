@@ -417,11 +417,25 @@ TEST_F(ProductionLogRun, ADisabledId1IsWrittenEveryTime) {
   ASSERT_EQ(Run(12340, 1).written, 1);
   auto log = OpenLog();
   ProductionBench run;
+  run.image[pos::kIdFlags] &= 0x7F;
   run.options.id1Enabled = false;
   run.options.log = log.get();
   run.options.count = 2;
   EXPECT_EQ(run.go(), 2);
   EXPECT_EQ(run.result.end, RunEnd::Count);
+}
+
+TEST_F(ProductionLogRun, AnId1StillSentEnabledIsCheckedThoughTheSettingSaysDisabled) {
+  // The window's ID1 box unticked after the first pager: the increment stops,
+  // but the image collected at the start still sends ID1 enabled.
+  auto log = OpenLog();
+  ProductionBench run;
+  run.options.log = log.get();
+  run.options.count = 3;
+  run.options.refresh = [&](ProductionOptions& o) { o.id1Enabled = run.reports.empty(); };
+  EXPECT_EQ(run.go(), 2);
+  EXPECT_EQ(run.result.end, RunEnd::Duplicate);
+  EXPECT_NE(run.result.reason.find("ID1 0012350 was already written"), std::string::npos) << run.result.reason;
 }
 
 TEST_F(ProductionLogRun, ResumeGoesOnAfterTheLastIdWritten) {

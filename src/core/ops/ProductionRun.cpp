@@ -66,10 +66,14 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
   for (int pass = 1;; ++pass) {
     refresh();
     const std::uint32_t id1 = ReadId(image.data(), 0);
+    // What the pager gets decides, not the setting: the window's ID1 box can
+    // be unticked during a run (it then stops the increment) while the image
+    // collected at the start still sends ID1 enabled.
+    const bool id1Sent = (image[pos::kIdFlags] & 0x80) != 0;
     // Checked before every pass: the log also holds the IDs this run wrote,
     // so a step of 0 cannot repeat an ID either.
     if (options.log != nullptr) {
-      if (auto duplicate = DuplicateId(options.log->written(), id1, current.id1Enabled)) {
+      if (auto duplicate = DuplicateId(options.log->written(), id1, id1Sent)) {
         return end(RunEnd::Duplicate, *duplicate);
       }
       try {
@@ -138,7 +142,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
         options.log->Append(id1, AnswerLayoutName(report.answer), outcome);
       } catch (const ProductionLogError& e) {
         // The pass is over and the pager off; no pager more may go without its row.
-        return end(RunEnd::LogError, UnloggedPassMessage(e.what(), report, outcome, current.id1Enabled));
+        return end(RunEnd::LogError, UnloggedPassMessage(e.what(), report, outcome, id1Sent));
       }
     }
     // The last pager of a run that ends needs no time to be changed.
