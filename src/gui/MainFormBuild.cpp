@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ByteCharFilter.h"
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
@@ -144,6 +145,7 @@ QWidget* MainForm::BuildLogoPage() {
   LogoEdit = new QLineEdit(page);
   LogoEdit->setObjectName("LogoEdit");
   LogoEdit->setMaxLength(16);
+  LogoEdit->setValidator(new ByteCharFilter(LogoEdit));
   LogoEdit->setStatusTip("Edit LOGO ");
   QFont bold = LogoEdit->font();
   bold.setBold(true);

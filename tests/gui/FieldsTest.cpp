@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The numeric fields: key filter (Delete included), pasted text, exit rules
+// The numeric fields and the logo: key filter (Delete included), pasted text, exit rules
 // with their message boxes, and commands that meet a field holding no number.
 #include <QAction>
 #include <QClipboard>
@@ -63,8 +63,8 @@ class FieldsTest : public QObject {
   void typedKeysAreFiltered();
   void deleteKeyEdits_data();
   void deleteKeyEdits();
-  void pastedTextKeepsItsDigits_data();
-  void pastedTextKeepsItsDigits();
+  void pastedTextIsFiltered_data();
+  void pastedTextIsFiltered();
   void exitRules_data();
   void exitRules();
   void commandsStopOnAFieldWithNoNumber_data();
@@ -88,6 +88,8 @@ void FieldsTest::typedKeysAreFiltered_data() {
   QTest::newRow("point") << "LCDLevelEdit" << "3.1" << "31";
   QTest::newRow("length limit") << "ID6Edit" << "123456789" << "1234567";
   QTest::newRow("one digit") << "UnReadEdit" << "x9" << "9";
+  // The logo takes one byte per character: a letter no byte holds is dropped.
+  QTest::newRow("logo") << "LogoEdit" << QString::fromUtf8("\xd0\xaf" "B \xc3\xa9" "\xe2\x82\xac" "1") << QString::fromUtf8("B \xc3\xa9" "1");
 }
 
 void FieldsTest::typedKeysAreFiltered() {
@@ -139,7 +141,7 @@ void FieldsTest::deleteKeyEdits() {
   QCOMPARE(edit->text(), text);
 }
 
-void FieldsTest::pastedTextKeepsItsDigits_data() {
+void FieldsTest::pastedTextIsFiltered_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("before");
   QTest::addColumn<QString>("clipboard");
@@ -150,9 +152,11 @@ void FieldsTest::pastedTextKeepsItsDigits_data() {
   QTest::newRow("nothing left") << "PwdEdit" << "" << "abc" << true << "";
   QTest::newRow("after typed digits") << "LCDLevelEdit" << "1" << "x2" << true << "12";
   QTest::newRow("digits counted after the rest") << "PwdEdit" << "" << "1a2b3c4d5" << false << "1234";
+  QTest::newRow("logo") << "LogoEdit" << "A" << QString::fromUtf8("\xd0\xaf-1 \xc3\xa9\xe2\x82\xac") << true
+                        << QString::fromUtf8("A-1 \xc3\xa9");
 }
 
-void FieldsTest::pastedTextKeepsItsDigits() {
+void FieldsTest::pastedTextIsFiltered() {
   QFETCH(QString, field);
   QFETCH(QString, before);
   QFETCH(QString, clipboard);
