@@ -151,7 +151,10 @@ void MainForm::EndCommand(bool resetProgress) {
   emit commandFinished();
 }
 
+// The pager's record replaces every field, so unsaved edits are offered for
+// saving first, as New and Open do.
 void MainForm::ProgReadClick() {
+  if (commandRunning() || !MaySaveChanges()) return;
   if (!BeginCommand(ProgRead)) return;
   QMetaObject::invokeMethod(
       worker_, [worker = worker_, password = ProgPasswordBcd, base = PagerImage] { worker->read(password, base); },

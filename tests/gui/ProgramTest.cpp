@@ -186,6 +186,8 @@ class ProgramTest : public QObject {
   void readThenWriteOrSaveKeepsThePagersBytes_data();
   void readThenWriteOrSaveKeepsThePagersBytes();
   void failedReadKeepsTheControls();
+  void readAsksAboutUnsavedEdits_data();
+  void readAsksAboutUnsavedEdits();
   void rewriteRunsUntilEsc();
   void escBeforeRewriteDoesNotStopIt();
   void rewriteRetriesFailedPassesQuietly();
@@ -397,10 +399,50 @@ void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
 void ProgramTest::failedReadKeepsTheControls() {
   auto form = OpenWindow("virtual:absent");
   Find<QLineEdit>(form.get(), "LogoEdit")->setText("MINE");
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes, QMessageBox::Discard);  // the edit, for the Read to start
   Find<QAction>(form.get(), "ProgRead")->trigger();
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
   QCOMPARE(Panel(*form, 2), QString("Pager Power ON Fail !"));
   QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString("MINE"));
+}
+
+void ProgramTest::readAsksAboutUnsavedEdits_data() {
+  QTest::addColumn<bool>("edited");
+  QTest::addColumn<int>("button");
+  QTest::addColumn<bool>("reads");  // the pager's record replaces the fields
+  QTest::newRow("no edits") << false << int(QMessageBox::Cancel) << true;
+  QTest::newRow("Discard") << true << int(QMessageBox::Discard) << true;
+  QTest::newRow("Cancel") << true << int(QMessageBox::Cancel) << false;
+}
+
+void ProgramTest::readAsksAboutUnsavedEdits() {
+  QFETCH(bool, edited);
+  QFETCH(int, button);
+  QFETCH(bool, reads);
+  zelpaq::PagerImage record = zelpaq::NewImage();
+  const QByteArray logo = "IN THE PAGER  ";
+  std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
+  {
+    QFile file(memory_);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Bytes(record));
+  }
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  auto* logoEdit = Find<QLineEdit>(form.get(), "LogoEdit");
+  if (edited) logoEdit->setText("EDITED");
+  const QString before = logoEdit->text();
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes, static_cast<QMessageBox::StandardButton>(button));
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+
+  QCOMPARE(boxes.count, edited ? 1 : 0);
+  if (edited) QCOMPARE(boxes.name, QString("SaveChangesBox"));
+  QCOMPARE(logoEdit->text(), reads ? QString(logo) : before);
+  const QStringList expected = reads ? QStringList{kReadStart, kReadDone} : QStringList{};
+  QCOMPARE(Texts(statuses), expected);
 }
 
 void ProgramTest::rewriteRunsUntilEsc() {
