@@ -279,8 +279,10 @@ std::string UnescapeLogo(const std::string& text) {
   return raw;
 }
 
-std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image, const ordered_json& shown) {
-  if (!shown.is_null()) return std::nullopt;
+namespace {
+
+// The field's bits as they stand, most significant first.
+unsigned RawCode(const ImageField& field, const PagerImage& image) {
   unsigned code = 0;
   for (const FieldBits& b : field.bits) {
     code = code << std::popcount(b.mask) | static_cast<unsigned>((image[b.byte] & b.mask) >> std::countr_zero(b.mask));
@@ -288,19 +290,34 @@ std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& i
   return code;
 }
 
-ordered_json UnnamedCodes(const PagerImage& image, const ordered_json& shown) {
+}  // namespace
+
+ordered_json StoredCodes(const PagerImage& image, const ordered_json& shown) {
+  // The image as `set` would write it back from the values shown: a field
+  // whose bits come out otherwise holds more than its value tells.
+  PagerImage collected = image;
+  (void)FormToImage(Fields(image), collected);
   ordered_json codes = ordered_json::object();
   for (const ImageField& field : ImageFields()) {
-    if (const auto code = UnnamedCode(field, image, shown[field.key])) codes[field.key] = *code;
+    if (field.kind == FieldKind::Text) continue;  // the logo is shown byte for byte
+    bool told = !shown[field.key].is_null();
+    for (const FieldBits& b : field.bits) told = told && ((image[b.byte] ^ collected[b.byte]) & b.mask) == 0;
+    if (!told) codes[field.key] = RawCode(field, image);
   }
   return codes;
 }
 
+std::optional<unsigned> CodeOf(const ordered_json& codes, const std::string& key) {
+  if (!codes.contains(key)) return std::nullopt;
+  return codes[key].get<unsigned>();
+}
+
 std::string ShownText(const ordered_json& value, std::optional<unsigned> code) {
-  if (!value.is_null() || !code) return PlainText(value);
-  char text[32];
-  std::snprintf(text, sizeof text, "unknown (code 0x%02X)", *code);
-  return text;
+  if (!code) return PlainText(value);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%02X", *code);
+  if (value.is_null()) return std::string("unknown (code ") + hex + ")";
+  return PlainText(value) + " (stored as " + hex + ")";
 }
 
 const ImageField& FindKey(const std::string& key) {

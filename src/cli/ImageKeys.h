@@ -18,17 +18,17 @@ namespace zelpaq::cli {
 // logo is its bytes as EscapeLogo writes them, every one of them.
 nlohmann::ordered_json ShowImage(const PagerImage& image);
 
-// The raw code of a field whose value has no name (a language byte of 0x39,
-// a baud code of 5, a password of 0x429E): the field's bits as they stand;
-// none when its value has a name. `shown`: the field's value from ShowImage,
-// null exactly when it has no name.
-std::optional<unsigned> UnnamedCode(const ImageField& field, const PagerImage& image,
-                                    const nlohmann::ordered_json& shown);
-// Those codes for every such field of ShowImage's `shown`, by key (empty when
-// every value has a name).
-nlohmann::ordered_json UnnamedCodes(const PagerImage& image, const nlohmann::ordered_json& shown);
-// A shown value as plain text; a value with no name says its code:
-// "unknown (code 0x39)".
+// The raw code of every field whose shown value does not tell its bits, by
+// key (empty when every value does): a value with no name (null in
+// ShowImage's `shown`: a language byte of 0x39, a baud code of 5, a password
+// of 0x429E), or one whose bits `set` would write otherwise (an LCD level
+// byte of 0x2D shows 13, which `set` writes as 0x0D). The code is the field's
+// bits as they stand. The logo, shown byte for byte, has none.
+nlohmann::ordered_json StoredCodes(const PagerImage& image, const nlohmann::ordered_json& shown);
+// A field's code from StoredCodes, if it has one.
+std::optional<unsigned> CodeOf(const nlohmann::ordered_json& codes, const std::string& key);
+// A shown value as plain text, with its code where it has one:
+// "unknown (code 0x39)" for a value with no name, "13 (stored as 0x2D)".
 std::string ShownText(const nlohmann::ordered_json& value, std::optional<unsigned> code);
 
 // The field a key names, letter case ignored. Throws std::invalid_argument

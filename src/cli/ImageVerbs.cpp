@@ -17,9 +17,9 @@ namespace {
 
 void PrintFields(const PagerImage& image) {
   const auto fields = ShowImage(image);
+  const auto codes = StoredCodes(image, fields);
   for (const ImageField& field : ImageFields()) {
-    const auto& shown = fields[field.key];
-    std::printf("%-22s %s\n", field.key.c_str(), ShownText(shown, UnnamedCode(field, image, shown)).c_str());
+    std::printf("%-22s %s\n", field.key.c_str(), ShownText(fields[field.key], CodeOf(codes, field.key)).c_str());
   }
 }
 
@@ -29,13 +29,15 @@ void PrintFields(const PagerImage& image) {
 int Diff(const PagerImage& a, const PagerImage& b, bool json) {
   const auto fa = ShowImage(a);
   const auto fb = ShowImage(b);
+  const auto codesA = StoredCodes(a, fa);
+  const auto codesB = StoredCodes(b, fb);
   std::array<std::uint8_t, kImageSize> explained{};
   nlohmann::ordered_json out = {{"fields", nlohmann::ordered_json::array()}, {"bytes", nlohmann::ordered_json::array()}};
   for (const ImageField& field : ImageFields()) {
     const auto& before = fa[field.key];
     const auto& after = fb[field.key];
-    const auto codeA = UnnamedCode(field, a, before);
-    const auto codeB = UnnamedCode(field, b, after);
+    const auto codeA = CodeOf(codesA, field.key);
+    const auto codeB = CodeOf(codesB, field.key);
     if (before == after && codeA == codeB) continue;
     nlohmann::ordered_json entry = {{"key", field.key}, {"a", before}, {"b", after}};
     if (codeA) entry["a_code"] = *codeA;
@@ -74,13 +76,13 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto showJson = std::make_shared<bool>(false);
   show->add_option("FILE", *showFile, "Image file (.psg); - for standard input")->required()->check(NamesAFile());
   show->add_flag("--json", *showJson,
-                 "One JSON object with every field, the codes of values that have no name, and the raw bytes");
+                 "One JSON object with every field, the codes of values that do not tell their bits, and the raw bytes");
   show->callback([showFile, showJson] {
     const FileLock lock = UseImageFile(*showFile, LockMode::Shared);
     const PagerImage image = LoadWholeImage(*showFile);
     if (*showJson) {
       auto fields = ShowImage(image);
-      fields["codes"] = UnnamedCodes(image, fields);
+      fields["codes"] = StoredCodes(image, fields);
       fields["raw"] = HexBytes(image);
       std::cout << fields.dump(2) << "\n";
     } else {

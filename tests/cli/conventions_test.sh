@@ -185,12 +185,26 @@ expect_in show-codes out.txt "unread_alarm           unknown (code 0x0C)"
 check show-codes-json 0 "$cli" show --json codes.psg
 expect_in show-codes-json out.txt '"language": null'
 expect_in show-codes-json out.txt '"password": null'
-tr -d ' \n' <out.txt | grep -qF '"codes":{"language":57,"password":37278,"unread_alarm":12,"baud":5}' && pass ||
-  fail "show --json: codes"
+# (The built-in image's sequential time byte, 0x30, shows as 0 and so has its code too.)
+tr -d ' \n' <out.txt | grep -qF '"codes":{"language":57,"password":37278,"unread_alarm":12,"sequential_time":48,"baud":5}' &&
+  pass || fail "show --json: codes"
 check diff-codes 1 "$cli" diff a.psg codes.psg
 expect_in diff-codes out.txt "language               English -> unknown (code 0x39)"
 check diff-codes-json 1 "$cli" diff --json a.psg codes.psg
 tr -d ' \n' <out.txt | grep -qF '{"key":"baud","a":1200,"b":null,"b_code":5}' && pass || fail "diff --json: code"
+
+# Bits a value does not show (what write would send, set would not): the code too.
+cp a.psg hidden.psg
+printf '\x2d' | dd of=hidden.psg bs=1 seek=46 conv=notrunc status=none
+check show-hidden 0 "$cli" show hidden.psg
+expect_in show-hidden out.txt "lcd_level              13 (stored as 0x2D)"
+check show-hidden-json 0 "$cli" show --json hidden.psg
+tr -d ' \n' <out.txt | grep -qF '"lcd_level":13,' && tr -d ' \n' <out.txt | grep -qF '"sequential_time":48,"lcd_level":45}' &&
+  pass || fail "show --json: a hidden code"
+"$cli" set -o shown.psg hidden.psg lcd_level=13 2>/dev/null
+check diff-hidden 1 "$cli" diff hidden.psg shown.psg
+expect_in diff-hidden out.txt "lcd_level              13 (stored as 0x2D) -> 13"
+expect_in diff-hidden out.txt "byte 46                2d -> 0d"
 
 # --- JSON for scripts: one object (or array) on stdout, nothing else there.
 json_ok() {  # json_ok NAME: out.txt is exactly one JSON value

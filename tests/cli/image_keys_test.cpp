@@ -198,9 +198,9 @@ TEST(Logo, RefusalSaysHowToWriteOtherBytes) {
   }
 }
 
-// A code that names no choice is shown with its raw value, the field's bits
-// as they stand.
-TEST(UnnamedCode, GivesTheRawCodeOfValuesWithoutAName) {
+// A value that does not tell the field's bits is shown with its raw code:
+// a code that names no choice, or bits that `set` would write otherwise.
+TEST(StoredCodes, GiveTheRawCodeOfValuesThatDoNotTellTheirBits) {
   struct Case {
     const char* key;
     std::size_t byte;
@@ -211,47 +211,61 @@ TEST(UnnamedCode, GivesTheRawCodeOfValuesWithoutAName) {
   const Case cases[] = {
       {"language", pos::kLanguage, 0x39, 0x39, "unknown (code 0x39)"},
       {"language", pos::kLanguage, 0x31, std::nullopt, "English"},
+      {"language", pos::kLanguage, 0x01, 0x01, "English (stored as 0x01)"},
       {"baud", pos::kBaud, 5, 5, "unknown (code 0x05)"},
       {"baud", pos::kBaud, 1, std::nullopt, "1200"},
       {"id1_enabled", pos::kIdFlags, 0x00, std::nullopt, "false"},
       {"password", pos::kPasswordLow, 0x9E, 0x919E, "unknown (code 0x919E)"},
       {"password", pos::kPasswordLow, 0x99, std::nullopt, "9199"},
       {"unread_alarm", pos::kUnread, 0x0C, 0x0C, "unknown (code 0x0C)"},
-      {"sequential_time", pos::kSequential, 0xF3, std::nullopt, "3"},
+      {"sequential_time", pos::kSequential, 0x03, std::nullopt, "3"},
+      {"sequential_time", pos::kSequential, 0xF3, 0xF3, "3 (stored as 0xF3)"},
+      {"lcd_level", pos::kLcdLevel, 0x2D, 0x2D, "13 (stored as 0x2D)"},
+      {"id1", 0, 0xF2, 0xF2D687, "1234567 (stored as 0xF2D687)"},
   };
+  // The built-in image's sequential time byte is 0x30, which shows as 0.
+  EXPECT_EQ(StoredCodes(NewImage(), ShowImage(NewImage())), (nlohmann::ordered_json{{"sequential_time", 0x30}}));
+  PagerImage base = NewImage();
+  base[pos::kSequential] = 0;
+  EXPECT_TRUE(StoredCodes(base, ShowImage(base)).empty());
   for (const Case& c : cases) {
-    PagerImage image = NewImage();
+    PagerImage image = base;
     image[c.byte] = c.value;
-    const ImageField& field = FindKey(c.key);
     const auto shown = ShowImage(image);
-    EXPECT_EQ(UnnamedCode(field, image, shown[c.key]), c.code) << c.key << " " << int{c.value};
-    EXPECT_EQ(ShownText(shown[c.key], UnnamedCode(field, image, shown[c.key])), c.shown) << c.key;
-    EXPECT_EQ(UnnamedCodes(image, shown).contains(c.key), c.code.has_value()) << c.key;
+    const auto codes = StoredCodes(image, shown);
+    EXPECT_EQ(CodeOf(codes, c.key), c.code) << c.key << " " << int{c.value};
+    EXPECT_EQ(ShownText(shown[c.key], CodeOf(codes, c.key)), c.shown) << c.key;
+    EXPECT_EQ(codes.size(), c.code ? 1U : 0U) << c.key << ": " << codes.dump();
   }
-  EXPECT_TRUE(UnnamedCodes(NewImage(), ShowImage(NewImage())).empty());
 }
 
-// Whatever bytes an image holds, each value `show` prints is one `set` takes
-// back as it stands, or is null with its code: never a value set refuses.
-TEST(UnnamedCode, EveryShownValueIsOneSetTakesOrHasItsCode) {
+// Whatever bytes an image holds, each value `show` prints without a code is
+// exactly what the image holds: `set` takes it back as it stands and leaves
+// every byte as it was. A value with no name always has its code.
+TEST(StoredCodes, EveryValueShownWithoutACodeIsWhatTheImageHolds) {
   std::mt19937 random(128);
   for (int n = 0; n < 300; ++n) {
     PagerImage image{};
     for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
     const auto shown = ShowImage(image);
+    const auto codes = StoredCodes(image, shown);
     FormFields form;
     ImageToForm(image.data(), false, form);
     for (const ImageField& field : ImageFields()) {
       const auto& value = shown[field.key];
-      const auto code = UnnamedCode(field, image, value);
       // The codes rest on this: a shown value is null exactly when it has no name.
       EXPECT_EQ(value.is_null(), std::holds_alternative<std::monostate>(ShownValue(field, form))) << field.key;
-      EXPECT_EQ(value.is_null(), code.has_value()) << field.key << " " << value.dump();
-      if (value.is_null()) continue;
+      if (value.is_null()) {
+        EXPECT_TRUE(codes.contains(field.key)) << field.key;
+        continue;
+      }
       PagerImage set = image;
       try {
         SetImageField(set, field.key, PlainText(value));
         EXPECT_EQ(ShowImage(set)[field.key], value) << field.key;
+        if (!codes.contains(field.key)) {
+          EXPECT_EQ(set, image) << field.key << "=" << PlainText(value);
+        }
       } catch (const std::invalid_argument& e) {
         ADD_FAILURE() << "show printed " << field.key << "=" << PlainText(value) << ", set refuses it: " << e.what();
       }
