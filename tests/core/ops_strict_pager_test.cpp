@@ -183,5 +183,19 @@ TEST(StrictPager, APcThatSkipsTheHandshakeIsNotAnswered) {
   EXPECT_TRUE(bench.read());
 }
 
+// Before the command byte names the operation the pager holds the PC to the
+// shortest phase any operation uses: a password clocked with one-unit phases
+// is taken garbled and refused.
+TEST(StrictPager, APasswordClockedFasterThanAnyOperationIsRefused) {
+  Bench bench;
+  LPort& l = bench.lport;
+  ASSERT_EQ(l.PowerOn(kBase, 8000, 60), 0);
+  l.TxData(kBase, kPassword[0], 4000, 1);
+  l.TxData(kBase, kPassword[1], 4000, 1);
+  EXPECT_NE(l.RxData2(kBase, 4000, 1), answers::kCurrent);
+  EXPECT_GE(bench.pager.violations(), 1);
+  l.PortIdle(kBase);
+}
+
 }  // namespace
 }  // namespace zelpaq::test

@@ -147,15 +147,16 @@ TEST(ProgrammingProtocol, ReadBackIsTheBlockAsReceivedChecksumAndAll) {
   }
 }
 
-// The clock phase the pager expects: unknown until the session's first
-// command names the operation (a write's read command does not make it a
-// read), three units for a read, two for a write, three for a closing byte.
+// The clock phase the pager expects: the shortest of any operation (two
+// units) until the session's first command names the operation (a write's
+// read command does not make it a read), then three units for a read, two for
+// a write, three for a closing byte.
 TEST(ProgrammingProtocol, PhaseFollowsTheFirstCommandAndTheClosingByte) {
   ProgrammingProtocol pager(NewImage());
   {
     Pc pc(pager);
     ASSERT_TRUE(pc.login());
-    EXPECT_EQ(pager.phaseUnits(), 0);
+    EXPECT_EQ(pager.phaseUnits(), 2);
     ASSERT_TRUE(pc.send({0xA5}));
     EXPECT_EQ(pager.phaseUnits(), 3);
     ASSERT_TRUE(pc.receive(130));
@@ -163,7 +164,7 @@ TEST(ProgrammingProtocol, PhaseFollowsTheFirstCommandAndTheClosingByte) {
     pager.powerDown();
   }
   Pc pc(pager);
-  EXPECT_EQ(pager.phaseUnits(), 0) << "a new session";
+  EXPECT_EQ(pager.phaseUnits(), 2) << "a new session";
   ASSERT_TRUE(pc.writeAndReadBack(Block(Ramp())));
   EXPECT_EQ(pager.phaseUnits(), 2);
   ASSERT_TRUE(pc.send({0x3C}));

@@ -24,8 +24,8 @@ class PagerProtocol {
   virtual bool answersRequest() { return true; }
   // How long, in delay units, each clock phase of the next byte must last
   // for the pager to follow it: k x d of the transfer the operation uses for
-  // that byte. 0 while the pager cannot tell (before the command byte has
-  // named the operation); the wire then holds the PC only to what it can see.
+  // that byte. 0: no phase of the protocol's own; the wire then holds the PC
+  // only to what it can see.
   virtual int phaseUnits() { return 0; }
 };
 

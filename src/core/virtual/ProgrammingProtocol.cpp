@@ -69,7 +69,9 @@ int ProgrammingProtocol::phaseUnits() {
     case Operation::Unknown:
       break;
   }
-  return 0;
+  // The password and the answer come before the command names the operation:
+  // they are held to the shortest phase any operation uses.
+  return kWritePhaseUnits;
 }
 
 void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
