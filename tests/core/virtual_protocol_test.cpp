@@ -226,15 +226,25 @@ TEST(VirtualOptions, ParsesEveryOption) {
   EXPECT_TRUE(c.ignoreClosing);
 }
 
-TEST(VirtualOptions, AnswerFollowsLayoutUnlessGiven) {
+// The answer and the layout are one fact about a pager: either follows the
+// other, and the two given at odds are refused.
+TEST(VirtualOptions, AnswerAndLayoutAgree) {
   struct Case {
     const char* text;
     std::uint8_t answer;
+    Layout layout;
   };
-  for (const Case c : {Case{"", 0x51}, Case{"layout=current", 0x51}, Case{"layout=legacy", 0x41},
-                       Case{"answer=0x53", 0x53}, Case{"answer=0X52,layout=legacy", 0x52},
-                       Case{"answer=0", 0x00}, Case{"answer=255", 0xFF}}) {
-    EXPECT_EQ(ParseVirtualOptions(c.text).protocol.answer, c.answer) << c.text;
+  for (const Case c : {Case{"", 0x51, Layout::Current}, Case{"layout=current", 0x51, Layout::Current},
+                       Case{"layout=legacy", 0x41, Layout::Legacy}, Case{"answer=0x53", 0x53, Layout::Current},
+                       Case{"answer=0x41", 0x41, Layout::Legacy}, Case{"answer=0X52,layout=legacy", 0x52, Layout::Legacy},
+                       Case{"answer=255", 0xFF, Layout::Legacy}, Case{"layout=legacy,answer=0", 0x00, Layout::Legacy},
+                       Case{"answer=0", 0x00, Layout::Current}}) {
+    const VirtualOptions options = ParseVirtualOptions(c.text);
+    EXPECT_EQ(options.protocol.answer, c.answer) << c.text;
+    EXPECT_EQ(options.layout, c.layout) << c.text;
+  }
+  for (const char* text : {"answer=0x53,layout=legacy", "layout=current,answer=0x41"}) {
+    EXPECT_THROW(ParseVirtualOptions(text), std::invalid_argument) << text;
   }
 }
 

@@ -47,7 +47,8 @@ struct Option {
 
 struct Parsed {
   VirtualOptions options;
-  bool answerGiven = false;
+  std::string answerText;  // the answer= option as given; empty when not
+  bool layoutGiven = false;
 };
 
 // One row per option: its key, how the list of known options shows it, and
@@ -76,13 +77,14 @@ constexpr OptionRow kOptions[] = {
        } else {
          o.refuse("expects layout=current or layout=legacy");
        }
+       p.layoutGiven = true;
      }},
     {"answer", "answer=0xNN",
      [](const Option& o, Parsed& p) {
        const std::string_view v = o.needValue();
        const bool hex = v.size() > 2 && v[0] == '0' && (v[1] == 'x' || v[1] == 'X');
        p.options.protocol.answer = static_cast<std::uint8_t>(o.number(hex ? v.substr(2) : v, hex ? 16 : 10, 255));
-       p.answerGiven = true;
+       p.answerText = o.text;
      }},
     {"password", "password=NNNN",
      [](const Option& o, Parsed& p) {
@@ -138,8 +140,17 @@ VirtualOptions ParseVirtualOptions(std::string_view text) {
     row->apply(option, parsed);
   }
   VirtualOptions& options = parsed.options;
-  if (!parsed.answerGiven) {
+  if (parsed.answerText.empty()) {
     options.protocol.answer = options.layout == Layout::Legacy ? kLegacyAnswer : answers::kCurrent;
+  } else if (options.protocol.answer != answers::kRefused) {
+    // A pager's answer tells the layout it keeps its record in: the two
+    // cannot disagree.
+    const Layout told = LayoutFromAnswer(options.protocol.answer);
+    if (parsed.layoutGiven && options.layout != told) {
+      throw std::invalid_argument("virtual pager option '" + parsed.answerText + "': a pager with that answer keeps the " +
+                                  (told == Layout::Legacy ? "legacy" : "current") + " layout, not the one layout= names");
+    }
+    options.layout = told;
   }
   return options;
 }
