@@ -50,6 +50,24 @@ refused_each() {  # refused_each PREFIX TEXT < rows NAME|ARGS: each row's run of
     expect_in "$prefix-$name" err.txt "$text"
   done
 }
+# Programs started in the background, for the signal checks.
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
+  local i
+  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
+  wait "$1" 2>/dev/null
+}
+catching() {  # catching PID SIGNAL: waits (up to 5 s) until PID has a handler of its own for SIGNAL, as during pager work
+  local n mask
+  n=$(kill -l "$2")
+  for _ in $(seq 250); do
+    mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null)
+    [ -z "$mask" ] && return
+    (( (0x$mask >> (n - 1)) & 1 )) && return
+    sleep 0.02
+  done
+}
 finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]

@@ -5,14 +5,6 @@
 cli=$1
 source "$(dirname "$0")/lib.sh"
 
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
-  local i
-  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
-  wait "$1"
-}
-
 "$cli" new new.psg || exit 1
 "$cli" set new.psg id1=12340 logo=TESTPAGER -o a.psg || exit 1
 
@@ -240,7 +232,7 @@ for case in "twice 130" "TERM 143" "HUP 129" "QUIT 131"; do
   start=$(date +%s%N)
   "$cli" rewrite a.psg --port virtual:absent --trace "$how.vcd" >out.txt 2>err.txt &
   pid=$!
-  sleep 0.3
+  catching "$pid" TERM
   if [ "$how" = twice ]; then
     kill -INT "$pid"
     for _ in $(seq 40); do grep -q "Stopping after" err.txt && break; sleep 0.05; done
@@ -262,7 +254,7 @@ done
 # Under nohup a hang-up is ignored and the run goes on.
 nohup "$cli" rewrite a.psg --port virtual:absent --trace nohup.vcd >out.txt 2>err.txt &
 pid=$!
-sleep 0.3
+catching "$pid" TERM
 kill -HUP "$pid"
 sleep 0.2
 kill -0 "$pid" 2>/dev/null && pass || fail "nohup: a hang-up ended the run"

@@ -8,13 +8,6 @@ cli=$1
 source "$(dirname "$0")/lib.sh"
 
 mode_of() { stat -c %a "$1"; }
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
-  local i
-  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$1" 2>/dev/null && kill -KILL "$1"
-  wait "$1" 2>/dev/null
-}
 row='^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2},[0-9]{7},[a-z]*,'
 
 "$cli" new a.psg || exit 1
@@ -90,7 +83,7 @@ while IFS='|' read -r mode file want args; do
   cp "$file" before.bin
   (exec 9<"$file"; flock "-$mode" 9; exec sleep 30) &  # the lock goes with the process
   holder=$!
-  for _ in $(seq 50); do flock -n -x "$file" true 2>/dev/null || break; sleep 0.02; done
+  for _ in $(seq 250); do flock -n -x "$file" true 2>/dev/null || break; sleep 0.02; done
   start=$(date +%s%N)
   check "lock-$mode-$file-$1" "$want" "$cli" "$@"
   [ "$(ms_since "$start")" -lt 2000 ] && pass || fail "lock-$mode-$file-$1 waited"
@@ -117,7 +110,7 @@ EOF
 # Two runs on one log: the second is refused at once, the log has one header.
 "$cli" rewrite a.psg --port virtual:absent --log two.csv >out1.txt 2>err1.txt &
 first=$!
-for _ in $(seq 100); do [ -e two.csv ] && ! flock -n -x two.csv true 2>/dev/null && break; sleep 0.02; done
+for _ in $(seq 250); do [ -e two.csv ] && ! flock -n -x two.csv true 2>/dev/null && break; sleep 0.02; done
 check two-runs 2 "$cli" rewrite b.psg --fast --port virtual --count 1 --log two.csv
 expect_in two-runs err.txt "two.csv is in use by another program"
 kill -TERM "$first"; ended "$first"
@@ -204,7 +197,7 @@ while read -r verb sig; do
   file=a.psg; [ "$verb" = read ] && file=r.psg
   "$cli" "$verb" "$file" --port virtual:absent --trace "sig-$sig.vcd" >out.txt 2>err.txt &
   pid=$!
-  sleep 0.3
+  catching "$pid" "$([ "$sig" = KILL ] && echo TERM || echo "$sig")"
   kill "-$sig" "$pid"
   ended "$pid"; got=$?
   [ "$got" -eq "$want" ] && pass || { fail "$verb-$sig: exit $got, wanted $want"; cat err.txt; }
@@ -228,7 +221,7 @@ EOF
 # A signal the starter chose to ignore stays ignored.
 (trap '' USR1; exec "$cli" write a.psg --port virtual:absent --trace ign.vcd >out.txt 2>err.txt) &
 pid=$!
-sleep 0.3
+catching "$pid" TERM
 kill -USR1 "$pid"; sleep 0.2
 kill -0 "$pid" 2>/dev/null && pass || fail "an ignored SIGUSR1 stopped the write"
 kill -TERM "$pid"; ended "$pid"
@@ -236,7 +229,7 @@ kill -TERM "$pid"; ended "$pid"
 # Under --json a stop is the object's outcome, with its exit code.
 "$cli" write a.psg --port virtual:absent --json >out.json 2>err.txt &
 pid=$!
-sleep 0.3
+catching "$pid" TERM
 kill -TERM "$pid"
 ended "$pid"; got=$?
 [ "$got" -eq 143 ] && pass || fail "json-stop: exit $got"
@@ -251,7 +244,8 @@ while IFS='|' read -r name port; do
   rm -f stop.csv
   "$cli" rewrite a.psg --port "$port" --max-failures 1 --log stop.csv >out.txt 2>err.txt &
   pid=$!
-  sleep 0.3
+  catching "$pid" TERM
+  sleep 0.3  # into the pass
   kill -TERM "$pid"
   ended "$pid"; got=$?
   [ "$got" -eq 143 ] && pass || { fail "stopped-pass-$name: exit $got"; cat err.txt; }
