@@ -219,6 +219,7 @@ class MainForm final : public QMainWindow {
   unsigned fieldChecks_ = 0;
   // The controls as the last New, Open, Save or Read left them.
   zelpaq::FormFields savedFields_;
+  zelpaq::FormFields readFrom_;  // the fields as a Read began, to see edits made while it ran
   // The warning about a file's length that panel 2 shows, until the next Open.
   QString lengthWarning_;
   // Set when closing must not ask (a signal ends the process).

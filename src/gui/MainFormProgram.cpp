@@ -152,10 +152,12 @@ void MainForm::EndCommand(bool resetProgress) {
 }
 
 // The pager's record replaces every field, so unsaved edits are offered for
-// saving first, as New and Open do.
+// saving first, as New and Open do; edits made while the Read runs, again
+// when it is done.
 void MainForm::ProgReadClick() {
   if (commandRunning() || !MaySaveChanges()) return;
   if (!BeginCommand(ProgRead)) return;
+  readFrom_ = ControlsToFields();
   QMetaObject::invokeMethod(
       worker_, [worker = worker_, password = ProgPasswordBcd, base = PagerImage] { worker->read(password, base); },
       Qt::QueuedConnection);
@@ -163,6 +165,8 @@ void MainForm::ProgReadClick() {
 
 void MainForm::OnReadDone(bool ok, const QByteArray& record) {
   if (closing_) return;
+  // Cancel keeps what was typed during the Read; the pager's record is not shown.
+  if (ok && ControlsToFields() != readFrom_ && !MaySaveChanges()) ok = false;
   if (ok) {
     // The pager's record becomes the image, bytes no control shows included,
     // so a later Write or Save sends the pager's own bytes with the edits. It

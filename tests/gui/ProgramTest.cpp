@@ -408,18 +408,22 @@ void ProgramTest::failedReadKeepsTheControls() {
 }
 
 void ProgramTest::readAsksAboutUnsavedEdits_data() {
-  QTest::addColumn<bool>("edited");
+  QTest::addColumn<QString>("edit");  // the logo typed before the Read, or while it runs
   QTest::addColumn<int>("button");
-  QTest::addColumn<bool>("reads");  // the pager's record replaces the fields
-  QTest::newRow("no edits") << false << int(QMessageBox::Cancel) << true;
-  QTest::newRow("Discard") << true << int(QMessageBox::Discard) << true;
-  QTest::newRow("Cancel") << true << int(QMessageBox::Cancel) << false;
+  QTest::addColumn<bool>("starts");  // the Read talks to the pager
+  QTest::addColumn<bool>("shown");   // the pager's record replaces the fields
+  QTest::newRow("no edits") << "" << int(QMessageBox::Cancel) << true << true;
+  QTest::newRow("before, Discard") << "before" << int(QMessageBox::Discard) << true << true;
+  QTest::newRow("before, Cancel") << "before" << int(QMessageBox::Cancel) << false << false;
+  QTest::newRow("during, Discard") << "during" << int(QMessageBox::Discard) << true << true;
+  QTest::newRow("during, Cancel") << "during" << int(QMessageBox::Cancel) << true << false;
 }
 
 void ProgramTest::readAsksAboutUnsavedEdits() {
-  QFETCH(bool, edited);
+  QFETCH(QString, edit);
   QFETCH(int, button);
-  QFETCH(bool, reads);
+  QFETCH(bool, starts);
+  QFETCH(bool, shown);
   zelpaq::PagerImage record = zelpaq::NewImage();
   const QByteArray logo = "IN THE PAGER  ";
   std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
@@ -430,18 +434,19 @@ void ProgramTest::readAsksAboutUnsavedEdits() {
   }
   auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
   auto* logoEdit = Find<QLineEdit>(form.get(), "LogoEdit");
-  if (edited) logoEdit->setText("EDITED");
-  const QString before = logoEdit->text();
+  if (edit == "before") logoEdit->setText("EDITED");
   QSignalSpy statuses(form.get(), &MainForm::statusShown);
   SeenBoxes boxes;
   auto answer = AnswerMessageBoxes(boxes, static_cast<QMessageBox::StandardButton>(button));
   Find<QAction>(form.get(), "ProgRead")->trigger();
+  // The Read's end reaches the window only through its event loop, below.
+  if (edit == "during") logoEdit->setText("EDITED");
   QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
 
-  QCOMPARE(boxes.count, edited ? 1 : 0);
-  if (edited) QCOMPARE(boxes.name, QString("SaveChangesBox"));
-  QCOMPARE(logoEdit->text(), reads ? QString(logo) : before);
-  const QStringList expected = reads ? QStringList{kReadStart, kReadDone} : QStringList{};
+  QCOMPARE(boxes.count, edit.isEmpty() ? 0 : 1);
+  if (!edit.isEmpty()) QCOMPARE(boxes.name, QString("SaveChangesBox"));
+  QCOMPARE(logoEdit->text(), shown ? QString(logo) : QString(edit.isEmpty() ? "ALPHA-NUMERI  " : "EDITED"));
+  const QStringList expected = starts ? QStringList{kReadStart, kReadDone} : QStringList{};
   QCOMPARE(Texts(statuses), expected);
 }
 
