@@ -167,6 +167,22 @@ TEST(WireStrictness, ReceiveWithPhasesTooShortForThePagerReadsAWrongByte) {
   EXPECT_GE(rig.pager.violations(), 8);
 }
 
+// While the pager sends, Sdata is its line: the PC pulling it low is a fault.
+TEST(WireStrictness, APcPullingSdataWhileThePagerSendsIsAFault) {
+  Rig rig;
+  rig.ready();
+  rig.protocol.sendToPc(0x5A);
+  ASSERT_TRUE(rig.request());
+  LPort& l = rig.lport;
+  l.PortOR(kBase, 0x10);  // Sdata released: the pager's from here
+  l.PortAND(kBase, 0xDF);
+  rig.clock.advance(Units(3));
+  l.PortOR(kBase, 0x20);
+  EXPECT_EQ(rig.pager.violations(), 0);
+  l.PortAND(kBase, 0xEF);
+  EXPECT_EQ(rig.pager.violations(), 1);
+}
+
 // Once the protocol names a byte's clock phase, the strict pager holds the PC
 // to it: a byte clocked with shorter wait points is garbled and counted, one
 // clocked as long or longer is not. The lenient pager takes all of them.
