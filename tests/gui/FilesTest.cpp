@@ -40,9 +40,6 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(const zelpaq::PagerImage& image) {
-  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-}
 
 // What a file dialog showed when it opened.
 struct SeenDialog {
@@ -121,13 +118,6 @@ std::unique_ptr<ModalAnswer> AnswerAll(Answers& answers) {
 }
 
 QString Logo(const QByteArray& file) { return QString::fromLatin1(file.mid(zelpaq::pos::kLogo, 14)); }
-
-QByteArray ImageWithLogo(const QByteArray& logo) {
-  zelpaq::PagerImage image = zelpaq::NewImage();
-  const QByteArray padded = logo.leftJustified(14, ' ');
-  std::copy(padded.begin(), padded.end(), image.begin() + zelpaq::pos::kLogo);
-  return Bytes(image);
-}
 
 }  // namespace
 
@@ -430,8 +420,8 @@ void FilesTest::newAndOpenAskAboutUnsavedEdits() {
   QFETCH(bool, saved);
   const QString mine = dir_->filePath("mine.psg");
   const QString other = dir_->filePath("other.psg");
-  WriteAll(mine, ImageWithLogo("MINE"));
-  WriteAll(other, ImageWithLogo("OTHER"));
+  WriteAll(mine, Bytes(ImageWithLogo("MINE")));
+  WriteAll(other, Bytes(ImageWithLogo("OTHER")));
   auto form = OpenWindow();
   RunFileCommand(*form, "FileOpen", mine);
   auto* logo = Find<QLineEdit>(form.get(), "LogoEdit");
@@ -527,7 +517,7 @@ void FilesTest::opensTheFileGivenAtStart() {
   QFETCH(int, length);
   QFETCH(QString, box);
   const QString path = dir_->filePath("start.psg");
-  if (length >= 0) WriteAll(path, ImageWithLogo("AT START").left(length));
+  if (length >= 0) WriteAll(path, Bytes(ImageWithLogo("AT START")).left(length));
   MainFormOptions options;
   options.link.port = "lpt1";
   options.link.sound = false;

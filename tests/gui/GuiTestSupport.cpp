@@ -101,4 +101,15 @@ void AcceptFileName(QFileDialog* dialog, const QString& name) {
   static_cast<QDialog*>(dialog)->accept();
 }
 
+QByteArray Bytes(const zelpaq::PagerImage& image) {
+  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
+}
+
+zelpaq::PagerImage ImageWithLogo(const QByteArray& logo) {
+  zelpaq::PagerImage image = zelpaq::NewImage();
+  const QByteArray padded = logo.leftJustified(static_cast<qsizetype>(zelpaq::pos::kLogoLength), ' ');
+  std::copy(padded.begin(), padded.end(), image.begin() + zelpaq::pos::kLogo);
+  return image;
+}
+
 }  // namespace zelpaq::gui::test

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "MainForm.h"
+#include "image/PagerImage.h"
 
 namespace zelpaq::gui::test {
 
@@ -80,5 +81,10 @@ void AnswerBox(QMessageBox* box, SeenBoxes& seen, QMessageBox::StandardButton an
 // over the typed name) but leaves the name field alone once it has the focus,
 // which under load it may already have: so the name is typed in as well.
 void AcceptFileName(QFileDialog* dialog, const QString& name);
+
+// An image's 128 bytes, as a file holds them.
+QByteArray Bytes(const zelpaq::PagerImage& image);
+// The built-in image with this logo, filled up with spaces.
+zelpaq::PagerImage ImageWithLogo(const QByteArray& logo);
 
 }  // namespace zelpaq::gui::test

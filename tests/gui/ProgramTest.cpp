@@ -47,9 +47,6 @@ const QString kWriteDone = "Write Data To Pager Completion";
 const QString kRepeatStart = "Repeat Write Data To Pager,[ESC] Key Exit";
 constexpr int kCommandTimeout = 20000;
 
-QByteArray Bytes(const zelpaq::PagerImage& image) {
-  return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
-}
 
 zelpaq::PagerImage Memory(const QString& path) {
   zelpaq::PagerImage image{};
@@ -169,6 +166,12 @@ class FileSizeLimit {
   void (*oldAction_)(int) = SIG_DFL;
   bool ok_ = false;
 };
+
+// Makes `memory` the virtual pager's memory file at `path`.
+bool PutInPager(const QString& path, const zelpaq::PagerImage& memory) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(Bytes(memory)) == static_cast<qint64>(memory.size());
+}
 
 }  // namespace
 
@@ -303,16 +306,11 @@ void ProgramTest::readShowsThePagersRecord_data() {
 
 void ProgramTest::readShowsThePagersRecord() {
   QFETCH(bool, legacy);
-  zelpaq::PagerImage record = zelpaq::NewImage();
   const QByteArray logo = "READ BACK TEST";
-  std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
+  zelpaq::PagerImage record = ImageWithLogo(logo);
   record[zelpaq::pos::kLcdLevel] = 21;
   zelpaq::WriteId(record, 4, 777);
-  {
-    QFile file(memory_);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes(legacy ? zelpaq::ToLegacyLayout(record) : record));
-  }
+  QVERIFY(PutInPager(memory_, legacy ? zelpaq::ToLegacyLayout(record) : record));
   auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
   auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
   ProgressPeak progress(bar);
@@ -361,11 +359,7 @@ void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
   pager[28] = 7;
   zelpaq::WriteId(pager, 4, 4242);
   const zelpaq::PagerImage memoryBefore = legacy ? zelpaq::ToLegacyLayout(pager) : pager;
-  {
-    QFile file(memory_);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes(memoryBefore));
-  }
+  QVERIFY(PutInPager(memory_, memoryBefore));
   auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
   // A legacy pager has no bytes 42-45: they stay what the image held.
   zelpaq::PagerImage expected = pager;
@@ -424,14 +418,9 @@ void ProgramTest::readAsksAboutUnsavedEdits() {
   QFETCH(int, button);
   QFETCH(bool, starts);
   QFETCH(bool, shown);
-  zelpaq::PagerImage record = zelpaq::NewImage();
   const QByteArray logo = "IN THE PAGER  ";
-  std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
-  {
-    QFile file(memory_);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes(record));
-  }
+  const zelpaq::PagerImage record = ImageWithLogo(logo);
+  QVERIFY(PutInPager(memory_, record));
   auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
   auto* logoEdit = Find<QLineEdit>(form.get(), "LogoEdit");
   if (edit == "before") logoEdit->setText("EDITED");
@@ -575,14 +564,9 @@ void ProgramTest::unusablePortFailsAtOnce() {
 }
 
 void ProgramTest::virtualPagerKeepsItsCommandLineOptions() {
-  zelpaq::PagerImage record = zelpaq::NewImage();
   const QByteArray logo = "FROM THE FILE ";
-  std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
-  {
-    QFile file(memory_);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(Bytes(record));
-  }
+  const zelpaq::PagerImage record = ImageWithLogo(logo);
+  QVERIFY(PutInPager(memory_, record));
   auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
   Find<QAction>(form.get(), "PortLPT1")->trigger();
   Find<QAction>(form.get(), "PortVirtual")->trigger();
