@@ -3,20 +3,14 @@
 
 namespace zelpaq::gui {
 
-QValidator::State ByteCharFilter::validate(QString& input, int& pos) const {
+void ByteCharFilter::Attach(QLineEdit* edit, int limit) { new ByteCharFilter(edit, limit); }
+
+QString ByteCharFilter::keep(const QString& inserted) const {
   QString kept;
-  kept.reserve(input.size());
-  int keptBeforeCursor = 0;
-  for (qsizetype i = 0; i < input.size(); ++i) {
-    if (input[i].unicode() > 0xFF) continue;
-    kept += input[i];
-    if (i < pos) ++keptBeforeCursor;
+  for (const QChar c : inserted) {
+    if (c.unicode() <= 0xFF) kept += c;
   }
-  if (kept.size() != input.size()) {
-    input = kept;
-    pos = keptBeforeCursor;
-  }
-  return Acceptable;
+  return kept;
 }
 
 }  // namespace zelpaq::gui

@@ -4,15 +4,21 @@
 // or from an input method) rather than stored as '?' behind the user's back.
 #pragma once
 
-#include <QValidator>
+#include "InsertFilter.h"
 
 namespace zelpaq::gui {
 
-class ByteCharFilter final : public QValidator {
+class ByteCharFilter final : public InsertFilter {
   Q_OBJECT
  public:
-  using QValidator::QValidator;
-  State validate(QString& input, int& pos) const override;
+  // Puts the filter on the edit, with at most `limit` characters.
+  static void Attach(QLineEdit* edit, int limit);
+
+ protected:
+  QString keep(const QString& inserted) const override;
+
+ private:
+  using InsertFilter::InsertFilter;
 };
 
 }  // namespace zelpaq::gui

@@ -9,56 +9,12 @@
 
 namespace zelpaq::gui {
 
-DigitFilter::DigitFilter(QLineEdit* edit, int limit)
-    : QValidator(edit), edit_(edit), limit_(limit), before_(edit->text()) {
-  connect(edit, &QLineEdit::textChanged, this, [this] { before_ = edit_->text(); });
-  edit->installEventFilter(this);
-}
+DigitFilter::DigitFilter(QLineEdit* edit, int limit) : InsertFilter(edit, limit) { edit->installEventFilter(this); }
 
-void DigitFilter::Attach(QLineEdit* edit, int limit) {
-  // The edit's own limit would cut a paste before its non-digits are dropped.
-  edit->setMaxLength(32767);
-  edit->setValidator(new DigitFilter(edit, limit));
-}
+void DigitFilter::Attach(QLineEdit* edit, int limit) { new DigitFilter(edit, limit); }
 
-DigitFilter* DigitFilter::Of(QLineEdit* edit) {
-  // The validator is the filter's own, handed out as const by QLineEdit.
-  return const_cast<DigitFilter*>(qobject_cast<const DigitFilter*>(edit->validator()));
-}
-
-void DigitFilter::SetLimit(QLineEdit* edit, int limit) {
-  if (DigitFilter* filter = Of(edit)) filter->limit_ = limit;
-}
-
-void DigitFilter::SetText(QLineEdit* edit, const QString& text) {
-  DigitFilter* filter = Of(edit);
-  if (filter == nullptr) {
-    edit->setText(text);
-    return;
-  }
-  filter->bypass_ = true;
-  edit->setText(text);
-  filter->bypass_ = false;
-  filter->before_ = edit->text();
-}
-
-QValidator::State DigitFilter::validate(QString& input, int& pos) const {
-  if (bypass_) return Acceptable;
-  // Only what the change inserted is filtered: the common head and tail of
-  // the old and the new text stay as they were.
-  const qsizetype limit = std::min(before_.size(), input.size());
-  qsizetype head = 0;
-  while (head < limit && before_[head] == input[head]) ++head;
-  qsizetype tail = 0;
-  while (tail < limit - head && before_[before_.size() - 1 - tail] == input[input.size() - 1 - tail]) ++tail;
-  const QString inserted = input.mid(head, input.size() - head - tail);
-  QString digits = QString::fromStdString(FilterDigits(inserted.toStdString()));
-  digits.truncate(std::max<qsizetype>(0, limit_ - head - tail));
-  if (digits != inserted) {
-    input = input.left(head) + digits + input.right(tail);
-    pos = static_cast<int>(head + digits.size());
-  }
-  return Acceptable;
+QString DigitFilter::keep(const QString& inserted) const {
+  return QString::fromStdString(FilterDigits(inserted.toStdString()));
 }
 
 bool DigitFilter::eventFilter(QObject* watched, QEvent* event) {

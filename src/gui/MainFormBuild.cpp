@@ -144,8 +144,7 @@ QWidget* MainForm::BuildLogoPage() {
   caption->setAlignment(Qt::AlignCenter);
   LogoEdit = new QLineEdit(page);
   LogoEdit->setObjectName("LogoEdit");
-  LogoEdit->setMaxLength(16);
-  LogoEdit->setValidator(new ByteCharFilter(LogoEdit));
+  ByteCharFilter::Attach(LogoEdit, 16);
   LogoEdit->setStatusTip("Edit LOGO ");
   QFont bold = LogoEdit->font();
   bold.setBold(true);

@@ -154,6 +154,9 @@ void FieldsTest::pastedTextIsFiltered_data() {
   QTest::newRow("digits counted after the rest") << "PwdEdit" << "" << "1a2b3c4d5" << false << "1234";
   QTest::newRow("logo") << "LogoEdit" << "A" << QString::fromUtf8("\xd0\xaf-1 \xc3\xa9\xe2\x82\xac") << true
                         << QString::fromUtf8("A-1 \xc3\xa9");
+  // The limit counts what stays: letters dropped first, then cut to 16.
+  QTest::newRow("logo, long") << "LogoEdit" << "" << QString::fromUtf8("\xd0\xaf\xd0\xaf\xd0\xaf" "ABCDEFGHIJKLMNOPQ") << false
+                              << "ABCDEFGHIJKLMNOP";
 }
 
 void FieldsTest::pastedTextIsFiltered() {
