@@ -34,11 +34,6 @@ QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 
 // What a file dialog showed when it opened.
@@ -171,7 +166,7 @@ void FilesTest::saveThenOpenKeepsEveryByte() {
   source[28] = 0x04;
   source[46] = 0x1F;
   const QString in = dir_->filePath("in.psg");
-  WriteAll(in, Bytes(source));
+  QVERIFY(WriteAll(in, Bytes(source)));
 
   auto form = OpenWindow();
   RunFileCommand(*form, "FileOpen", in);
@@ -227,7 +222,7 @@ void FilesTest::everyFieldGoesThroughTheControlsTheTableNames() {
     zelpaq::FormFields shown;
     ImageToForm(image.data(), false, shown);
 
-    WriteAll(in, Bytes(image));
+    QVERIFY(WriteAll(in, Bytes(image)));
     RunFileCommand(*form, "FileOpen", in);
     QStringList wrong;  // fields whose control shows another value
     for (const zelpaq::ImageField& field : fields) {
@@ -304,7 +299,7 @@ void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning_data() {
 void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning() {
   QFETCH(int, length);
   const QString path = dir_->filePath("odd.psg");
-  WriteAll(path, QByteArray(length, '\0'));
+  QVERIFY(WriteAll(path, QByteArray(length, '\0')));
   auto form = OpenWindow();
   Answers answers;
   answers.files["OpenDialog"] = path;
@@ -331,7 +326,7 @@ void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning() {
 
   // The next Open of a sound file takes the warning away.
   const QString sound = dir_->filePath("sound.psg");
-  WriteAll(sound, Bytes(zelpaq::NewImage()));
+  QVERIFY(WriteAll(sound, Bytes(zelpaq::NewImage())));
   Answers next;
   next.files["OpenDialog"] = sound;
   auto answer = AnswerAll(next);
@@ -420,8 +415,8 @@ void FilesTest::newAndOpenAskAboutUnsavedEdits() {
   QFETCH(bool, saved);
   const QString mine = dir_->filePath("mine.psg");
   const QString other = dir_->filePath("other.psg");
-  WriteAll(mine, Bytes(ImageWithLogo("MINE")));
-  WriteAll(other, Bytes(ImageWithLogo("OTHER")));
+  QVERIFY(WriteAll(mine, Bytes(ImageWithLogo("MINE"))));
+  QVERIFY(WriteAll(other, Bytes(ImageWithLogo("OTHER"))));
   auto form = OpenWindow();
   RunFileCommand(*form, "FileOpen", mine);
   auto* logo = Find<QLineEdit>(form.get(), "LogoEdit");
@@ -517,7 +512,7 @@ void FilesTest::opensTheFileGivenAtStart() {
   QFETCH(int, length);
   QFETCH(QString, box);
   const QString path = dir_->filePath("start.psg");
-  if (length >= 0) WriteAll(path, Bytes(ImageWithLogo("AT START")).left(length));
+  if (length >= 0) QVERIFY(WriteAll(path, Bytes(ImageWithLogo("AT START")).left(length)));
   MainFormOptions options;
   options.link.port = "lpt1";
   options.link.sound = false;

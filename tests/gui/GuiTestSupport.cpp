@@ -101,6 +101,11 @@ void AcceptFileName(QFileDialog* dialog, const QString& name) {
   static_cast<QDialog*>(dialog)->accept();
 }
 
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 QByteArray Bytes(const zelpaq::PagerImage& image) {
   return QByteArray(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size()));
 }

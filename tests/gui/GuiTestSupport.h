@@ -82,6 +82,8 @@ void AnswerBox(QMessageBox* box, SeenBoxes& seen, QMessageBox::StandardButton an
 // which under load it may already have: so the name is typed in as well.
 void AcceptFileName(QFileDialog* dialog, const QString& name);
 
+// Makes `bytes` the whole content of the file at `path`; false when it cannot.
+bool WriteAll(const QString& path, const QByteArray& bytes);
 // An image's 128 bytes, as a file holds them.
 QByteArray Bytes(const zelpaq::PagerImage& image);
 // The built-in image with this logo, filled up with spaces.

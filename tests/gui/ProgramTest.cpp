@@ -167,12 +167,6 @@ class FileSizeLimit {
   bool ok_ = false;
 };
 
-// Makes `memory` the virtual pager's memory file at `path`.
-bool PutInPager(const QString& path, const zelpaq::PagerImage& memory) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(Bytes(memory)) == static_cast<qint64>(memory.size());
-}
-
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -310,7 +304,7 @@ void ProgramTest::readShowsThePagersRecord() {
   zelpaq::PagerImage record = ImageWithLogo(logo);
   record[zelpaq::pos::kLcdLevel] = 21;
   zelpaq::WriteId(record, 4, 777);
-  QVERIFY(PutInPager(memory_, legacy ? zelpaq::ToLegacyLayout(record) : record));
+  QVERIFY(WriteAll(memory_, Bytes(legacy ? zelpaq::ToLegacyLayout(record) : record)));
   auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
   auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
   ProgressPeak progress(bar);
@@ -359,7 +353,7 @@ void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
   pager[28] = 7;
   zelpaq::WriteId(pager, 4, 4242);
   const zelpaq::PagerImage memoryBefore = legacy ? zelpaq::ToLegacyLayout(pager) : pager;
-  QVERIFY(PutInPager(memory_, memoryBefore));
+  QVERIFY(WriteAll(memory_, Bytes(memoryBefore)));
   auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
   // A legacy pager has no bytes 42-45: they stay what the image held.
   zelpaq::PagerImage expected = pager;
@@ -420,7 +414,7 @@ void ProgramTest::readAsksAboutUnsavedEdits() {
   QFETCH(bool, shown);
   const QByteArray logo = "IN THE PAGER  ";
   const zelpaq::PagerImage record = ImageWithLogo(logo);
-  QVERIFY(PutInPager(memory_, record));
+  QVERIFY(WriteAll(memory_, Bytes(record)));
   auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
   auto* logoEdit = Find<QLineEdit>(form.get(), "LogoEdit");
   if (edit == "before") logoEdit->setText("EDITED");
@@ -566,7 +560,7 @@ void ProgramTest::unusablePortFailsAtOnce() {
 void ProgramTest::virtualPagerKeepsItsCommandLineOptions() {
   const QByteArray logo = "FROM THE FILE ";
   const zelpaq::PagerImage record = ImageWithLogo(logo);
-  QVERIFY(PutInPager(memory_, record));
+  QVERIFY(WriteAll(memory_, Bytes(record)));
   auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
   Find<QAction>(form.get(), "PortLPT1")->trigger();
   Find<QAction>(form.get(), "PortVirtual")->trigger();
