@@ -296,7 +296,7 @@ ordered_json StoredCodes(const PagerImage& image, const ordered_json& shown) {
   // The image as `set` would write it back from the values shown: a field
   // whose bits come out otherwise holds more than its value tells.
   PagerImage collected = image;
-  (void)FormToImage(Fields(image), collected);
+  if (FormToImage(Fields(image), collected)) throw std::logic_error("the fields of an image do not collect back");
   ordered_json codes = ordered_json::object();
   for (const ImageField& field : ImageFields()) {
     if (field.kind == FieldKind::Text) continue;  // the logo is shown byte for byte

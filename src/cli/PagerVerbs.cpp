@@ -424,7 +424,7 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   PagerImage image = LoadWholeImage(rw.file);
   std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);
-  const bool id1Enabled = (image[pos::kIdFlags] & 0x80) != 0;
+  const bool id1Enabled = Id1Enabled(image);
   const std::uint32_t startId = StartId(image, rw, log ? &*log : nullptr, id1Enabled, report);
   if (log) {
     // A log that cannot take even the first row refuses the run before the

@@ -52,6 +52,9 @@ enum class Layout { Current, Legacy };
 // 0x51 and 0x53 mean the current layout; any other non-zero answer the legacy one.
 Layout LayoutFromAnswer(std::uint8_t answer);
 
+// Whether the image sends ID1 enabled (byte 7, bit 7).
+inline bool Id1Enabled(const PagerImage& image) { return (image[pos::kIdFlags] & 0x80) != 0; }
+
 // The record as a legacy pager keeps it: bytes 46..127 move four places down;
 // positions 124..127 keep image bytes 124..127 a second time.
 PagerImage ToLegacyLayout(const PagerImage& current);

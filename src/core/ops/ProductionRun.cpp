@@ -69,11 +69,11 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     // What the pager gets decides, not the setting: the window's ID1 box can
     // be unticked during a run (it then stops the increment) while the image
     // collected at the start still sends ID1 enabled.
-    const bool id1Sent = (image[pos::kIdFlags] & 0x80) != 0;
+    const bool id1On = Id1Enabled(image);
     // Checked before every pass: the log also holds the IDs this run wrote,
     // so a step of 0 cannot repeat an ID either.
     if (options.log != nullptr) {
-      if (auto duplicate = DuplicateId(options.log->written(), id1, id1Sent)) {
+      if (auto duplicate = DuplicateId(options.log->written(), id1, id1On)) {
         return end(RunEnd::Duplicate, *duplicate);
       }
       try {
@@ -142,7 +142,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
         options.log->Append(id1, AnswerLayoutName(report.answer), outcome);
       } catch (const ProductionLogError& e) {
         // The pass is over and the pager off; no pager more may go without its row.
-        return end(RunEnd::LogError, UnloggedPassMessage(e.what(), report, outcome, id1Sent));
+        return end(RunEnd::LogError, UnloggedPassMessage(e.what(), report, outcome, id1On));
       }
     }
     // The last pager of a run that ends needs no time to be changed.

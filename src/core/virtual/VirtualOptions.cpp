@@ -16,15 +16,17 @@ constexpr std::uint8_t kLegacyAnswer = 0x41;  // what layout=legacy answers
 // Option names and their word values are taken in any letter case; a file
 // name (memory=) keeps its own.
 
+[[noreturn]] void Refuse(std::string_view option, std::string_view why) {
+  throw std::invalid_argument("virtual pager option '" + std::string(option) + "': " + std::string(why));
+}
+
 // One option as given: "key" or "key=value".
 struct Option {
   std::string_view text;
   std::string_view value;
   bool hasValue = false;
 
-  [[noreturn]] void refuse(std::string_view why) const {
-    throw std::invalid_argument("virtual pager option '" + std::string(text) + "': " + std::string(why));
-  }
+  [[noreturn]] void refuse(std::string_view why) const { Refuse(text, why); }
   std::string_view needValue() const {
     if (!hasValue || value.empty()) refuse("needs a value");
     return value;
@@ -147,8 +149,8 @@ VirtualOptions ParseVirtualOptions(std::string_view text) {
     // cannot disagree.
     const Layout told = LayoutFromAnswer(options.protocol.answer);
     if (parsed.layoutGiven && options.layout != told) {
-      throw std::invalid_argument("virtual pager option '" + parsed.answerText + "': a pager with that answer keeps the " +
-                                  (told == Layout::Legacy ? "legacy" : "current") + " layout, not the one layout= names");
+      Refuse(parsed.answerText, std::string("a pager with that answer keeps the ") +
+                                    (told == Layout::Legacy ? "legacy" : "current") + " layout, not the one layout= names");
     }
     options.layout = told;
   }

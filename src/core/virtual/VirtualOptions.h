@@ -7,9 +7,10 @@
 //   layout=current   answers 0x51 (the default); layout=legacy answers 0x41
 //   answer=0xNN      the answer byte itself
 //   password=NNNN    the programming password it accepts (default 9174)
-//   timing=strict    holds the PC to the handshake's steps and, from the
-//                    command byte on, to the operation's clock phases (the
-//                    default); timing=lenient takes any phase the wire carries
+//   timing=strict    holds the PC to the handshake's steps and to the clock
+//                    phases: the shortest of any operation until the command
+//                    byte, then the operation's (the default);
+//                    timing=lenient takes any phase the wire carries
 //   absent           no pager on the cable
 //   drop-after=N     stops answering byte requests after N bytes of a session
 //   swap-checksum    sends its checksum high byte first

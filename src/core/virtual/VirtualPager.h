@@ -13,7 +13,8 @@
 //   mid-handshake) counts a violation, and the pager stays out of step,
 //   Sdata held low, until the power goes;
 // - once the protocol names the clock phase of a byte (PagerProtocol::
-//   phaseUnits, known from the command byte on), every phase the PC times
+//   phaseUnits: the shortest of any operation until the command byte names
+//   the operation, then the operation's), every phase the PC times
 //   with a wait point must last that long, and so must the byte's closing
 //   stretch (one wait point after a sent byte, two after a received one,
 //   until the PC next moves Sdata). A shorter one counts a violation and
