@@ -229,10 +229,10 @@ done
 # outcome line and exit code 128 + the signal's number, as a shell reports it.
 for case in "twice 130" "TERM 143" "HUP 129" "QUIT 131"; do
   read -r how want <<<"$case"
-  start=$(date +%s%N)
   "$cli" rewrite a.psg --port virtual:absent --trace "$how.vcd" >out.txt 2>err.txt &
   pid=$!
   catching "$pid" TERM
+  start=$(date +%s%N)
   if [ "$how" = twice ]; then
     kill -INT "$pid"
     for _ in $(seq 40); do grep -q "Stopping after" err.txt && break; sleep 0.05; done
