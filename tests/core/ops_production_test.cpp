@@ -332,12 +332,12 @@ TEST(ProductionLogText, ParsesRowsAndRefusesWhatIsNoLog) {
     SCOPED_TRACE(c.name);
     if (c.error.empty()) {
       std::vector<std::uint32_t> ids;
-      for (const LogRow& row : ParseLog(c.text, "run.csv")) ids.push_back(row.id1);
+      for (const LogRow& row : ParseLogText(c.text, "run.csv").rows) ids.push_back(row.id1);
       EXPECT_EQ(ids, c.ids);
       continue;
     }
     try {
-      ParseLog(c.text, "run.csv");
+      ParseLogText(c.text, "run.csv");
       ADD_FAILURE() << "accepted";
     } catch (const ProductionLogError& e) {
       EXPECT_NE(std::string(e.what()).find("run.csv, " + c.error), std::string::npos) << e.what();
@@ -347,7 +347,7 @@ TEST(ProductionLogText, ParsesRowsAndRefusesWhatIsNoLog) {
 
 TEST(ProductionLogText, RowsReadBackAsWritten) {
   const LogRow row{"2026-03-01T14:05:09+01:00", 4711, "legacy", "Data Checksum Error !"};
-  const auto rows = ParseLog(std::string(kLogHeader) + "\n" + FormatLogRow(row) + "\n", "x");
+  const auto rows = ParseLogText(std::string(kLogHeader) + "\n" + FormatLogRow(row) + "\n", "x").rows;
   ASSERT_EQ(rows.size(), 1U);
   EXPECT_EQ(FormatLogRow(rows[0]), FormatLogRow(row));
   EXPECT_EQ(FormatLogRow(row), "2026-03-01T14:05:09+01:00,0004711,legacy,Data Checksum Error !");

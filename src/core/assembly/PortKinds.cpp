@@ -167,9 +167,8 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   BackEnd built;
   PagerImage memory = FreshPagerMemory(v.layout);
   if (!v.memoryPath.empty()) {
-    std::string problem = ForeignLinkProblem(v.memoryPath);
-    if (problem.empty()) problem = ForeignFileProblem(v.memoryPath);  // written as the pager stores
-    if (!problem.empty()) {
+    // Written back as the pager stores.
+    if (const std::string problem = ForeignPathProblem(v.memoryPath); !problem.empty()) {
       throw ImageFileError(ImageFileError::Action::Open, v.memoryPath, problem,
                            "pager memory file " + v.memoryPath + ": " + problem);
     }

@@ -83,6 +83,11 @@ std::string ForeignFileProblem(const std::string& path) {
   return ForeignFileProblem(path, file);
 }
 
+std::string ForeignPathProblem(const std::string& path) {
+  std::string problem = ForeignLinkProblem(path);
+  return problem.empty() ? ForeignFileProblem(path) : problem;
+}
+
 namespace {
 
 constexpr int kMaxOpenAttempts = 8;
@@ -91,9 +96,7 @@ constexpr int kMaxOpenAttempts = 8;
 
 RecordFile::RecordFile(const std::string& path, Start start) : path_(path) {
   if (path.empty()) throw FileError(path, "an empty name names no file");
-  const std::string problem = ForeignLinkProblem(path);
-  if (!problem.empty()) throw FileError(path, problem);
-  if (const std::string foreign = ForeignFileProblem(path); !foreign.empty()) throw FileError(path, foreign);
+  if (const std::string problem = ForeignPathProblem(path); !problem.empty()) throw FileError(path, problem);
   // Read as well where the user may: an appended record looks at how it ends.
   OutputOptions options{.append = start == Start::AtEnd, .truncate = false, .mode = 0600, .read = true};
   for (int attempt = 1;; ++attempt) {

@@ -31,6 +31,9 @@ std::string ForeignLinkProblem(const std::string& path);
 std::string ForeignFileProblem(const std::string& path, const struct stat& file);
 // The same for whatever `path` names now; "" when it names no regular file.
 std::string ForeignFileProblem(const std::string& path);
+// Both rules for a file about to be written: ForeignLinkProblem first, then
+// ForeignFileProblem; "" when neither objects.
+std::string ForeignPathProblem(const std::string& path);
 
 // An open record file: its descriptor and its lock. Move-only.
 class RecordFile {

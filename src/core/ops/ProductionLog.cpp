@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <variant>
 
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
@@ -59,6 +60,10 @@ std::string SystemError(const std::string& what, const std::string& path, int er
   return what + " " + path + ": " + std::strerror(error);
 }
 
+ProductionLogError WriteError(const std::string& path, int error) {
+  return ProductionLogError(SystemError("cannot write the production log", path, error));
+}
+
 }  // namespace
 
 std::string FormatLogRow(const LogRow& row) {
@@ -67,20 +72,27 @@ std::string FormatLogRow(const LogRow& row) {
 
 namespace {
 
-// A last line without its line end is a row only when nothing of it can be
-// missing: four fields, an ID in the range, a layout and an outcome this
-// program writes. A crash that cut it short leaves no such line.
-std::optional<LogRow> WholeLastRow(std::string_view line) {
+// One line as a row, or why it is none.
+std::variant<LogRow, std::string> ParseRow(std::string_view line) {
   const auto fields = SplitCsv(line);
-  if (!fields || fields->size() != 4 || (*fields)[0].empty()) return std::nullopt;
+  if (!fields || fields->size() != 4) return std::string("not a row of four fields");
   const auto id = ParseId((*fields)[1]);
-  const std::string& layout = (*fields)[2];
-  if (!id || (layout != "current" && layout != "legacy" && !layout.empty())) return std::nullopt;
-  const std::string& outcome = (*fields)[3];
-  bool known = outcome == kStoppedPassOutcome;
-  for (const char* text : StatusMessages) known = known || outcome == text;
+  if (!id) return "ID1 \"" + (*fields)[1] + "\" is not a number from 0 to 2097151";
+  return LogRow{(*fields)[0], *id, (*fields)[2], (*fields)[3]};
+}
+
+// A last line without its line end is a row only when nothing of it can be
+// missing: four fields, a time, an ID in the range, a layout and an outcome
+// this program writes. A crash that cut it short leaves no such line.
+std::optional<LogRow> WholeLastRow(std::string_view line) {
+  auto parsed = ParseRow(line);
+  auto* row = std::get_if<LogRow>(&parsed);
+  if (row == nullptr || row->time.empty()) return std::nullopt;
+  if (row->layout != "current" && row->layout != "legacy" && !row->layout.empty()) return std::nullopt;
+  bool known = row->outcome == kStoppedPassOutcome;
+  for (const char* text : StatusMessages) known = known || row->outcome == text;
   if (!known) return std::nullopt;
-  return LogRow{(*fields)[0], *id, layout, outcome};
+  return std::move(*row);
 }
 
 }  // namespace
@@ -118,17 +130,11 @@ ParsedLog ParseLogText(std::string_view text, const std::string& name) {
       continue;
     }
     if (line.empty()) continue;
-    const auto fields = SplitCsv(line);
-    if (!fields || fields->size() != 4) throw bad("not a row of four fields");
-    const auto id = ParseId((*fields)[1]);
-    if (!id) throw bad("ID1 \"" + (*fields)[1] + "\" is not a number from 0 to 2097151");
-    parsed.rows.push_back({(*fields)[0], *id, (*fields)[2], (*fields)[3]});
+    auto row = ParseRow(line);
+    if (const auto* why = std::get_if<std::string>(&row)) throw bad(*why);
+    parsed.rows.push_back(std::move(std::get<LogRow>(row)));
   }
   return parsed;
-}
-
-std::vector<LogRow> ParseLog(std::string_view text, const std::string& name) {
-  return ParseLogText(text, name).rows;
 }
 
 bool IsWrittenOutcome(std::string_view outcome) { return outcome == StatusMessages[status::kWriteDone]; }
@@ -242,12 +248,12 @@ void ProductionLog::Reserve(std::uint32_t id1) {
   const int fd = file_.fd();
   const std::size_t need = (headerDue_ ? kLogHeader.size() + 1 : 0) + (lineEndDue_ ? 1 : 0) + MaxRowLength(id1);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+  if (::fstat(fd, &info) != 0) throw WriteError(path_, errno);
   const off_t start = cutTo_ ? *cutTo_ : info.st_size;
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(start) + need > limit.rlim_cur) {
-    throw ProductionLogError(SystemError("cannot write the production log", path_, EFBIG));
+    throw WriteError(path_, EFBIG);
   }
   int error = 0;
   while ((error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, start, static_cast<off_t>(need)) != 0 ? errno : 0) == EINTR) {
@@ -256,7 +262,7 @@ void ProductionLog::Reserve(std::uint32_t id1) {
     error = AppendWhole(std::string(need, ' '));
     if (error == 0 && ::ftruncate(fd, info.st_size) != 0) error = errno;
   }
-  if (error != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, error));
+  if (error != 0) throw WriteError(path_, error);
 }
 
 // One append for the whole text (the header of an empty log first), on the
@@ -264,13 +270,13 @@ void ProductionLog::Reserve(std::uint32_t id1) {
 void ProductionLog::WriteText(const std::string& text) {
   if (cutTo_) {
     if (::ftruncate(file_.fd(), *cutTo_) != 0) {
-      throw ProductionLogError(SystemError("cannot write the production log", path_, errno));
+      throw WriteError(path_, errno);
     }
     cutTo_.reset();
   }
   const std::string before = headerDue_ ? std::string(kLogHeader) + "\n" : lineEndDue_ ? "\n" : "";
   const int error = AppendWhole(before + text);
-  if (error != 0) throw ProductionLogError(SystemError("cannot write the production log", path_, error));
+  if (error != 0) throw WriteError(path_, error);
   headerDue_ = false;
   lineEndDue_ = false;
 }

@@ -58,7 +58,6 @@ struct ParsedLog {
 // error naming `name` and the line, since a log that cannot be read cannot
 // keep IDs from repeating.
 ParsedLog ParseLogText(std::string_view text, const std::string& name);
-std::vector<LogRow> ParseLog(std::string_view text, const std::string& name);
 
 // Whether a row's outcome is a pager written, verified and confirmed.
 bool IsWrittenOutcome(std::string_view outcome);
