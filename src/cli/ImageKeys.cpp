@@ -2,7 +2,6 @@
 #include "ImageKeys.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <stdexcept>
@@ -279,19 +278,6 @@ std::string UnescapeLogo(const std::string& text) {
   return raw;
 }
 
-namespace {
-
-// The field's bits as they stand, most significant first.
-unsigned RawCode(const ImageField& field, const PagerImage& image) {
-  unsigned code = 0;
-  for (const FieldBits& b : field.bits) {
-    code = code << std::popcount(b.mask) | static_cast<unsigned>((image[b.byte] & b.mask) >> std::countr_zero(b.mask));
-  }
-  return code;
-}
-
-}  // namespace
-
 ordered_json StoredCodes(const PagerImage& image, const ordered_json& shown) {
   // The image as `set` would write it back from the values shown: a field
   // whose bits come out otherwise holds more than its value tells.
@@ -302,7 +288,7 @@ ordered_json StoredCodes(const PagerImage& image, const ordered_json& shown) {
     if (field.kind == FieldKind::Text) continue;  // the logo is shown byte for byte
     bool told = !shown[field.key].is_null();
     for (const FieldBits& b : field.bits) told = told && ((image[b.byte] ^ collected[b.byte]) & b.mask) == 0;
-    if (!told) codes[field.key] = RawCode(field, image);
+    if (!told) codes[field.key] = FieldCode(field, image.data());
   }
   return codes;
 }

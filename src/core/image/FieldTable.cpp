@@ -70,7 +70,7 @@ std::vector<ImageField> BuildFields() {
   rows.push_back({.key = "language", .kind = FieldKind::Choice, .controls = {"ComboBox"},
                   .bits = {Whole(pos::kLanguage, 0x0F)}, .slot = One<&FormFields::language>,
                   .help = "display language", .choices = Choices(kLanguages), .codeBase = kLanguageBase,
-                  .noneCode = kLanguageBase - 1, .unknownClears = true});
+                  .noneCode = kLanguageBase - 1});
   rows.push_back({.key = "password", .kind = FieldKind::Digits, .controls = {"PwdEdit"},
                   .bits = {Whole(pos::kPasswordHigh), Whole(pos::kPasswordLow)}, .slot = One<&FormFields::password>,
                   .help = "the pager's own password", .refusal = "four digits (0000-9999)"});
@@ -269,17 +269,48 @@ void ShowField(const ImageField& field, const std::uint8_t* record, bool legacyL
       ValueOf<bool>(field, form) = (ReadShown(field, record, legacyLayout) != 0) != field.inverted;
       return;
     case FieldKind::Choice: {
-      // A code with no choice leaves a radio group as it was.
+      // No button or item for a code with no choice: one left from before
+      // would claim a value the record does not hold.
       const std::uint32_t code = ReadShown(field, record, legacyLayout);
-      int& index = ValueOf<int>(field, form);
-      if (code < field.choices.size()) {
-        index = static_cast<int>(code);
-      } else if (field.unknownClears) {
-        index = kNoChoice;
-      }
+      ValueOf<int>(field, form) = code < field.choices.size() ? static_cast<int>(code) : kNoChoice;
       return;
     }
   }
+}
+
+std::uint32_t FieldCode(const ImageField& field, const std::uint8_t* record) {
+  std::uint32_t code = 0;
+  for (const FieldBits& b : field.bits) {
+    code = code << Width(b.mask) | static_cast<std::uint32_t>((record[b.byte] & b.mask) >> Shift(b.mask));
+  }
+  return code;
+}
+
+bool SameValue(const ImageField& field, const FormFields& a, const FormFields& b) {
+  switch (field.kind) {
+    case FieldKind::Flag:
+      return ValueOf<bool>(field, a) == ValueOf<bool>(field, b);
+    case FieldKind::Choice:
+      return ValueOf<int>(field, a) == ValueOf<int>(field, b);
+    default:
+      return ValueOf<std::string>(field, a) == ValueOf<std::string>(field, b);
+  }
+}
+
+bool IsEdited(const ImageField& field, const FormFields& form, const PagerImage& image) {
+  FormFields shown;
+  ShowField(field, image.data(), false, shown);
+  return !SameValue(field, form, shown);
+}
+
+bool HoldsUnshownCode(const ImageField& field, const PagerImage& image) {
+  FormFields shown;
+  ShowField(field, image.data(), false, shown);
+  if (field.kind == FieldKind::Choice && ValueOf<int>(field, shown) == kNoChoice) return true;
+  PagerImage collected = image;
+  CollectField(field, shown, collected);
+  return std::any_of(field.bits.begin(), field.bits.end(),
+                     [&](const FieldBits& b) { return ((image[b.byte] ^ collected[b.byte]) & b.mask) != 0; });
 }
 
 std::optional<std::string> CollectError(const ImageField& field, const FormFields& form) {

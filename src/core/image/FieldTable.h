@@ -63,7 +63,6 @@ struct ImageField {
   std::vector<FieldValue> choices{};     // Choice: the shown value of each index
   std::uint8_t codeBase = 0;             // Choice: added to the index when written
   std::optional<std::uint8_t> noneCode{};  // Choice: written when nothing is chosen; none: the bits keep their value
-  bool unknownClears = false;            // Choice: a code with no choice unselects (else keeps) the choice
 };
 
 const std::vector<ImageField>& ImageFields();
@@ -99,8 +98,23 @@ FieldValue ShownValue(const ImageField& field, const FormFields& form);
 ExitResult FieldExit(const ImageField& field, const std::string& text);
 
 // One field of ImageToForm: reads only the field's shown bits (from their
-// legacy places when legacyLayout is set).
+// legacy places when legacyLayout is set). A code with no choice shows none.
 void ShowField(const ImageField& field, const std::uint8_t* record, bool legacyLayout, FormFields& form);
+
+// The field's bits as the record holds them, as one number, the first
+// byte's bits highest (for fields of up to 32 bits: all but the logo).
+std::uint32_t FieldCode(const ImageField& field, const std::uint8_t* record);
+
+// The two hold the same value for the field.
+bool SameValue(const ImageField& field, const FormFields& a, const FormFields& b);
+
+// The field's value in `form` differs from what the image shows for it.
+bool IsEdited(const ImageField& field, const FormFields& form, const PagerImage& image);
+
+// The image holds in the field's bits what the value shown for them does not
+// tell: a code with no choice, or bits that collecting the shown value would
+// change (the high bits of a digit or an ID, a byte after the logo's end).
+bool HoldsUnshownCode(const ImageField& field, const PagerImage& image);
 
 // Why the field cannot be collected: an ID or number field holding no
 // decimal number gives the conversion message.

@@ -17,11 +17,20 @@ void ImageToForm(const std::uint8_t* record, bool legacyLayout, FormFields& form
   for (const ImageField& field : ImageFields()) ShowField(field, record, legacyLayout, form);
 }
 
-std::optional<std::string> FormToImage(const FormFields& form, PagerImage& image) {
-  // Numbers first, so that a field holding no number changes nothing.
+namespace {
+
+// Numbers first, so that a field holding no number changes nothing.
+std::optional<std::string> FirstCollectError(const FormFields& form) {
   for (const ImageField& field : ImageFields()) {
     if (auto error = CollectError(field, form)) return error;
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FormToImage(const FormFields& form, PagerImage& image) {
+  if (auto error = FirstCollectError(form)) return error;
   for (const ImageField& field : ImageFields()) CollectField(field, form, image);
   for (std::size_t byte : kWholeBytes) {
     std::uint8_t covered = 0;
@@ -31,6 +40,16 @@ std::optional<std::string> FormToImage(const FormFields& form, PagerImage& image
       }
     }
     image[byte] &= covered;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CollectEdits(const FormFields& form, PagerImage& image) {
+  if (auto error = FirstCollectError(form)) return error;
+  // Each field is compared with the image as it was before any is collected.
+  const PagerImage shown = image;
+  for (const ImageField& field : ImageFields()) {
+    if (IsEdited(field, form, shown)) CollectField(field, form, image);
   }
   return std::nullopt;
 }

@@ -53,7 +53,7 @@ std::string IdText(std::uint32_t id);
 
 // Shows a record in the fields. A legacy record (legacyLayout) gives the logo
 // from 72-85 and the LCD level from 42. Fun and baud codes with no button, and
-// language indexes 7-15, leave those fields as they were / unselected.
+// language indexes 7-15, show no choice (kNoChoice).
 void ImageToForm(const std::uint8_t* record, bool legacyLayout, FormFields& form);
 
 // Collects the fields into the image, always in the current layout; bits and
@@ -63,5 +63,11 @@ void ImageToForm(const std::uint8_t* record, bool legacyLayout, FormFields& form
 // when an ID or the LCD level holds no decimal number; the error is the text
 // to show.
 std::optional<std::string> FormToImage(const FormFields& form, PagerImage& image);
+
+// Collects only the fields whose value differs from what the image shows, so
+// a field left alone keeps its bits exactly, codes it cannot show included:
+// a record read or opened, an edit, and the image differs by the edit alone.
+// Fails, changing nothing, as FormToImage does.
+std::optional<std::string> CollectEdits(const FormFields& form, PagerImage& image);
 
 }  // namespace zelpaq
