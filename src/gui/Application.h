@@ -8,7 +8,7 @@ namespace zelpaq::gui {
 // groups by, and the caption of message boxes that have none of their own),
 // with its version, .desktop file and icon. No display name is set: the
 // platform would append it to every window caption, and the main window's
-// caption is "MIRVAQ  Ver:" and the version, exactly.
+// title ends with its caption, "MIRVAQ  Ver:" and the version, exactly.
 void SetUpApplication();
 // The name and version alone, for a run that only prints (no display needed).
 void SetUpIdentity();

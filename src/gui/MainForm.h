@@ -60,7 +60,11 @@ class MainForm final : public QMainWindow {
 
   // Program-wide values, for callers that look rather than click.
   const zelpaq::PagerImage& pagerImage() const { return PagerImage; }
+  // The file the fields came from (opened or saved); empty after New or a Read.
   const QString& currentFileName() const { return CurrentFileName; }
+  // What the image is called in the title and the save question: "Untitled",
+  // the file's name, or the pager's record.
+  const QString& imageName() const { return imageName_; }
   const zelpaq::PasswordBcd& progPasswordBcd() const { return ProgPasswordBcd; }
   std::int32_t autoIdStep() const { return AutoIdStep; }
   bool stopRequested() const { return StopRequested; }
@@ -128,6 +132,11 @@ class MainForm final : public QMainWindow {
   void ShowFieldError(QLineEdit* edit, const std::string& message, bool sendBack);
   void ShowError(const QString& text);
   void MarkSaved();
+  // A control changed: the modified mark and the hints of kept codes follow.
+  void OnFieldEdited();
+  // Each field that keeps a code the image holds and it cannot show (one the
+  // user has not changed) says so in its tooltip; the others have none.
+  void ShowKeptCodes();
 
   // MainFormFiles.cpp
   void FileNewClick();
@@ -135,6 +144,12 @@ class MainForm final : public QMainWindow {
   void FileOpenClick();
   bool LoadFile(const QString& name);
   bool FileSaveClick();
+  // Names the image in the title and the save question; `proposedFile` is the
+  // file Save proposes (none: the dialog proposes nothing).
+  void NameImage(const QString& name, const QString& proposedFile = QString());
+  // True when `name` may be written: a new file, the file the fields came
+  // from, or an existing one the user agrees to replace.
+  bool MayReplace(const QString& name);
   // Asks "Save changes to NAME?" when there are unsaved edits; true when the
   // caller may go on (saved or discarded).
   bool MaySaveChanges();
@@ -220,6 +235,8 @@ class MainForm final : public QMainWindow {
   // The controls as the last New, Open, Save or Read left them.
   zelpaq::FormFields savedFields_;
   zelpaq::FormFields readFrom_;  // the fields as a Read began, to see edits made while it ran
+  QString imageName_;
+  QString proposedFile_;
   // The warning about a file's length that panel 2 shows, until the next Open.
   QString lengthWarning_;
   // Set when closing must not ask (a signal ends the process).

@@ -92,8 +92,7 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
 MainForm::~MainForm() { StopWorker(); }
 
 void MainForm::BuildWindow() {
-  setObjectName("MainForm");
-  setWindowTitle(QStringLiteral("MIRVAQ  Ver:") + QLatin1String(zelpaq::kVersion));
+  setObjectName("MainForm");  // the title names the image (NameImage)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 

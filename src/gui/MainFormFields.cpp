@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "DigitFilter.h"
@@ -73,6 +75,16 @@ void MainForm::BindFields() {
     if (!fits) qFatal("field %s: its controls are not of the kind it needs", field.key.c_str());
     boundFields_.push_back(std::move(bound));
   }
+  // Every change of a control can change the modified mark and whether a
+  // field still keeps a code it cannot show.
+  for (const BoundField& bound : boundFields_) {
+    if (bound.edit != nullptr) connect(bound.edit, &QLineEdit::textChanged, this, &MainForm::OnFieldEdited);
+    if (bound.box != nullptr) connect(bound.box, &QCheckBox::toggled, this, &MainForm::OnFieldEdited);
+    if (bound.list != nullptr) {
+      connect(bound.list, &QComboBox::currentIndexChanged, this, &MainForm::OnFieldEdited);
+    }
+    for (QRadioButton* button : bound.buttons) connect(button, &QRadioButton::toggled, this, &MainForm::OnFieldEdited);
+  }
 }
 
 zelpaq::FormFields MainForm::ControlsToFields() const {
@@ -119,14 +131,51 @@ void MainForm::FieldsToControls(const zelpaq::FormFields& f) {
 }
 
 void MainForm::ImageToForm(const std::uint8_t* record) {
-  // Codes with no control leave the control as it was, so start from what it shows.
-  zelpaq::FormFields fields = ControlsToFields();
+  zelpaq::FormFields fields;
   zelpaq::ImageToForm(record, false, fields);
   FieldsToControls(fields);
+  OnFieldEdited();
 }
 
+// A field the user has left as the image shows it keeps the image's bits, so
+// a code no control can show goes back as it came.
 std::optional<std::string> MainForm::FormToImage() {
-  return zelpaq::FormToImage(ControlsToFields(), PagerImage);
+  return zelpaq::CollectEdits(ControlsToFields(), PagerImage);
+}
+
+void MainForm::OnFieldEdited() {
+  setWindowModified(hasUnsavedEdits());
+  ShowKeptCodes();
+}
+
+void MainForm::ShowKeptCodes() {
+  const zelpaq::FormFields now = ControlsToFields();
+  for (const BoundField& bound : boundFields_) {
+    const zelpaq::ImageField& field = *bound.field;
+    QString hint;
+    if (!zelpaq::IsEdited(field, now, PagerImage) && zelpaq::HoldsUnshownCode(field, PagerImage)) {
+      QString code;
+      if (field.kind == zelpaq::FieldKind::Text) {
+        QStringList bytes;
+        for (const zelpaq::FieldBits& b : field.bits) bytes << QString("%1").arg(static_cast<uint>(PagerImage[b.byte]), 2, 16, QChar('0'));
+        code = bytes.join(' ').toUpper();
+      } else {
+        int bits = 0;
+        for (const zelpaq::FieldBits& b : field.bits) bits += std::popcount(b.mask);
+        code = "0x" + QString("%1").arg(zelpaq::FieldCode(field, PagerImage.data()), (bits + 3) / 4, 16, QChar('0')).toUpper();
+      }
+      hint = tr("The image holds %1 here, which this field cannot show. It is kept as it is until you change "
+                "the field.")
+                 .arg(code);
+    }
+    std::vector<QWidget*> controls{bound.edit, bound.box, bound.list};
+    for (QRadioButton* button : bound.buttons) controls.push_back(button);
+    // A group with no button checked shows its hint over the whole group.
+    if (!bound.buttons.empty()) controls.push_back(bound.buttons.front()->parentWidget());
+    for (QWidget* control : controls) {
+      if (control != nullptr) control->setToolTip(hint);
+    }
+  }
 }
 
 void MainForm::ShowError(const QString& text) {
@@ -136,7 +185,10 @@ void MainForm::ShowError(const QString& text) {
   box.exec();
 }
 
-void MainForm::MarkSaved() { savedFields_ = ControlsToFields(); }
+void MainForm::MarkSaved() {
+  savedFields_ = ControlsToFields();
+  OnFieldEdited();
+}
 
 bool MainForm::hasUnsavedEdits() const { return ControlsToFields() != savedFields_; }
 

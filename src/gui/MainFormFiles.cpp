@@ -9,11 +9,14 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "DigitFilter.h"
 #include "EditDlg.h"
 #include "MainForm.h"
+#include "Version.h"
+#include "files/SameFile.h"
 #include "image/ImageFile.h"
 
 namespace zelpaq::gui {
@@ -28,7 +31,8 @@ void SetUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptM
   dialog.setNameFilter(kFilter);
   dialog.setDefaultSuffix("psg");
   // Open may name a file that does not exist (it is then reported as not
-  // opened); Save replaces a file without asking.
+  // opened); Save asks itself before replacing a file (MayReplace), since
+  // the file the fields came from is replaced without a question.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
 }
@@ -46,6 +50,8 @@ void MainForm::LoadNewImage() {
   PagerImage = zelpaq::NewImage();
   ImageToForm(PagerImage.data());
   ShowPage(0);
+  CurrentFileName.clear();
+  NameImage(tr("Untitled"));
   MarkSaved();
 }
 
@@ -67,6 +73,7 @@ bool MainForm::LoadFile(const QString& name) {
   }
   ImageToForm(PagerImage.data());
   CurrentFileName = name;
+  NameImage(QFileInfo(name).fileName(), name);
   MarkSaved();
   // A warning about the file opened before goes with it.
   if (!lengthWarning_.isEmpty() && StatusPanel[2]->text() == lengthWarning_) ShowHint(QString());
@@ -97,11 +104,19 @@ bool MainForm::FileSaveClick() {
     ShowError(QString::fromStdString(*error));
     return false;
   }
-  QFileDialog dialog(this, "Save File", QDir::currentPath());
-  SetUpFileDialog(dialog, "SaveDialog", QFileDialog::AcceptSave);
-  if (!CurrentFileName.isEmpty()) dialog.selectFile(CurrentFileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  const QString name = dialog.selectedFiles().constFirst();
+  // The image's own name is proposed (the file it came from, or one for a
+  // pager's record); a file the user does not want replaced brings the
+  // dialog back.
+  QString name = proposedFile_;
+  for (;;) {
+    QFileDialog dialog(this, "Save File", QDir::currentPath());
+    SetUpFileDialog(dialog, "SaveDialog", QFileDialog::AcceptSave);
+    if (!name.isEmpty()) dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    name = dialog.selectedFiles().constFirst();
+    if (MayReplace(name)) break;
+    if (closeWithoutAsking_) return false;  // a signal cancelled the question: no dialog again
+  }
 
   try {
     zelpaq::SaveImageFile(QFile::encodeName(name).toStdString(), PagerImage);
@@ -110,14 +125,43 @@ bool MainForm::FileSaveClick() {
     return false;
   }
   CurrentFileName = name;
+  NameImage(QFileInfo(name).fileName(), name);
   MarkSaved();
   return true;
 }
 
+void MainForm::NameImage(const QString& name, const QString& proposedFile) {
+  imageName_ = name;
+  proposedFile_ = proposedFile;
+  // The caption stays as the window has always had it, after the name.
+  setWindowTitle(name + "[*] - " + QStringLiteral("MIRVAQ  Ver:") + QLatin1String(zelpaq::kVersion));
+}
+
+bool MainForm::MayReplace(const QString& name) {
+  // Only a regular file is replaced; the save refuses anything else itself.
+  if (!QFileInfo(name).isFile()) return true;
+  if (!CurrentFileName.isEmpty()) {
+    try {
+      if (zelpaq::SameFile(QFile::encodeName(name).toStdString(), QFile::encodeName(CurrentFileName).toStdString())) {
+        return true;
+      }
+    } catch (const zelpaq::FileError&) {
+      // A loop of links is no file the fields came from.
+    }
+  }
+  QMessageBox box(QMessageBox::Warning, QString(), tr("%1 already exists.\nReplace it?").arg(name),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName("ReplaceBox");
+  box.setTextFormat(Qt::PlainText);
+  box.button(QMessageBox::Yes)->setText(tr("Replace"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 bool MainForm::MaySaveChanges() {
   if (!hasUnsavedEdits()) return true;
-  const QString name = CurrentFileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(CurrentFileName).fileName();
-  QMessageBox box(QMessageBox::Warning, QString(), "Save changes to " + name + "?",
+  QMessageBox box(QMessageBox::Warning, QString(), tr("Save changes to %1?").arg(imageName_),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
   box.setObjectName("SaveChangesBox");
   box.setTextFormat(Qt::PlainText);

@@ -165,8 +165,12 @@ void MainForm::ProgReadClick() {
 
 void MainForm::OnReadDone(bool ok, const QByteArray& record) {
   if (closing_) return;
-  // Cancel keeps what was typed during the Read; the pager's record is not shown.
-  if (ok && ControlsToFields() != readFrom_ && !MaySaveChanges()) ok = false;
+  // Cancel keeps what was typed during the Read; the pager's record is not
+  // shown, and the status, which told of a Read completed, says so.
+  if (ok && ControlsToFields() != readFrom_ && !MaySaveChanges()) {
+    ok = false;
+    ShowStatus(tr("The pager's record was not taken: the fields keep your edits"));
+  }
   if (ok) {
     // The pager's record becomes the image, bytes no control shows included,
     // so a later Write or Save sends the pager's own bytes with the edits. It
@@ -174,6 +178,10 @@ void MainForm::OnReadDone(bool ok, const QByteArray& record) {
     // such a pager lacks taken from the image as the Read began.
     std::copy_n(record.constData(), std::min<qsizetype>(record.size(), zelpaq::kImageSize), PagerImage.begin());
     ImageToForm(PagerImage.data());
+    // Named for what it is: no file holds it yet.
+    const QString id1 = QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(PagerImage.data(), 0)));
+    CurrentFileName.clear();
+    NameImage(tr("pager record (ID1 %1)").arg(id1), QString("pager-%1.psg").arg(id1));
     MarkSaved();
   }
   EndCommand(true);

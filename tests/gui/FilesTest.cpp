@@ -125,7 +125,10 @@ class FilesTest : public QObject {
   void saveThenOpenKeepsEveryByte();
   void everyFieldGoesThroughTheControlsTheTableNames();
   void dialogsStartInTheWorkingFolder();
-  void saveProposesTheLastFile();
+  void imageIsNamedForWhatItIs_data();
+  void imageIsNamedForWhatItIs();
+  void saveAsksBeforeReplacingAnotherFile_data();
+  void saveAsksBeforeReplacingAnotherFile();
   void cancelledDialogsChangeNothing();
   void fileOfAnotherLengthIsLoadedWithAWarning_data();
   void fileOfAnotherLengthIsLoadedWithAWarning();
@@ -242,6 +245,7 @@ void FilesTest::everyFieldGoesThroughTheControlsTheTableNames() {
       if (!right) wrong << QString::fromStdString(field.key);
     }
     QCOMPARE(wrong, QStringList{});
+    QFile::remove(out);  // a new file each round: the one before is no file these fields came from
     RunFileCommand(*form, "FileSave", out);
     QCOMPARE(ReadAll(out), Bytes(image));
   }
@@ -268,15 +272,122 @@ void FilesTest::dialogsStartInTheWorkingFolder() {
   QCOMPARE(ReadAll(dir_->filePath("typed.psg")).size(), 128);
 }
 
-void FilesTest::saveProposesTheLastFile() {
+// The image is called what it is (the title, the save question and the file
+// Save proposes), never after a file it no longer comes from.
+void FilesTest::imageIsNamedForWhatItIs_data() {
+  QTest::addColumn<QString>("command");   // what put the image in the window, after an Open of other.psg
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("proposed");  // in the working folder; empty: none
+  QTest::newRow("New") << "FileNew" << "Untitled" << "";
+  QTest::newRow("Open") << "FileOpen" << "mine.psg" << "mine.psg";
+  QTest::newRow("Save") << "FileSave" << "saved.psg" << "saved.psg";
+  QTest::newRow("Read") << "ProgRead" << "pager record (ID1 0004321)" << "pager-0004321.psg";
+}
+
+void FilesTest::imageIsNamedForWhatItIs() {
+  QFETCH(QString, command);
+  QFETCH(QString, name);
+  QFETCH(QString, proposed);
+  zelpaq::PagerImage record = ImageWithLogo("IN THE PAGER");
+  zelpaq::WriteId(record, 0, 4321);
+  const QString memory = dir_->filePath("pager.mem");
+  QVERIFY(WriteAll(memory, Bytes(record)));
+  QVERIFY(WriteAll(dir_->filePath("other.psg"), Bytes(ImageWithLogo("OTHER"))));
+  QVERIFY(WriteAll(dir_->filePath("mine.psg"), Bytes(ImageWithLogo("MINE"))));
+  auto form = OpenWindow("virtual:memory=" + memory.toStdString());
+  RunFileCommand(*form, "FileOpen", dir_->filePath("other.psg"));
+  QCOMPARE(form->windowTitle(), QString("other.psg[*] - MIRVAQ  Ver:2.60"));
+
+  if (command == "ProgRead") {
+    Find<QAction>(form.get(), command)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), 20000);
+    QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString("IN THE PAGER  "));
+  } else if (command == "FileNew") {
+    Find<QAction>(form.get(), command)->trigger();
+  } else {
+    RunFileCommand(*form, qPrintable(command), dir_->filePath(name));
+  }
+  QCOMPARE(form->imageName(), name);
+  QCOMPARE(form->windowTitle(), name + "[*] - MIRVAQ  Ver:2.60");
+  QVERIFY(!form->isWindowModified());
+  QCOMPARE(form->currentFileName(), proposed.isEmpty() || command == "ProgRead" ? QString() : dir_->filePath(proposed));
+
+  // An edit marks the title, and the question names the image.
+  auto* logo = Find<QLineEdit>(form.get(), "LogoEdit");
+  logo->setText("EDITED");
+  QVERIFY(form->isWindowModified());
+  Answers answers;
+  answers.button = QMessageBox::Cancel;
+  {
+    auto answer = AnswerAll(answers);
+    Find<QAction>(form.get(), "FileNew")->trigger();
+  }
+  QCOMPARE(answers.boxes.text, "Save changes to " + name + "?");
+  // Typed back, the edit is gone: so is the mark.
+  logo->setText(QString(command == "ProgRead" ? "IN THE PAGER  " : command == "FileNew" ? "ALPHA-NUMERI  " : command == "FileOpen" ? "MINE          " : "OTHER         "));
+  QVERIFY(!form->isWindowModified());
+
+  const SeenDialog save = RunFileCommand(*form, "FileSave", QString());
+  QCOMPARE(save.proposed, proposed.isEmpty() ? QString() : dir_->filePath(proposed));
+}
+
+// Save replaces the file the fields came from at once; any other file that
+// exists only when the user says so, and a No brings the dialog back.
+void FilesTest::saveAsksBeforeReplacingAnotherFile_data() {
+  QTest::addColumn<QString>("before");  // FileOpen: mine.psg opened; FileNew: also New after it
+  QTest::addColumn<QString>("target");  // the name typed into the save dialog
+  QTest::addColumn<int>("button");      // the answer to the question
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("saved");
+  QTest::newRow("the file the fields came from") << "FileOpen" << "mine.psg" << int(QMessageBox::No) << false << true;
+  QTest::newRow("a link to it") << "FileOpen" << "link.psg" << int(QMessageBox::No) << false << true;
+  QTest::newRow("another file, Replace") << "FileOpen" << "other.psg" << int(QMessageBox::Yes) << true << true;
+  QTest::newRow("another file, No") << "FileOpen" << "other.psg" << int(QMessageBox::No) << true << false;
+  QTest::newRow("a new file") << "FileOpen" << "new.psg" << int(QMessageBox::No) << false << true;
+  QTest::newRow("after New, the file opened before") << "FileNew" << "mine.psg" << int(QMessageBox::No) << true
+                                                     << false;
+}
+
+void FilesTest::saveAsksBeforeReplacingAnotherFile() {
+  QFETCH(QString, before);
+  QFETCH(QString, target);
+  QFETCH(int, button);
+  QFETCH(bool, asked);
+  QFETCH(bool, saved);
+  const QString mine = dir_->filePath("mine.psg");
+  const QString path = dir_->filePath(target);
+  QVERIFY(WriteAll(mine, Bytes(ImageWithLogo("MINE"))));
+  QVERIFY(WriteAll(dir_->filePath("other.psg"), Bytes(ImageWithLogo("OTHER"))));
+  QVERIFY(QFile::link("mine.psg", dir_->filePath("link.psg")));
   auto form = OpenWindow();
-  const QString first = dir_->filePath("first.psg");
-  RunFileCommand(*form, "FileSave", first);
-  QCOMPARE(form->currentFileName(), first);
-  // Neither File > New nor another Open dialog (cancelled) forgets it.
-  Find<QAction>(form.get(), "FileNew")->trigger();
-  RunFileCommand(*form, "FileOpen", QString());
-  QCOMPARE(RunFileCommand(*form, "FileSave", QString()).proposed, first);
+  RunFileCommand(*form, "FileOpen", mine);
+  if (before == "FileNew") Find<QAction>(form.get(), "FileNew")->trigger();
+  Find<QLineEdit>(form.get(), "LogoEdit")->setText("EDITED");
+  const QByteArray old = ReadAll(path);
+
+  QStringList seen;  // the dialogs and boxes, in order
+  QString question;
+  ModalAnswer answer([&](QWidget* modal) {
+    seen << modal->objectName();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      question = box->text();
+      QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+      box->button(static_cast<QMessageBox::StandardButton>(button))->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && seen.count("SaveDialog") == 1) {
+      AcceptFileName(dialog, path);
+    } else {
+      static_cast<QDialog*>(modal)->reject();  // the dialog again after No: cancelled
+    }
+  });
+  Find<QAction>(form.get(), "FileSave")->trigger();
+
+  const QStringList expected = !asked ? QStringList{"SaveDialog"}
+                               : saved ? QStringList{"SaveDialog", "ReplaceBox"}
+                                       : QStringList{"SaveDialog", "ReplaceBox", "SaveDialog"};
+  QCOMPARE(seen, expected);
+  if (asked) QCOMPARE(question, path + " already exists.\nReplace it?");
+  QCOMPARE(Logo(ReadAll(path)), saved ? QString("EDITED        ") : Logo(old));
+  QCOMPARE(form->isWindowModified(), !saved);
 }
 
 void FilesTest::cancelledDialogsChangeNothing() {

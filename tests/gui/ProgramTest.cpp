@@ -5,6 +5,7 @@
 // and other failures; closing mid-run in real time; the production log.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,10 +29,13 @@
 
 #include <csignal>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include "CloseOnSignals.h"
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
+#include "image/FieldTable.h"
 #include "image/PagerImage.h"
 
 using namespace zelpaq::gui;
@@ -45,6 +49,7 @@ const QString kWriteStart = "Write Data To Pager,Wait.........";
 const QString kVerify = "Verify Data For Pager,Wait.........";
 const QString kWriteDone = "Write Data To Pager Completion";
 const QString kRepeatStart = "Repeat Write Data To Pager,[ESC] Key Exit";
+const QString kNotTaken = "The pager's record was not taken: the fields keep your edits";
 constexpr int kCommandTimeout = 20000;
 
 
@@ -182,6 +187,8 @@ class ProgramTest : public QObject {
   void readShowsThePagersRecord();
   void readThenWriteOrSaveKeepsThePagersBytes_data();
   void readThenWriteOrSaveKeepsThePagersBytes();
+  void readAdoptsTheRecordWhole_data();
+  void readAdoptsTheRecordWhole();
   void failedReadKeepsTheControls();
   void readAsksAboutUnsavedEdits_data();
   void readAsksAboutUnsavedEdits();
@@ -384,6 +391,145 @@ void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
   QCOMPARE(Bytes(form->pagerImage()), Bytes(expected));
 }
 
+// Records that hold what no control shows as it is, and random ones. After a
+// Read, Save gives the pager's record byte for byte, and an edit, then Write,
+// changes the edit's bits alone. A code a control cannot show leaves its radio
+// group with no button checked, and its tooltip gives the code.
+void ProgramTest::readAdoptsTheRecordWhole_data() {
+  QTest::addColumn<QByteArray>("record");
+  QTest::addColumn<QString>("edit");       // see ApplyEdit
+  QTest::addColumn<QStringList>("kept");   // control=code: a control that keeps the code the pager holds
+  QTest::addColumn<bool>("known");         // `kept` is all of them (not checked for random records)
+  // The built-in image with a plain sequential time, so each row keeps only
+  // its own codes.
+  const auto with = [](std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+    zelpaq::PagerImage image = zelpaq::NewImage();
+    image[zelpaq::pos::kSequential] = 0;
+    for (const auto& [at, value] : bytes) image[at] = value;
+    return Bytes(image);
+  };
+  const QStringList edits{"ID2Edit", "UrdAlarm", "FunB14", "ComboBox", "SequEdit", "bps2400", "LogoEdit"};
+  int n = 0;
+  const auto edit = [&] { return edits[n++ % edits.size()]; };
+  // The built-in image itself holds 0x30 as its sequential time.
+  QTest::newRow("built-in") << Bytes(zelpaq::NewImage()) << edit() << QStringList{"SequEdit=0x30"} << true;
+  QTest::newRow("Fun types 3, 15, 10, 9") << with({{40, 0xF3}, {41, 0x9A}}) << edit()
+                                          << QStringList{"FunA4=0x3", "FunB4=0xF", "FunC4=0xA", "FunD4=0x9"} << true;
+  QTest::newRow("baud code 3") << with({{39, 0x03}}) << edit() << QStringList{"bps512=0x03"} << true;
+  QTest::newRow("baud code 0xFF") << with({{39, 0xFF}}) << edit() << QStringList{"bps512=0xFF"} << true;
+  QTest::newRow("language 7") << with({{38, 0x37}}) << edit() << QStringList{"ComboBox=0x37"} << true;
+  QTest::newRow("language 15, high nibble 4") << with({{38, 0x4F}}) << edit() << QStringList{"ComboBox=0x4F"} << true;
+  QTest::newRow("French, high nibble 0") << with({{38, 0x05}}) << edit() << QStringList{"ComboBox=0x05"} << true;
+  QTest::newRow("LCD level 0x2D") << with({{46, 0x2D}}) << edit() << QStringList{"LCDLevelEdit=0x2D"} << true;
+  QTest::newRow("ID high bits") << with({{0, 0xF2}, {20, 0xE0}}) << edit()
+                                << QStringList{"ID1Edit=0xF2D687", "ID6Edit=0xE0D684"} << true;
+  QTest::newRow("password nibbles above 9") << with({{30, 0xFE}, {31, 0xAB}}) << edit() << QStringList{} << true;
+  QTest::newRow("unread alarm 0xD5") << with({{29, 0xD5}}) << edit() << QStringList{"UnReadEdit=0xD5"} << true;
+  QTest::newRow("logo with a zero inside") << with({{78, 0x00}, {79, 0x80}}) << edit()
+                                           << QStringList{"LogoEdit=41 4C 00 80 41 2D 4E 55 4D 45 52 49 20 20"} << true;
+  QTest::newRow("enable and type bytes full") << with({{7, 0xFF}, {26, 0xFF}}) << edit() << QStringList{} << true;
+  QTest::newRow("option bits no box shows") << with({{24, 0xFF}, {25, 0xFF}}) << edit() << QStringList{} << true;
+  std::mt19937 random(20);
+  for (int r = 0; r < 8; ++r) {
+    zelpaq::PagerImage image{};
+    for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+    QTest::addRow("random %d", r) << Bytes(image) << edit() << QStringList{} << false;
+  }
+}
+
+namespace {
+
+// Changes one control as a user would, and the record as that edit must.
+void ApplyEdit(MainForm& form, const QString& control, zelpaq::PagerImage& record) {
+  if (control == "ID2Edit") {
+    Find<QLineEdit>(&form, control)->setText("0000042");
+    record[4] = 0x00;
+    record[5] = 0x00;
+    record[6] = 0x2A;
+  } else if (control == "UrdAlarm") {
+    Find<QCheckBox>(&form, control)->toggle();
+    record[24] ^= 0x04;
+  } else if (control == "FunB14" || control == "bps2400") {
+    Find<QAbstractButton>(&form, control)->click();
+    if (control == "FunB14") record[40] = static_cast<std::uint8_t>((record[40] & 0x0F) | 0x20);
+    if (control == "bps2400") record[39] = 0x02;
+  } else if (control == "ComboBox") {
+    auto* list = Find<QComboBox>(&form, control);
+    list->setCurrentIndex(list->currentIndex() == 3 ? 4 : 3);
+    record[38] = static_cast<std::uint8_t>(0x30 + list->currentIndex());
+  } else if (control == "SequEdit") {
+    auto* edit = Find<QLineEdit>(&form, control);
+    edit->setText(edit->text() == "5" ? "6" : "5");
+    record[28] = static_cast<std::uint8_t>(edit->text().toInt());
+  } else if (control == "LogoEdit") {
+    Find<QLineEdit>(&form, control)->setText("EDITED");
+    const QByteArray logo = QByteArray("EDITED").leftJustified(14, ' ');
+    std::copy(logo.begin(), logo.end(), record.begin() + zelpaq::pos::kLogo);
+  } else {
+    QFAIL(qPrintable("no such edit: " + control));
+  }
+}
+
+}  // namespace
+
+void ProgramTest::readAdoptsTheRecordWhole() {
+  QFETCH(QByteArray, record);
+  QFETCH(QString, edit);
+  QFETCH(QStringList, kept);
+  QFETCH(bool, known);
+  QVERIFY(WriteAll(memory_, record));
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  // Buttons checked before the Read must not stay for a code they do not stand for.
+  Find<QAbstractButton>(form.get(), "FunA14")->click();
+  Find<QAbstractButton>(form.get(), "bps2400")->click();
+  SeenBoxes boxes;
+  auto answer = AnswerMessageBoxes(boxes, QMessageBox::Discard);
+  Find<QAction>(form.get(), "ProgRead")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  answer.reset();
+  QCOMPARE(boxes.names, QStringList{"SaveChangesBox"});  // for the clicks before the Read
+  QCOMPARE(Panel(*form, 2), kReadDone);
+  QCOMPARE(Bytes(form->pagerImage()), record);
+
+  // What a control cannot show, it says it keeps (in the tooltip of the
+  // field's first control, a radio group's first button).
+  QStringList keeping;
+  for (const zelpaq::ImageField& field : zelpaq::ImageFields()) {
+    const QString name = QString::fromStdString(field.controls.front());
+    const QString tip = Find<QWidget>(form.get(), name)->toolTip();
+    const auto match = QRegularExpression("^The image holds (.*) here").match(tip);
+    QVERIFY2(tip.isEmpty() || match.hasMatch(), qPrintable(tip));
+    if (!match.hasMatch()) continue;
+    keeping << name + "=" + match.captured(1);
+    // A radio group keeping a code has no button checked.
+    for (std::size_t i = 0; field.controls.size() > 1 && i < field.controls.size(); ++i) {
+      const QString button = QString::fromStdString(field.controls[i]);
+      QVERIFY2(!Find<QAbstractButton>(form.get(), button)->isChecked(), qPrintable(button));
+    }
+  }
+  if (known) QCOMPARE(keeping, kept);
+
+  // Read, then Save: the pager's record.
+  const QString saved = dir_->filePath("read.psg");
+  {
+    ModalAnswer save([&saved](QWidget* modal) { AcceptFileName(qobject_cast<QFileDialog*>(modal), saved); });
+    Find<QAction>(form.get(), "FileSave")->trigger();
+  }
+  QFile file(saved);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QCOMPARE(file.readAll(), record);
+
+  // Read, an edit, Write: the pager as it was but for the edit.
+  zelpaq::PagerImage expected{};
+  std::copy(record.begin(), record.end(), expected.begin());
+  ApplyEdit(*form, edit, expected);
+  Find<QAction>(form.get(), "ProgWrite")->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QCOMPARE(Panel(*form, 2), kWriteDone);
+  QCOMPARE(Bytes(Memory(memory_)), Bytes(expected));
+  QCOMPARE(Bytes(form->pagerImage()), Bytes(expected));
+}
+
 void ProgramTest::failedReadKeepsTheControls() {
   auto form = OpenWindow("virtual:absent");
   Find<QLineEdit>(form.get(), "LogoEdit")->setText("MINE");
@@ -429,8 +575,14 @@ void ProgramTest::readAsksAboutUnsavedEdits() {
   QCOMPARE(boxes.count, edit.isEmpty() ? 0 : 1);
   if (!edit.isEmpty()) QCOMPARE(boxes.name, QString("SaveChangesBox"));
   QCOMPARE(logoEdit->text(), shown ? QString(logo) : QString(edit.isEmpty() ? "ALPHA-NUMERI  " : "EDITED"));
-  const QStringList expected = starts ? QStringList{kReadStart, kReadDone} : QStringList{};
+  QStringList expected = starts ? QStringList{kReadStart, kReadDone} : QStringList{};
+  // The Read completed, but its record was turned down: the status says so.
+  if (starts && !shown) expected << kNotTaken;
   QCOMPARE(Texts(statuses), expected);
+  if (starts) QCOMPARE(Panel(*form, 2), expected.constLast());
+  // Named for what it is when taken; otherwise still the image it was.
+  QCOMPARE(form->imageName(), shown ? QString("pager record (ID1 1234567)") : QString("Untitled"));
+  QCOMPARE(form->isWindowModified(), !shown && !edit.isEmpty());
 }
 
 void ProgramTest::rewriteRunsUntilEsc() {

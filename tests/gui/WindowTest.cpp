@@ -87,7 +87,9 @@ void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment() {
 
 void WindowTest::startsWithSettingsAndLpt1() {
   auto form = OpenWindow("lpt1");
-  QCOMPARE(form->windowTitle(), QString("MIRVAQ  Ver:2.60"));
+  // The image's name, its modified mark, then the caption.
+  QCOMPARE(form->windowTitle(), QString("Untitled[*] - MIRVAQ  Ver:2.60"));
+  QVERIFY(!form->isWindowModified());
   QCOMPARE(form->minimumSize(), form->maximumSize());
   QCOMPARE(Panel(*form, 0), QString(" P:****"));
   QCOMPARE(Panel(*form, 1), QString(" A:0000"));
@@ -238,7 +240,7 @@ void WindowTest::captionIsTheWindowsOwn() {
   QApplication::setApplicationName(" ZELPAQ");
   QCOMPARE(display, QString("renamed"));
   auto form = OpenWindow();
-  QCOMPARE(form->windowTitle(), QString("MIRVAQ  Ver:2.60"));
+  QCOMPARE(form->windowTitle(), QString("Untitled[*] - MIRVAQ  Ver:2.60"));
 }
 
 void WindowTest::showsHintsInPanel2_data() {
