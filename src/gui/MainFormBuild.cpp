@@ -143,7 +143,10 @@ QWidget* MainForm::BuildLogoPage() {
   caption->setAlignment(Qt::AlignCenter);
   LogoEdit = new QLineEdit(page);
   LogoEdit->setObjectName("LogoEdit");
-  ByteCharFilter::Attach(LogoEdit, 16);
+  // No more characters than the record keeps: the field shows what a file
+  // or a pager gets.
+  ByteCharFilter::Attach(LogoEdit, static_cast<int>(zelpaq::pos::kLogoLength));
+  LogoEdit->setAccessibleName("Logo");
   LogoEdit->setStatusTip("Edit LOGO ");
   QFont bold = LogoEdit->font();
   bold.setBold(true);
@@ -166,6 +169,7 @@ QWidget* MainForm::BuildLogoPage() {
     IDEdit[i] = NumericEdit("", 7, "Edit ID" + n + " (0000000-2097151)");
     IDEdit[i]->setParent(group);
     IDEdit[i]->setObjectName("ID" + n + "Edit");
+    IDEdit[i]->setAccessibleName("ID" + n);  // as its row's caption names it
     IDType[i] = CheckBox(group, "", "Public", "Select ID" + n + " Message To Private Or Public");
     IDType[i]->setObjectName("ID" + n + "Type");
     grid->addWidget(IDEnb[i], i, 0);
@@ -208,6 +212,7 @@ QWidget* MainForm::BuildOptionsPage() {
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
     auto* label = new QLabel(rows[r].first, page);
     label->setBuddy(rows[r].second);
+    rows[r].second->setAccessibleName(label->text().remove(':'));
     rows[r].second->setParent(page);
     fields->addWidget(label, r, 0);
     fields->addWidget(rows[r].second, r, 1);

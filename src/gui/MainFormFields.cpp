@@ -25,6 +25,9 @@ namespace {
 
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
+// The name the window gives a field (as its caption reads), for messages.
+std::string FieldName(const QLineEdit* edit) { return edit->accessibleName().toStdString(); }
+
 int CheckedIndex(const std::vector<QRadioButton*>& group) {
   for (std::size_t i = 0; i < group.size(); ++i) {
     if (group[i]->isChecked()) return static_cast<int>(i);
@@ -212,8 +215,13 @@ std::optional<std::string> MainForm::ApplyExitRule(QLineEdit* edit) {
                                   [edit](const BoundField& b) { return b.edit == edit; });
   // Only the numeric fields have exit rules.
   if (bound == boundFields_.end() || bound->field->kind == zelpaq::FieldKind::Text) return std::nullopt;
-  zelpaq::ExitResult result = zelpaq::FieldExit(*bound->field, Text(edit));
-  if (result.error) return result.error;
+  const std::string text = Text(edit);
+  zelpaq::ExitResult result = zelpaq::FieldExit(*bound->field, text);
+  if (result.error) {
+    // The conversion's own message does not say which field it is about.
+    if (*result.error == zelpaq::NotAnIntegerMessage(text)) return FieldName(edit) + ": " + *result.error;
+    return result.error;
+  }
   DigitFilter::SetText(edit, QString::fromStdString(result.text));
   return std::nullopt;
 }
@@ -234,7 +242,7 @@ void MainForm::RunExitRule(QLineEdit* edit) {
   if (auto error = ApplyExitRule(edit)) {
     // A range error sends the user back to the field; text that is no number
     // at all only gets its message.
-    ShowFieldError(edit, *error, *error != zelpaq::NotAnIntegerMessage(text));
+    ShowFieldError(edit, *error, !error->ends_with(zelpaq::NotAnIntegerMessage(text)));
   }
 }
 

@@ -154,9 +154,11 @@ void FieldsTest::pastedTextIsFiltered_data() {
   QTest::newRow("digits counted after the rest") << "PwdEdit" << "" << "1a2b3c4d5" << false << "1234";
   QTest::newRow("logo") << "LogoEdit" << "A" << QString::fromUtf8("\xd0\xaf-1 \xc3\xa9\xe2\x82\xac") << true
                         << QString::fromUtf8("A-1 \xc3\xa9");
-  // The limit counts what stays: letters dropped first, then cut to 16.
+  // The limit counts what stays: letters dropped first, then cut to the 14
+  // characters the record keeps.
   QTest::newRow("logo, long") << "LogoEdit" << "" << QString::fromUtf8("\xd0\xaf\xd0\xaf\xd0\xaf" "ABCDEFGHIJKLMNOPQ") << false
-                              << "ABCDEFGHIJKLMNOP";
+                              << "ABCDEFGHIJKLMN";
+  QTest::newRow("logo, after 12") << "LogoEdit" << "ABCDEFGHIJKL" << "XYZ" << true << "ABCDEFGHIJKLXY";
 }
 
 void FieldsTest::pastedTextIsFiltered() {
@@ -189,11 +191,11 @@ void FieldsTest::exitRules_data() {
   QTest::newRow("ID padded") << "ID3Edit" << "123456" << "0123456" << "" << false;
   QTest::newRow("ID at its maximum") << "ID3Edit" << "2097151" << "2097151" << "" << false;
   QTest::newRow("ID above it") << "ID3Edit" << "2097152" << "2097152" << idError << true;
-  QTest::newRow("ID empty") << "ID5Edit" << "" << "" << "'' is not a valid integer value" << false;
+  QTest::newRow("ID empty") << "ID5Edit" << "" << "" << "ID5: '' is not a valid integer value" << false;
   QTest::newRow("LCD padded") << "LCDLevelEdit" << "5" << "05" << "" << false;
   QTest::newRow("LCD at its maximum") << "LCDLevelEdit" << "31" << "31" << "" << false;
   QTest::newRow("LCD above it") << "LCDLevelEdit" << "32" << "32" << lcdError << true;
-  QTest::newRow("LCD empty") << "LCDLevelEdit" << "" << "" << "'' is not a valid integer value" << false;
+  QTest::newRow("LCD empty") << "LCDLevelEdit" << "" << "" << "LCD Level: '' is not a valid integer value" << false;
   QTest::newRow("password padded") << "PwdEdit" << "7" << "0007" << "" << false;
   QTest::newRow("password empty") << "PwdEdit" << "" << "0000" << "" << false;
   QTest::newRow("unread empty") << "UnReadEdit" << "" << "0" << "" << false;
@@ -230,15 +232,28 @@ void FieldsTest::exitRules() {
 
 void FieldsTest::commandsStopOnAFieldWithNoNumber_data() {
   QTest::addColumn<QString>("command");
-  for (const char* command : {"ProgWrite", "ProgReWrite", "FileSave"}) QTest::newRow(command) << command;
+  QTest::addColumn<bool>("pasted");  // letters pasted over the field, which keeps none of them
+  for (const char* command : {"ProgWrite", "ProgReWrite", "FileSave"}) {
+    QTest::addRow("%s, emptied", command) << command << false;
+    QTest::addRow("%s, letters pasted", command) << command << true;
+  }
 }
 
 void FieldsTest::commandsStopOnAFieldWithNoNumber() {
   QFETCH(QString, command);
+  QFETCH(bool, pasted);
   auto form = OpenWindow("virtual");
   // Menu commands do not move the focus, so no exit rule has filled the field.
   auto* edit = Find<QLineEdit>(form.get(), "ID2Edit");
-  edit->clear();
+  if (pasted) {
+    ShowAndFocus(*form, edit);
+    edit->selectAll();
+    QApplication::clipboard()->setText("abc");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString());
+  } else {
+    edit->clear();
+  }
   const zelpaq::PagerImage before = form->pagerImage();
   QSignalSpy statuses(form.get(), &MainForm::statusShown);
 
@@ -247,7 +262,8 @@ void FieldsTest::commandsStopOnAFieldWithNoNumber() {
   auto* item = Find<QAction>(form.get(), command);
   item->trigger();
   QTRY_COMPARE(boxes.count, 1);
-  QCOMPARE(boxes.text, QString("'' is not a valid integer value"));
+  // Named, as the field's caption names it.
+  QCOMPARE(boxes.text, QString("ID2: '' is not a valid integer value"));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QVERIFY(item->isEnabled());
   QVERIFY(!form->commandRunning());
@@ -276,7 +292,7 @@ void FieldsTest::commandsRunEveryExitRuleFirst_data() {
     QTest::addRow("LCD on another page, %s", name) << "LCDLevelEdit" << "45" << false << false << key << lcdError;
   }
   QTest::newRow("ID6 empty, on another page") << "ID6Edit" << "" << false << false << int(Qt::Key_F3)
-                                               << "'' is not a valid integer value";
+                                               << "ID6: '' is not a valid integer value";
 }
 
 void FieldsTest::commandsRunEveryExitRuleFirst() {
