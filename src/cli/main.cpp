@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   // Named, so that usage lines show the program's name and not the path it was started by.
   CLI::App app{"Programmer for POCSAG alphanumeric pagers: image files and pager read/write.", "zelpaq-cli"};
   app.require_subcommand(1);
-  app.set_version_flag("-V,--version", std::string("zelpaq-cli ") + zelpaq::kVersion);
+  app.set_version_flag("-V,-v,--version", std::string("zelpaq-cli ") + zelpaq::kVersion);
   int exitCode = kExitOk;
   AddImageVerbs(app, exitCode);
   AddPagerVerbs(app, exitCode);

@@ -3,9 +3,11 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
 #include "assembly/PortKinds.h"
+#include "files/RegularFile.h"
 
 namespace zelpaq::gui {
 
@@ -13,7 +15,9 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
                              QString& error) {
   parser.setApplicationDescription("Programmer for POCSAG alphanumeric pagers.");
   const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
+  // -V as well as Qt's -v, so both programs take both.
+  const QCommandLineOption version({"v", "V", "version"}, "Displays version information.");
+  parser.addOption(version);
   const QString defaultPort = QString::fromStdString(zelpaq::LinkOptions{}.port);
   const QCommandLineOption port(
       "port",
@@ -61,6 +65,14 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
       return ParseResult::Error;
     }
     out.form.openFile = QFileInfo(files.constFirst()).absoluteFilePath();
+    // A file that cannot be read is a wrong argument too, said before a
+    // display is needed (the window would only say it in a box).
+    try {
+      (void)zelpaq::OpenRegularForReading(QFile::encodeName(files.constFirst()).toStdString());
+    } catch (const zelpaq::FileError& e) {
+      error = "FILE: cannot open " + files.constFirst() + ": " + QString::fromLocal8Bit(e.reason().c_str());
+      return ParseResult::Error;
+    }
   }
 
   out.form.link.port = parser.value(port).toStdString();

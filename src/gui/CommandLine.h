@@ -23,7 +23,8 @@ enum class ParseResult { Ok, Error, Help, Version };
 
 // Fills `parser` with the options and parses `arguments` (program name first).
 // A port name or option that cannot be understood is an error, with its
-// reason; so is --fast with a real port, an empty file name, and a second file.
+// reason; so is --fast with a real port, an empty file name, a file that
+// cannot be opened for reading, and a second file.
 ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments, CommandLine& out,
                              QString& error);
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli's command-line conventions, run as a user or a script runs them:
 # `-` for the standard streams, the keys' names and words, the logo's bytes,
-# codes without a name, JSON for scripts, -V, --quiet/--verbose and usage.
+# codes without a name, JSON for scripts, -V and -v, --quiet/--verbose and usage.
 cli=$1
 source "$(dirname "$0")/lib.sh"
 
@@ -257,10 +257,12 @@ write-no-port|3|write --json s.psg --port /dev/parport97|$link_members
 write-legacy|0|write --json s.psg --fast --port virtual:layout=legacy|.layout == "legacy" and .answer == 65
 EOF2
 
-# --- -V, --quiet, --verbose, usage.
-check version-short 0 "$cli" -V
-expect_in version-short out.txt "zelpaq-cli "
-same_file "-V and --version" out.txt <("$cli" --version)
+# --- -V and -v (as the window takes them), --quiet, --verbose, usage.
+for flag in -V -v; do
+  check "version$flag" 0 "$cli" "$flag"
+  expect_in "version$flag" out.txt "zelpaq-cli "
+  same_file "$flag and --version" out.txt <("$cli" --version)
+done
 check quiet-write 0 "$cli" write s.psg --fast --port virtual --quiet
 [ "$(cat out.txt)" = "Write Data To Pager Completion" ] && pass || { fail "quiet: more than the outcome"; cat out.txt; }
 check quiet-rewrite 0 "$cli" rewrite s.psg --fast --port virtual -q --count 2

@@ -435,6 +435,8 @@ void WindowTest::parsesCommandLine_data() {
                                              << "dir/a.psg";
   QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << false << "" << false << "";
   QTest::newRow("empty file name") << QStringList{""} << false << "" << false << "";
+  QTest::newRow("missing file") << QStringList{"nosuch.psg"} << false << "" << false << "";
+  QTest::newRow("a folder") << QStringList{"dir"} << false << "" << false << "";
   // Qt's own options are the application object's, not mistakes.
   QTest::newRow("Qt's -platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion", "x.psg"}
                                              << true << "lpt1" << false << "x.psg";
@@ -447,10 +449,21 @@ void WindowTest::parsesCommandLine() {
   QFETCH(QString, port);
   QFETCH(bool, fast);
   QFETCH(QString, file);
+  // The files the rows name are there (but nosuch.psg), in a folder of their own.
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString oldCurrent = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(dir.path()));
+  QVERIFY(QDir().mkdir("dir"));
+  for (const char* name : {"image.psg", "dir/a.psg", "x.psg", "a.psg", "b.psg"}) {
+    QVERIFY(WriteAll(name, Bytes(zelpaq::NewImage())));
+  }
   QCommandLineParser parser;
   CommandLine options;
   QString error;
   const ParseResult result = ParseCommandLine(parser, QStringList{"zelpaq"} + arguments, options, error);
+  const QString current = QDir::currentPath();
+  QDir::setCurrent(oldCurrent);
   QCOMPARE(result == ParseResult::Ok, ok);
   if (!ok) {
     QVERIFY(!error.isEmpty());
@@ -458,7 +471,7 @@ void WindowTest::parsesCommandLine() {
   }
   QCOMPARE(QString::fromStdString(options.form.link.port), port);
   QCOMPARE(options.form.link.fast, fast);
-  QCOMPARE(options.form.openFile, file.isEmpty() ? QString() : QDir::current().absoluteFilePath(file));
+  QCOMPARE(options.form.openFile, file.isEmpty() ? QString() : QDir(current).absoluteFilePath(file));
 }
 
 // Run as a desktop starts it, with no display at all: a wrong argument is
@@ -471,8 +484,12 @@ void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
   QTest::newRow("unknown port") << QStringList{"--port", "bogus"} << 2 << "bogus";
   QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << 2 << "b.psg";
   QTest::newRow("empty file name") << QStringList{""} << 2 << "an empty name names no file";
+  QTest::newRow("missing file") << QStringList{"nosuch.psg"} << 2
+                                << "FILE: cannot open nosuch.psg: No such file or directory";
   QTest::newRow("help") << QStringList{"--help"} << 0 << "[FILE]";
-  QTest::newRow("version") << QStringList{"--version"} << 0 << QString("zelpaq ") + zelpaq::kVersion;
+  for (const char* flag : {"--version", "-v", "-V"}) {
+    QTest::addRow("version %s", flag) << QStringList{flag} << 0 << QString("zelpaq ") + zelpaq::kVersion;
+  }
 }
 
 void WindowTest::argumentsAreCheckedWithoutADisplay() {
@@ -535,7 +552,9 @@ void WindowTest::helpNamesEveryKindOfPort() {
 void WindowTest::helpAndVersionOnlyPrint() {
   const std::pair<QString, ParseResult> cases[] = {{"--help", ParseResult::Help},
                                                    {"--help-all", ParseResult::Help},
-                                                   {"-v", ParseResult::Version}};
+                                                   {"-v", ParseResult::Version},
+                                                   {"-V", ParseResult::Version},
+                                                   {"--version", ParseResult::Version}};
   for (const auto& [argument, expected] : cases) {
     QCommandLineParser parser;
     CommandLine options;
