@@ -58,13 +58,20 @@ ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed 
   kill -0 "$1" 2>/dev/null && kill -KILL "$1"
   wait "$1" 2>/dev/null
 }
-catching() {  # catching PID SIGNAL: waits (up to 5 s) until PID has a handler of its own for SIGNAL, as during pager work
-  local n mask
+catching() {  # catching PID SIGNAL: waits (up to 5 s) until PID runs $cli with a handler of its own for SIGNAL, as during pager work
+  local n mask program
   n=$(kill -l "$2")
+  program=$(readlink -f "$cli")
   for _ in $(seq 250); do
-    mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null)
-    [ -z "$mask" ] && return
-    (( (0x$mask >> (n - 1)) & 1 )) && return
+    [ -e "/proc/$1" ] || return
+    # Until it has become $cli, PID is the script's own child (or nohup, or a
+    # subshell) with the script's handlers: a signal then would end it as
+    # the shell's, before the program could ignore or take it.
+    if [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$program" ]; then
+      mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null)
+      [ -z "$mask" ] && return
+      (( (0x$mask >> (n - 1)) & 1 )) && return
+    fi
     sleep 0.02
   done
 }
