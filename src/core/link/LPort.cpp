@@ -96,52 +96,47 @@ int LPort::handshake(int port, int timeout, int settle) {
 // each delay included, and one late wake-up is paid once, not k times.
 // False when a cancel cut it short: the phase did not last its time, so the
 // byte on the wire is lost and must not be reported as moved.
-bool LPort::waitPoint(int d, int k) {
-  waitUntil(clock_.now() + k * UnitsToNanos(std::max(d, 0)));
+bool LPort::waitPoint(Nanos phase) {
+  waitUntil(clock_.now() + phase);
   return !cancelled();
 }
 
-// Sclk out 1, then Sdata out 0: a falling Sdata with Sclk released asks the
-// pager for a byte; it answers by releasing Sclk.
-int LPort::byteRequest(int port, int timeout) {
-  PortOR(port, lines::kSclk);
-  PortAND(port, 0xFF & ~lines::kSdata);
-  return SclkHigh(port + 1, timeout);
+int LPort::transfer(int port, const ByteTransfer& t) {
+  if (std::optional<TransferResult> whole = io_.transfer(port, t, cancel_)) return whole->result;
+  return runSteps(port, t);
+}
+
+// The steps one by one (ByteTransfer.h): every line change a read-modify-write
+// of the data register, every wait point on the link's clock.
+int LPort::runSteps(int port, const ByteTransfer& t) {
+  int accumulator = 0;
+  for (const TransferStep& step : t.steps) {
+    switch (step.kind) {
+      case TransferStep::Kind::Or:
+        PortOR(port, step.mask);
+        break;
+      case TransferStep::Kind::And:
+        PortAND(port, step.mask);
+        break;
+      case TransferStep::Kind::AwaitSclkHigh:
+        if (SclkHigh(port + 1, t.timeoutUnits) != 0) return -1;
+        break;
+      case TransferStep::Kind::Wait:
+        if (!waitPoint(t.phase)) return -1;
+        break;
+      case TransferStep::Kind::SampleSdata:
+        accumulator = (accumulator << 1) | ((InPort(port + 1) & lines::kSdata) != 0 ? 1 : 0);
+        break;
+    }
+  }
+  return t.send ? 0 : accumulator;
 }
 
 int LPort::send(int port, int value, int timeout, int d, int k) {
-  if (byteRequest(port, timeout) != 0) return -1;
-  for (int bit = 7; bit >= 0; --bit) {
-    if (!waitPoint(d, k)) return -1;
-    PortAND(port, 0xFF & ~lines::kSclk);
-    if ((value >> bit) & 1) {
-      PortOR(port, lines::kSdata);
-    } else {
-      PortAND(port, 0xFF & ~lines::kSdata);
-    }
-    if (!waitPoint(d, k)) return -1;
-    PortOR(port, lines::kSclk);  // the pager takes the bit on this rising edge
-  }
-  if (!waitPoint(d, k)) return -1;  // the last bit's high phase
-  PortOR(port, lines::kSdata);
-  return 0;
+  return transfer(port, SendTransfer(static_cast<std::uint8_t>(value), timeout, d, k));
 }
 
-int LPort::receive(int port, int timeout, int d, int k) {
-  if (byteRequest(port, timeout) != 0) return -1;
-  PortOR(port, lines::kSdata);  // hand the data line to the pager
-  int accumulator = 0;
-  for (int i = 0; i < 8; ++i) {
-    accumulator <<= 1;
-    PortAND(port, 0xFF & ~lines::kSclk);
-    if (!waitPoint(d, k)) return -1;  // the pager puts its bit on Sdata during this low phase
-    PortOR(port, lines::kSclk);
-    if (InPort(port + 1) & lines::kSdata) accumulator |= 1;
-    if (!waitPoint(d, k)) return -1;
-  }
-  if (!waitPoint(d, k)) return -1;
-  return accumulator;
-}
+int LPort::receive(int port, int timeout, int d, int k) { return transfer(port, ReceiveTransfer(timeout, d, k)); }
 
 int LPort::TxData(int port, int value, int timeout, int d) { return send(port, value, timeout, d, 1); }
 int LPort::RxData(int port, int timeout, int d) { return receive(port, timeout, d, 1); }

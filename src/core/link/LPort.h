@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "link/ByteTransfer.h"
 #include "link/Clock.h"
 #include "link/Lines.h"
 #include "link/PortIo.h"
@@ -67,10 +68,12 @@ class LPort {
 
  private:
   int handshake(int port, int timeout, int settle);
+  // A byte transfer: whole where the back-end times it, else step by step.
   int send(int port, int value, int timeout, int d, int k);
   int receive(int port, int timeout, int d, int k);
-  int byteRequest(int port, int timeout);
-  bool waitPoint(int d, int k);
+  int transfer(int port, const ByteTransfer& t);
+  int runSteps(int port, const ByteTransfer& t);
+  bool waitPoint(Nanos phase);
   void waitUntil(Nanos deadline);  // or until cancelled
   int waitBit(int address, std::uint8_t mask, bool wantSet, int timeout);
 

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "link/ByteTransfer.h"
+#include "link/Clock.h"
 
 namespace zelpaq {
 
@@ -32,6 +36,16 @@ class PortIo {
   // programming password): a back-end that records the lines must not keep
   // them. The port itself works on as ever.
   virtual void markSecret(bool secret) { (void)secret; }
+  // A whole byte transfer as one timed sequence, for a back-end that paces
+  // its lines itself; `base` is the data register's address. None where the
+  // back-end cannot: LPort then runs the steps one by one on its clock. A
+  // stop through `cancel` ends it at once with the result -1.
+  virtual std::optional<TransferResult> transfer(int base, const ByteTransfer& t, const CancelToken* cancel) {
+    (void)base;
+    (void)t;
+    (void)cancel;
+    return std::nullopt;
+  }
 };
 
 // Marks the data bits moved while it lives as secret (PortIo::markSecret).

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -97,8 +98,10 @@ void TracingPort::recordLevel(std::uint8_t wire, char level, std::int64_t us) {
 }
 
 // Notes the wires of one register whose level changed.
-void TracingPort::record(bool statusRegister, std::uint8_t value) {
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - start_).count();
+void TracingPort::record(bool statusRegister, std::uint8_t value, Nanos at) {
+  // A back-end's own times never run behind what is already recorded.
+  const auto us = std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(at - start_).count(),
+                                         pending_.empty() ? at_ : pending_.back().us);
   for (std::uint8_t w = 0; w < kWires; ++w) {
     const WireRow& row = kWireRows[w];
     if (row.statusRegister != statusRegister || (secret_ && CarriesData(row))) continue;
@@ -109,13 +112,21 @@ void TracingPort::record(bool statusRegister, std::uint8_t value) {
 
 void TracingPort::out(int address, std::uint8_t value) {
   inner_.out(address, value);
-  if (address == base_) record(false, value);
+  if (address == base_) record(false, value, clock_.now());
 }
 
 std::uint8_t TracingPort::in(int address) {
   const std::uint8_t value = inner_.in(address);
-  if (address == base_ + 1) record(true, value);
+  if (address == base_ + 1) record(true, value, clock_.now());
   return value;
+}
+
+std::optional<TransferResult> TracingPort::transfer(int base, const ByteTransfer& t, const CancelToken* cancel) {
+  std::optional<TransferResult> done = inner_.transfer(base, t, cancel);
+  if (done && base == base_) {
+    for (const WireAccess& access : done->accesses) record(!access.write, access.value, access.at);
+  }
+  return done;
 }
 
 void TracingPort::release() {

@@ -47,6 +47,9 @@ class TracingPort final : public PortIo {
   void out(int address, std::uint8_t value) override;
   std::string name() const override { return inner_.name(); }
   void markSecret(bool secret) override;
+  // A transfer the back-end times itself is recorded from what it reports
+  // of the lines, at the times it gives.
+  std::optional<TransferResult> transfer(int base, const ByteTransfer& t, const CancelToken* cancel) override;
 
   // Appends the changes since the last flush and closes the trace at the
   // present time. False when the file cannot be written; error() says why,
@@ -65,7 +68,7 @@ class TracingPort final : public PortIo {
     std::uint8_t wire;  // row of kWireRows
     char level;         // '0', '1', or 'x' (unknown)
   };
-  void record(bool statusRegister, std::uint8_t value);
+  void record(bool statusRegister, std::uint8_t value, Nanos at);
   void recordLevel(std::uint8_t wire, char level, std::int64_t us);
   std::string text();  // the pending changes as VCD, from where the file ends
 
