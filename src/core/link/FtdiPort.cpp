@@ -1,0 +1,516 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every libftdi call of the program. The tests link a simulated chip in its
+// place (tests/ftdisim), built against the same header.
+#include "link/FtdiPort.h"
+
+#include <ftdi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "link/Hex.h"
+#include "link/Lines.h"
+
+namespace zelpaq {
+namespace {
+
+// What the link needs of each chip. All of them run in synchronous bit-bang
+// mode: each byte written is put on the pins for one period of the chip's
+// sample clock, and the pins are read at the same instants (just before each
+// byte goes out), so the chip, not the host, times every phase.
+//
+// FT232H and FT2232H too, though they have MPSSE: its GPIO commands
+// (SET_BITS_LOW, GET_BITS_LOW) run as fast as they are fed, with no pause
+// between them, and the only way MPSSE times a wait is to clock bits out on
+// TCK, which is ADBUS0, the power line of the default wiring. Synchronous
+// bit-bang paces the samples with no pin to spare and is one model for every
+// chip.
+//
+// FIFO sizes from the data sheets, seen from the host (to the chip, from the
+// chip). Rates: 20 kS/s on full-speed chips keeps a window of samples in
+// flight several USB round trips long inside the FT232R's 128-byte return
+// FIFO (a chip that runs dry only makes a phase longer, but the measurement
+// of its clock must not see that); 200 kS/s on high-speed chips cuts each
+// phase into 200 samples or more.
+// Tolerance: the chip's own clock beyond what is measured.
+struct Chip {
+  const char* name;
+  int toChip;
+  int fromChip;
+  int rate;  // 0: no synchronous bit-bang
+  double tolerance;
+};
+
+Chip ChipOf(int type) {
+  switch (type) {
+    case TYPE_AM:
+      return {"FT8U232AM", 128, 128, 0, 0};
+    case TYPE_BM:
+      return {"FT232BM", 128, 384, 0, 0};
+    case TYPE_2232C:
+      return {"FT2232C/D", 128, 384, 20'000, 0.005};
+    case TYPE_R:
+      // The FT232R's bit-bang clock does not run at the rate set (its errata
+      // note, TN_120; users find the samples off the nominal 16 x baud rate
+      // of the bit-bang application note, and libftdi multiplies the rate it
+      // is given by 4 on top). Nothing here relies on the nominal figure:
+      // claim() measures the real period (calibrate). What is relied on is
+      // that the period, whatever it is, is steady from one sample to the
+      // next to within 2%, which covers the internal oscillator's drift.
+      return {"FT232R", 256, 128, 20'000, 0.02};
+    case TYPE_2232H:
+      return {"FT2232H", 4096, 4096, 200'000, 0.002};
+    case TYPE_4232H:
+      return {"FT4232H", 2048, 2048, 200'000, 0.002};
+    case TYPE_232H:
+      return {"FT232H", 1024, 1024, 200'000, 0.002};
+    case TYPE_230X:
+      return {"FT-X", 512, 512, 20'000, 0.01};
+    default:
+      return {"unknown FTDI chip", 128, 128, 0, 0};
+  }
+}
+
+constexpr const char* kRuleHelp =
+    "the udev rule that the zelpaq package installs (/lib/udev/rules.d/70-zelpaq-ftdi.rules) gives the user at the "
+    "seat access; without the package add the same rule by hand (see the README), then unplug the adapter and plug it "
+    "in again";
+
+std::string Hex4(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04x", static_cast<unsigned>(value) & 0xFFFF);
+  return text;
+}
+
+// Closes libftdi's context on every way out.
+struct Context {
+  ftdi_context* ftdi = ftdi_new();
+  ~Context() {
+    if (ftdi != nullptr) ftdi_free(ftdi);
+  }
+};
+
+}  // namespace
+
+PinMap DefaultFtdiPins() { return PinMap{{0, 1, 2, 3, 4, 5}}; }
+
+std::optional<int> FtdiPinNumber(std::string_view name) {
+  if (name.size() == 2 && (name[0] == 'D' || name[0] == 'd') && name[1] >= '0' && name[1] <= '7') return name[1] - '0';
+  return std::nullopt;
+}
+
+std::string FtdiPinName(int pin) { return "D" + std::to_string(pin); }
+
+std::string FtdiAdapter::portName() const {
+  if (!serial.empty()) return "ftdi:" + serial;
+  return "ftdi:" + Hex4(vid) + ":" + Hex4(pid) + ":" + std::to_string(index);
+}
+
+std::vector<FtdiAdapter> ListFtdiAdapters() {
+  std::vector<FtdiAdapter> adapters;
+  Context context;
+  if (context.ftdi == nullptr) return adapters;
+  for (int pid : kFtdiProducts) {
+    ftdi_device_list* list = nullptr;
+    if (ftdi_usb_find_all(context.ftdi, &list, kFtdiVendor, pid) < 0) continue;
+    int index = 0;
+    for (ftdi_device_list* d = list; d != nullptr; d = d->next, ++index) {
+      char maker[128] = "";
+      char description[128] = "";
+      char serial[128] = "";
+      FtdiAdapter adapter;
+      adapter.vid = kFtdiVendor;
+      adapter.pid = pid;
+      adapter.index = index;
+      const int r = ftdi_usb_get_strings(context.ftdi, d->dev, maker, sizeof maker, description, sizeof description,
+                                         serial, sizeof serial);
+      if (r == 0) {
+        adapter.description = description;
+        adapter.serial = serial;
+        adapter.usable = true;
+      } else if (r == -4) {
+        adapter.problem = std::string("permission denied: ") + kRuleHelp;
+      } else {
+        adapter.problem = std::string("cannot read its name: ") + ftdi_get_error_string(context.ftdi);
+      }
+      adapters.push_back(std::move(adapter));
+    }
+    ftdi_list_free(&list);
+  }
+  return adapters;
+}
+
+// The samples of one stream: planned, sent and read back. back[i] holds the
+// pins as they were just before sample i went out.
+struct FtdiPort::Stream {
+  FtdiPort& port;
+  std::vector<std::uint8_t> out{};
+  std::vector<std::uint8_t> regs{};  // the data register each sample shows
+  std::size_t sent = 0;
+  std::vector<std::uint8_t> back{};
+  std::vector<std::pair<std::size_t, Nanos>> arrivals{};  // samples read back so far, and when
+
+  void push(std::uint8_t reg) {
+    out.push_back(static_cast<std::uint8_t>(port.pinMap().PinsFor(reg)));
+    regs.push_back(reg);
+  }
+  // Fills with the register's present value up to (not including) `index`.
+  void holdTo(std::size_t index) {
+    while (out.size() < index) push(regs.empty() ? port.dataRegister() : regs.back());
+  }
+  // One round: sends what the window allows (never more samples in flight
+  // than both FIFOs hold, so the chip neither stalls nor drops one), then
+  // reads what has come back.
+  void pump() {
+    const std::size_t window = static_cast<std::size_t>(port.window_);
+    std::size_t inFlight = sent - back.size();
+    if (sent < out.size() && inFlight < window) {
+      const int n = static_cast<int>(std::min(window - inFlight, out.size() - sent));
+      const int written = ftdi_write_data(port.ftdi_, out.data() + sent, n);
+      if (written < 0) port.fail(std::string("writing to it failed: ") + ftdi_get_error_string(port.ftdi_));
+      sent += static_cast<std::size_t>(written);
+    }
+    inFlight = sent - back.size();
+    if (inFlight == 0) return;
+    std::vector<std::uint8_t> buffer(inFlight);
+    const int got = ftdi_read_data(port.ftdi_, buffer.data(), static_cast<int>(inFlight));
+    if (got < 0) port.fail(std::string("reading from it failed: ") + ftdi_get_error_string(port.ftdi_));
+    if (got == 0) return;
+    back.insert(back.end(), buffer.begin(), buffer.begin() + got);
+    arrivals.emplace_back(back.size(), port.clock_.now());
+  }
+  // Until every sample sent has come back: then the last one is on the pins.
+  void drain() {
+    out.resize(sent);
+    regs.resize(sent);
+    while (back.size() < sent) pump();
+  }
+  // When sample i went out, on the link's clock: counted back from the read
+  // that brought it.
+  Nanos timeOf(std::size_t i) const {
+    for (const auto& [count, at] : arrivals) {
+      if (count > i) return at - static_cast<std::int64_t>(count - 1 - i) * port.period_;
+    }
+    return port.clock_.now();
+  }
+  std::uint8_t status(std::size_t i) const {
+    return static_cast<std::uint8_t>(BitBangPort::kStatusRest | port.pinMap().StatusBitsFrom(back[i]));
+  }
+};
+
+FtdiPort::FtdiPort(FtdiAddress address, PinMap pins, int base, Clock& clock)
+    : BitBangPort(base, pins), address_(std::move(address)), clock_(clock) {}
+
+FtdiPort::~FtdiPort() { release(); }
+
+std::string FtdiPort::describe() const {
+  if (!opened_.empty()) return opened_;
+  if (!address_.serial.empty()) return "ftdi:" + address_.serial;
+  if (address_.vid >= 0) {
+    return "ftdi:" + Hex4(address_.vid) + ":" + Hex4(address_.pid) + ":" + std::to_string(address_.index);
+  }
+  return "ftdi";
+}
+
+std::string FtdiPort::name() const { return "FTDI adapter " + describe(); }
+
+void FtdiPort::fail(const std::string& what) const { throw PortError("FTDI adapter " + describe() + ": " + what); }
+
+void FtdiPort::open() {
+  ftdi_ = ftdi_new();
+  if (ftdi_ == nullptr) throw PortError("FTDI adapters cannot be used: libftdi could not start USB access");
+  // The kernel's serial driver (ftdi_sio) is detached while the adapter is
+  // open and attached again when it is closed (libftdi 1.5: libusb's
+  // auto-detach on the interface), so /dev/ttyUSBn comes back afterwards.
+  ftdi_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+  ftdi_set_interface(ftdi_, INTERFACE_A);  // channel A of a dual chip; the only one of the others
+  int r = -3;
+  if (address_.vid >= 0) {
+    r = ftdi_usb_open_desc_index(ftdi_, address_.vid, address_.pid, nullptr,
+                                 address_.serial.empty() ? nullptr : address_.serial.c_str(),
+                                 static_cast<unsigned>(address_.index));
+  } else if (!address_.serial.empty()) {
+    for (int pid : kFtdiProducts) {
+      r = ftdi_usb_open_desc_index(ftdi_, kFtdiVendor, pid, nullptr, address_.serial.c_str(), 0);
+      if (r != -3) break;
+    }
+  } else {
+    const std::vector<FtdiAdapter> adapters = ListFtdiAdapters();
+    if (adapters.size() != 1) {
+      ftdi_free(ftdi_);
+      ftdi_ = nullptr;
+      if (adapters.empty()) throw PortError("no FTDI adapter is attached (zelpaq-cli ports lists the adapters it finds)");
+      std::string names;
+      for (const FtdiAdapter& a : adapters) names += (names.empty() ? "" : ", ") + a.portName();
+      throw PortError("port 'ftdi' means the only FTDI adapter attached, and there are " +
+                      std::to_string(adapters.size()) + ": " + names + "; name one of them");
+    }
+    const FtdiAdapter& only = adapters.front();
+    r = ftdi_usb_open_desc_index(ftdi_, only.vid, only.pid, nullptr, nullptr, static_cast<unsigned>(only.index));
+  }
+  if (r == 0) return;
+  const std::string reason = ftdi_get_error_string(ftdi_);
+  ftdi_free(ftdi_);
+  ftdi_ = nullptr;
+  if (r == -3 && reason.find("not found") != std::string::npos) {
+    fail("no such adapter is attached (zelpaq-cli ports lists the adapters it finds)");
+  }
+  if (r == -4 || r == -8) fail(std::string("permission denied: ") + kRuleHelp);
+  if (r == -3 || r == -5 || r == -11) {
+    fail("it is in use by another program (a serial terminal, another zelpaq, ...): end that program first");
+  }
+  fail("cannot open it: " + reason);
+}
+
+// Synchronous bit-bang with every pin an input first: the byte written then
+// sets the output latch without reaching a pin, so when the outputs are
+// switched on they show the data register at once, never a stale latch.
+void FtdiPort::configure() {
+  const Chip chip = ChipOf(ftdi_->type);
+  chip_ = chip.name;
+  opened_ = describe() + " (" + chip_ + ")";
+  if (chip.rate == 0) {
+    fail("an " + chip_ + " has no synchronous bit-bang mode, which the link needs to time its lines; use an FT232R, "
+         "FT231X or other FT-X, FT232H or FT2232H adapter");
+  }
+  if (rate_ == 0) rate_ = chip.rate;
+  // In flight at most what both FIFOs hold, and about 3 ms of samples, so a
+  // stop ends the stream at once.
+  window_ = std::min(std::min(chip.toChip, chip.fromChip) - 8, std::max(64, rate_ * 3 / 1000));
+  tolerance_ = chip.tolerance;
+  if (ftdi_set_bitmode(ftdi_, 0x00, BITMODE_SYNCBB) < 0) {
+    fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
+  }
+  if (ftdi_set_latency_timer(ftdi_, 1) < 0) fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_baudrate(ftdi_, rate_) < 0) fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
+  writePins(pinMap().PinsFor(dataRegister()));
+  if (ftdi_set_bitmode(ftdi_, static_cast<unsigned char>(pinMap().OutputPins()), BITMODE_SYNCBB) < 0) {
+    fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
+  }
+}
+
+// The sample period is measured, not taken from the data sheet (see ChipOf):
+// two streams of samples that change no line, of 20 ms and 100 ms at the rate
+// asked; the difference of their times is the chip's own, the USB latency of
+// each cancels out. The margin counted off the period covers the chip's
+// clock and how far the host's clock could misjudge the difference (twice
+// the fixed latency the shorter stream shows, over the difference). A chip
+// that runs at a quarter or four times the rate asked is asked again at the
+// rate its clock showed.
+void FtdiPort::calibrate() {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto measure = [this](std::size_t samples) {
+      Stream s{*this};
+      s.holdTo(samples);
+      const Nanos start = clock_.now();
+      while (s.back.size() < samples) s.pump();
+      return clock_.now() - start;
+    };
+    const std::size_t shorter = static_cast<std::size_t>(rate_ / 50);
+    const std::size_t longer = static_cast<std::size_t>(rate_ / 10);
+    const Nanos a = measure(shorter);
+    const Nanos b = measure(longer);
+    const double period = static_cast<double>((b - a).count()) / static_cast<double>(longer - shorter);
+    const double nominal = 1e9 / rate_;
+    if (period > nominal / 4 && period < nominal * 4) {
+      const double latency = std::max(0.0, static_cast<double>(a.count()) - period * static_cast<double>(shorter));
+      const double margin = tolerance_ + 2 * latency / static_cast<double>((b - a).count());
+      period_ = Nanos(static_cast<std::int64_t>(period));
+      shortest_ = Nanos(static_cast<std::int64_t>(period * (1 - margin)));
+      if (shortest_ > Nanos(0)) return;
+    }
+    if (period <= 0) break;
+    rate_ = static_cast<int>(std::lround(rate_ * period / nominal));
+    if (rate_ <= 0 || ftdi_set_baudrate(ftdi_, rate_) < 0) break;
+  }
+  fail("its bit-bang sample clock does not keep to any rate it is given, so it cannot time the link");
+}
+
+void FtdiPort::claim() {
+  if (ftdi_ != nullptr) return;
+  open();
+  try {
+    configure();
+    if (period_ == Nanos(0)) calibrate();
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+void FtdiPort::release() {
+  if (ftdi_ == nullptr) return;
+  // The chip stays in bit-bang mode with the lines as the link left them:
+  // back in its UART mode TXD (D0, the power line of the default wiring)
+  // would go high. The kernel driver changes no pin until a program opens
+  // /dev/ttyUSBn.
+  ftdi_usb_close(ftdi_);
+  ftdi_free(ftdi_);
+  ftdi_ = nullptr;
+}
+
+template <typename Access>
+auto FtdiPort::oneOff(Access access) {
+  const bool once = ftdi_ == nullptr;
+  if (once) claim();
+  try {
+    auto result = access();
+    if (once) release();
+    return result;
+  } catch (...) {
+    if (once) release();
+    throw;
+  }
+}
+
+std::uint8_t FtdiPort::in(int address) {
+  if (address != base() + 1) return BitBangPort::in(address);
+  return oneOff([&] { return BitBangPort::in(address); });
+}
+
+void FtdiPort::out(int address, std::uint8_t value) {
+  if (address != base()) return BitBangPort::out(address, value);
+  oneOff([&] {
+    BitBangPort::out(address, value);
+    return 0;
+  });
+}
+
+// One sample, and its echo: once that is read back the pins show it.
+void FtdiPort::writePins(std::uint64_t levels) {
+  std::uint8_t sample = static_cast<std::uint8_t>(levels);
+  if (ftdi_write_data(ftdi_, &sample, 1) != 1) fail(std::string("writing to it failed: ") + ftdi_get_error_string(ftdi_));
+  const Nanos giveUp = clock_.now() + std::chrono::seconds(1);
+  std::uint8_t echo = 0;
+  for (;;) {
+    const int got = ftdi_read_data(ftdi_, &echo, 1);
+    if (got < 0) fail(std::string("reading from it failed: ") + ftdi_get_error_string(ftdi_));
+    if (got == 1) return;
+    if (clock_.now() >= giveUp) fail("it stopped answering; unplug it and plug it in again");
+  }
+}
+
+std::uint64_t FtdiPort::readPins() {
+  unsigned char pins = 0;
+  if (ftdi_read_pins(ftdi_, &pins) < 0) fail(std::string("reading its pins failed: ") + ftdi_get_error_string(ftdi_));
+  return pins;
+}
+
+// The byte's steps (ByteTransfer.h) as one stream of samples. A wait point is
+// the next line change at least N samples after the last one, N the phase
+// over the shortest sample period, so no phase is shorter than nominal; the
+// answer wait keeps a window of samples holding the request in flight and
+// reads them back until one shows Sclk high, and the phase after it is
+// counted from that sample; each bit is the sample read just after the
+// rising edge (the pins one period after it). The window in flight when the
+// pager answers already counts toward the first phase, so the USB round trip
+// is paid once per byte, at its end.
+std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t, const CancelToken* cancel) {
+  if (ftdi_ == nullptr || period_ == Nanos(0) || port != base()) return std::nullopt;
+  const auto stopped = [cancel] { return cancel != nullptr && cancel->cancelled(); };
+  const auto phase = static_cast<std::size_t>(
+      std::max<std::int64_t>(1, (t.phase.count() + shortest_.count() - 1) / shortest_.count()));
+  Stream s{*this};
+  TransferResult result;
+  struct Mark {
+    std::size_t index;
+    bool write;
+  };
+  std::vector<Mark> marks;
+  std::uint8_t reg = dataRegister();
+  const auto finish = [&](int value) {
+    setDataRegister(s.regs.empty() ? reg : s.regs.back());
+    result.result = value;
+    for (const Mark& m : marks) {
+      if (m.index >= s.back.size()) continue;
+      result.accesses.push_back({s.timeOf(m.index), m.write, m.write ? s.regs[m.index] : s.status(m.index)});
+    }
+    return result;
+  };
+  const auto sclkHigh = [&](std::size_t i) { return (s.status(i) & lines::kSclk) != 0; };
+
+  std::size_t next = 0;      // the first sample not yet planned
+  std::size_t anchor = 0;    // the last line change (or the answer) the next wait counts from
+  std::size_t waitTo = 0;    // no line change before this sample
+  std::vector<std::size_t> bits;
+  bool waited = false;
+  auto step = t.steps.begin();
+  for (; step != t.steps.end(); ++step) {
+    switch (step->kind) {
+      case TransferStep::Kind::Or:
+      case TransferStep::Kind::And: {
+        reg = step->kind == TransferStep::Kind::Or ? static_cast<std::uint8_t>(reg | step->mask)
+                                                    : static_cast<std::uint8_t>(reg & step->mask);
+        const std::size_t at = std::max(next, waitTo);
+        s.holdTo(at);
+        s.push(reg);
+        marks.push_back({at, true});
+        next = at + 1;
+        anchor = at;
+        waited = false;
+        break;
+      }
+      case TransferStep::Kind::Wait:
+        waitTo = anchor + phase;
+        anchor = waitTo;
+        waited = true;
+        break;
+      case TransferStep::Kind::SampleSdata:
+        bits.push_back(next);
+        marks.push_back({next, false});
+        break;
+      case TransferStep::Kind::AwaitSclkHigh: {
+        const Nanos deadline = clock_.now() + UnitsToNanos(std::max(t.timeoutUnits, 0));
+        const std::size_t first = next;  // the first look: the pins after the request has held one period
+        std::size_t looked = first;
+        std::optional<std::size_t> answer;
+        while (!answer) {
+          s.holdTo(s.sent + static_cast<std::size_t>(window_));
+          s.pump();
+          for (; looked < s.back.size() && !answer; ++looked) {
+            if (sclkHigh(looked)) answer = looked;
+          }
+          if (answer) break;
+          if (stopped() || (looked > first && clock_.now() >= deadline)) {
+            marks.push_back({first, false});
+            s.drain();
+            return finish(-1);
+          }
+        }
+        marks.push_back({first, false});
+        if (*answer != first) marks.push_back({*answer, false});
+        // Samples planned but not sent yet only held the request: they go,
+        // and the rest is planned from the first sample still free.
+        s.out.resize(s.sent);
+        s.regs.resize(s.sent);
+        next = s.sent;
+        anchor = *answer;
+        waitTo = 0;
+        break;
+      }
+    }
+  }
+  // A closing wait holds the lines to its end; the sample after it shows,
+  // once read back, that the wait is over.
+  std::size_t end = next;
+  if (waited) end = std::max(end, waitTo + 1);
+  for (std::size_t b : bits) end = std::max(end, b + 1);
+  s.holdTo(end);
+  while (s.back.size() < s.out.size()) {
+    if (stopped()) {
+      s.drain();
+      return finish(-1);
+    }
+    s.pump();
+  }
+  if (!t.send) {
+    int value = 0;
+    for (std::size_t b : bits) value = (value << 1) | ((s.status(b) & lines::kSdata) != 0 ? 1 : 0);
+    return finish(value);
+  }
+  return finish(0);
+}
+
+}  // namespace zelpaq

@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The FTDI back-end on simulated chips (tests/ftdisim) against the strict
+// virtual pager: the same operations and wire checks as on the parallel port,
+// the faults, a stop mid-transfer, the line trace, and what the adapter
+// itself can refuse.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "FtdiSim.h"
+#include "link/FtdiPort.h"
+#include "link/TracingPort.h"
+#include "ops_test_support.h"
+#include "temp_dir_test.h"
+
+namespace zelpaq::test {
+namespace {
+
+using ftdisim::ChipModel;
+
+// The lines as the chip drove them, each change with its time.
+struct Change {
+  Nanos at;
+  std::uint8_t reg;
+};
+
+// A pager on an FTDI adapter's cable, the link on top; everything on the
+// virtual clock.
+struct FtdiBench {
+  explicit FtdiBench(ChipModel chip, ProtocolConfig config = {}, WireFaults faults = {},
+                     const std::string& tracePath = "")
+      : protocol(NewImage(), config), recorder(protocol), pager(recorder, WireTiming{}, faults), tone(clock) {
+    ftdisim::Cable cable{.pager = &pager, .clock = &clock, .pins = DefaultFtdiPins()};
+    cable.tap = [this](Nanos at, std::uint8_t reg) { changes.push_back({at, reg}); };
+    ftdisim::Attach({std::move(chip)}, {cable});
+    port = std::make_unique<FtdiPort>(FtdiAddress{}, DefaultFtdiPins(), kBase, clock);
+    PortIo* io = port.get();
+    if (!tracePath.empty()) {
+      trace = std::make_unique<TracingPort>(*port, clock, tracePath, kBase);
+      io = trace.get();
+    }
+    lport = std::make_unique<LPort>(*io, clock, tone, &cancel);
+    host = std::make_unique<RecordingHost>(clock);
+    ops = std::make_unique<PagerOperations>(*lport, *host);
+  }
+  ~FtdiBench() { ftdisim::DetachAll(); }
+
+  bool run(const std::string& op, const PagerImage& image = DistinctImage()) {
+    if (op == "read") return ops->ReadPager(kBase, kPassword.data(), kL);
+    if (op == "write") return ops->WritePager(kBase, kPassword.data(), image.data(), kL);
+    return ops->RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
+  }
+
+  VirtualClock clock;
+  CancelToken cancel;
+  ProgrammingProtocol protocol;
+  RecordingProtocol recorder;
+  VirtualPager pager;
+  RecordingTone tone;
+  std::vector<Change> changes;
+  std::unique_ptr<FtdiPort> port;
+  std::unique_ptr<TracingPort> trace;
+  std::unique_ptr<LPort> lport;
+  std::unique_ptr<RecordingHost> host;
+  std::unique_ptr<PagerOperations> ops;
+};
+
+// Each byte on the wire from the lines the chip drove: from its request
+// (Sdata falling with Sclk released) through its 16 Sclk edges to the next
+// move of Sdata. The Sclk phases inside it, and the stretch from the eighth
+// rise to that move.
+struct WireByte {
+  std::vector<Nanos> edges;  // Sclk edges
+  Nanos closing{0};
+};
+
+std::vector<WireByte> Bytes(const std::vector<Change>& changes) {
+  std::vector<WireByte> bytes;
+  std::uint8_t last = lines::kIdle;
+  bool inByte = false;
+  for (const Change& c : changes) {
+    const bool sclkMoved = ((last ^ c.reg) & lines::kSclk) != 0;
+    const bool sdataMoved = ((last ^ c.reg) & lines::kSdata) != 0;
+    const bool request = sdataMoved && (c.reg & lines::kSdata) == 0 && (c.reg & lines::kSclk) != 0 &&
+                         (last & lines::kSclk) != 0;
+    if (inByte && bytes.back().edges.size() == 16 && (sdataMoved || (c.reg & lines::kPower) == 0)) {
+      bytes.back().closing = c.at - bytes.back().edges.back();
+      inByte = false;
+    }
+    if (inByte && sclkMoved) bytes.back().edges.push_back(c.at);
+    if (request && !inByte) {
+      bytes.push_back({});
+      inByte = true;
+    }
+    last = c.reg;
+  }
+  return bytes;
+}
+
+ChipModel Chip(const std::string& name) {
+  if (name == "FT232R") return ftdisim::Ft232r("A10K1234");
+  if (name == "FT231X") return ftdisim::Ft231x("DN05XYZ");
+  if (name == "FT2232H") return ftdisim::Ft2232h("FT2H0001");
+  return ftdisim::Ft232h("FT1ABCDE");
+}
+
+const char* kChips[] = {"FT232R", "FT231X", "FT232H", "FT2232H"};
+
+// Read, write and a production pass on each chip: every byte the pager
+// should have, no phase short of its operation's (the strict pager garbles
+// any that is, and the edges say so too), the closing byte clocked with three
+// delays a phase, and the pager off at the end.
+TEST(FtdiLink, EveryOperationPassesTheStrictPagersWireChecks) {
+  for (const char* chip : kChips) {
+    for (const std::string op : {"read", "write", "pass"}) {
+      SCOPED_TRACE(std::string(chip) + " " + op);
+      FtdiBench bench(Chip(chip));
+      ASSERT_TRUE(bench.run(op)) << Text(bench.ops->StatusIndex);
+      EXPECT_EQ(bench.pager.violations(), 0);
+      EXPECT_FALSE(bench.pager.powered());
+      ASSERT_FALSE(bench.changes.empty());
+      EXPECT_EQ(bench.changes.back().reg & lines::kPower, 0) << "power off at the end";
+      EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
+      if (op != "read") {
+        const std::vector<std::uint8_t> block = BlockOf(DistinctImage());
+        ASSERT_GE(bench.recorder.fromPc.size(), 4 + block.size());
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), bench.recorder.fromPc.begin() + 3)) << "the block as sent";
+      }
+      const std::vector<WireByte> bytes = Bytes(bench.changes);
+      const std::size_t expected = op == "read" ? 4u + (kL + 2) + 1 : 4u + 2 * (kL + 2) + 2 + 1;
+      ASSERT_EQ(bytes.size(), expected);
+      const int k = op == "read" ? 3 : 2;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool closing = i + 1 == bytes.size();
+        const Nanos phase = (closing ? 3 : k) * Units(1);
+        ASSERT_EQ(bytes[i].edges.size(), 16u) << "byte " << i;
+        for (std::size_t e = 1; e < 16; ++e) {
+          const Nanos length = bytes[i].edges[e] - bytes[i].edges[e - 1];
+          EXPECT_GE(length, phase) << "byte " << i << " phase " << e;
+          // Not much longer either: the chip, not the host, times them (a
+          // phase is whole samples of the shortest period the chip may keep).
+          EXPECT_LT(length, phase + phase / 8) << "byte " << i << " phase " << e;
+        }
+        EXPECT_GE(bytes[i].closing, phase) << "byte " << i << ": the pause before the next byte";
+      }
+    }
+  }
+}
+
+// The faults the parallel port is tested with end the same way here.
+TEST(FtdiLink, FaultsEndTheOperationAsOnTheParallelPort) {
+  struct Row {
+    const char* name;
+    ProtocolConfig config;
+    WireFaults faults;
+    const char* op;
+    const char* says;  // the outcome
+  };
+  ProtocolConfig wrongPassword;
+  wrongPassword.password = PackPasswordBcd("1234");
+  WireFaults absent;
+  absent.absent = true;
+  WireFaults flip;
+  flip.flipByte = 6;
+  const Row rows[] = {
+      {"absent", {}, absent, "write", "Pager Power ON Fail !"},
+      {"wrong password", wrongPassword, {}, "write", "Password Error"},
+      {"flip=6", {}, flip, "write", "Data Checksum Error !"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FtdiBench bench(Chip("FT232H"), row.config, row.faults);
+    EXPECT_FALSE(bench.run(row.op));
+    EXPECT_FALSE(bench.pager.powered());
+    EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
+    EXPECT_EQ(Text(bench.ops->StatusIndex), row.says);
+  }
+}
+
+// A stop in the middle of a byte ends the operation at once, as a stop, with
+// the pager off.
+TEST(FtdiLink, AStopMidTransferSwitchesThePagerOff) {
+  for (const char* chip : kChips) {
+    SCOPED_TRACE(chip);
+    FtdiBench bench(Chip(chip));
+    Nanos stoppedAt{0};
+    // Stop once the pager has taken 20 bytes, from the wire's side: in the
+    // middle of the block's stream of samples.
+    auto tap = [&bench, &stoppedAt](Nanos at, std::uint8_t) {
+      if (bench.recorder.fromPc.size() >= 20 && stoppedAt == Nanos(0)) {
+        stoppedAt = at;
+        bench.cancel.cancel();
+      }
+    };
+    ftdisim::Cable cable{.pager = &bench.pager, .clock = &bench.clock, .pins = DefaultFtdiPins(), .tap = tap};
+    ftdisim::Attach({Chip(chip)}, {cable});
+    EXPECT_FALSE(bench.run("write"));
+    EXPECT_TRUE(bench.ops->Stopped);
+    EXPECT_FALSE(bench.pager.powered());
+    EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
+    EXPECT_LT(bench.clock.now() - stoppedAt, std::chrono::milliseconds(20)) << "ends at once";
+  }
+}
+
+// The VCD trace of the same write on the parallel port's virtual pager and on
+// each chip reads the same: the PC's outputs change in the same order, and
+// the data line it reads shows the same levels in the same order (every bit
+// of the read-back). When the PC looks differs with the back-end: the clock
+// line may show a low fewer where the pager had already answered by the
+// adapter's first look, never one more.
+struct TraceReading {
+  std::vector<std::string> outputs;                // "1p", "0c", ... in order
+  std::map<char, std::vector<char>> inputs;        // 'D', 'C' -> their levels in order
+};
+
+TraceReading ReadTrace(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  TraceReading reading;
+  std::string line;
+  bool started = false;
+  while (std::getline(in, line)) {
+    if (line == "$enddefinitions $end") started = true;
+    // A wire is unknown (x) until the PC first writes or reads it, which on
+    // an adapter comes after it is opened and measured: only levels count.
+    if (!started || line.size() != 2 || line[0] == 'x') continue;
+    if (line[1] == 'D' || line[1] == 'C') {
+      reading.inputs[line[1]].push_back(line[0]);
+    } else {
+      reading.outputs.push_back(line);
+    }
+  }
+  return reading;
+}
+
+class FtdiTrace : public TempDirTest {};
+
+TEST_F(FtdiTrace, ReadsAsTheParallelPorts) {
+  {
+    Bench bench;
+    TracingPort trace(bench.io, bench.clock, dir_ / "lpt.vcd", kBase);
+    LPort lport(trace, bench.clock, bench.tone, &bench.cancel);
+    PagerOperations ops(lport, bench.host);
+    const PagerImage image = DistinctImage();
+    ASSERT_TRUE(ops.WritePager(kBase, kPassword.data(), image.data(), kL));
+  }
+  const TraceReading parallel = ReadTrace(dir_ / "lpt.vcd");
+  ASSERT_GT(parallel.outputs.size(), 1000u);
+  ASSERT_GT(parallel.inputs.at('D').size(), 100u) << "the read-back's bits";
+  for (const char* chip : kChips) {
+    SCOPED_TRACE(chip);
+    const std::filesystem::path path = dir_ / (std::string(chip) + ".vcd");
+    {
+      FtdiBench bench(Chip(chip), {}, {}, path.string());
+      ASSERT_TRUE(bench.run("write"));
+    }
+    const TraceReading ftdi = ReadTrace(path);
+    EXPECT_TRUE(ftdi.outputs == parallel.outputs);
+    EXPECT_TRUE(ftdi.inputs.at('D') == parallel.inputs.at('D'));
+    const std::vector<char>& sclk = ftdi.inputs.at('C');
+    const std::vector<char>& lptSclk = parallel.inputs.at('C');
+    EXPECT_LE(sclk.size(), lptSclk.size());
+    EXPECT_GE(sclk.size() + 4, lptSclk.size());
+    EXPECT_EQ(sclk.back(), lptSclk.back());
+  }
+}
+
+// The chip is measured, not trusted: the FT232R's samples come faster than
+// the rate set, and the link counts on the period it measured.
+TEST(FtdiLink, MeasuresTheSamplePeriodTheChipReallyKeeps) {
+  struct Row {
+    const char* chip;
+    double factor;
+  };
+  for (const Row& row : {Row{"FT232R", 1.25}, Row{"FT232H", 1.0}}) {
+    SCOPED_TRACE(row.chip);
+    FtdiBench bench(Chip(row.chip));
+    bench.port->claim();
+    const double nominal = 1e9 / ftdisim::Observed(0).rate;
+    const double measured = static_cast<double>(bench.port->samplePeriod().count());
+    EXPECT_NEAR(measured, nominal / row.factor, nominal * 0.01);
+    EXPECT_LT(bench.port->shortestPeriod(), bench.port->samplePeriod());
+    EXPECT_EQ(ftdisim::Observed(0).bitmode, 0x04) << "synchronous bit-bang";
+    EXPECT_EQ(ftdisim::Observed(0).direction, 0x0F) << "D0-D3 out, D4 and D5 in";
+    EXPECT_EQ(ftdisim::Observed(0).latencyMs, 1);
+    bench.port->release();
+  }
+}
+
+// What the adapter can refuse, each said with what to do; the kernel driver
+// is given back after every operation.
+TEST(FtdiLink, RefusalsSayWhatToDo) {
+  struct Row {
+    const char* name;
+    std::vector<ChipModel> chips;
+    FtdiAddress address;
+    const char* says;
+  };
+  ChipModel busy = Chip("FT232R");
+  busy.heldByOther = true;
+  ChipModel denied = Chip("FT232H");
+  denied.denied = true;
+  const Row rows[] = {
+      {"none attached", {}, {}, "no FTDI adapter is attached"},
+      {"two attached", {Chip("FT232R"), Chip("FT232H")}, {}, "ftdi:A10K1234, ftdi:FT1ABCDE; name one"},
+      {"held", {busy}, {}, "in use by another program"},
+      {"denied", {denied}, {}, "udev rule"},
+      {"no sync bit-bang", {ftdisim::Ft232bm("BM1")}, {}, "no synchronous bit-bang mode"},
+      {"no such serial", {Chip("FT232R")}, {.serial = "NOPE"}, "no such adapter is attached"},
+  };
+  VirtualClock clock;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ftdisim::Attach(row.chips, std::vector<ftdisim::Cable>(row.chips.size(), ftdisim::Cable{.clock = &clock}));
+    FtdiPort port(row.address, DefaultFtdiPins(), kBase, clock);
+    try {
+      port.claim();
+      ADD_FAILURE() << "claimed";
+    } catch (const PortError& e) {
+      EXPECT_NE(std::string(e.what()).find(row.says), std::string::npos) << e.what();
+    }
+    for (std::size_t i = 0; i < row.chips.size(); ++i) {
+      EXPECT_FALSE(ftdisim::Observed(i).open);
+      EXPECT_TRUE(ftdisim::Observed(i).driverAttached) << "the kernel driver is back";
+    }
+  }
+  ftdisim::DetachAll();
+}
+
+TEST(FtdiLink, TheKernelDriverIsDetachedOnlyWhileTheAdapterIsOpen) {
+  FtdiBench bench(Chip("FT232H"));
+  EXPECT_TRUE(ftdisim::Observed(0).driverAttached);
+  bench.port->claim();
+  EXPECT_FALSE(ftdisim::Observed(0).driverAttached);
+  EXPECT_TRUE(ftdisim::Observed(0).open);
+  bench.port->release();
+  EXPECT_TRUE(ftdisim::Observed(0).driverAttached);
+  EXPECT_FALSE(ftdisim::Observed(0).open);
+  ASSERT_TRUE(bench.run("write"));
+  EXPECT_TRUE(ftdisim::Observed(0).driverAttached);
+  EXPECT_FALSE(ftdisim::Observed(0).open);
+}
+
+}  // namespace
+}  // namespace zelpaq::test
