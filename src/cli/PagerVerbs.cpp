@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "ConsoleHost.h"
@@ -25,7 +26,6 @@
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
 #include "link/Hex.h"
-#include "link/PpdevPort.h"
 #include "ops/CoolDown.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionLog.h"
@@ -74,17 +74,9 @@ struct Session {
   int stopSignal = 0;  // the signal that stopped the pager work at once, or 0
 };
 
-// Which port the rest belongs to: its base address, so that lpt1, raw:0x378
-// and the /dev/parportN the kernel lists at 0x378 share one; "" for the
-// virtual pager.
-std::string RestKey(const std::string& port) {
-  const PortName name = ParsePortName(port);
-  if (name.kind->virtualClock) return "";
-  if (name.device.empty()) return Hex(name.base);
-  for (const ParportInfo& p : ListParports())
-    if (p.device == name.device && p.base >= 0) return Hex(p.base);
-  return std::filesystem::path(name.device).filename().string();
-}
+// Which port the rest belongs to: its kind's key for it (PortKinds.h), ""
+// for the virtual pager.
+std::string RestKey(const std::string& port) { return zelpaq::RestKey(ParsePortName(port)); }
 
 // The password given, or the one the environment sets, or the default. A
 // setting that is not one to four digits is refused, never replaced.
@@ -500,41 +492,44 @@ void AddRewrite(CLI::App& app, int& exitCode) {
   verb->callback([&exitCode, args, rw] { exitCode = Rewrite(*args, *rw); });
 }
 
+nlohmann::ordered_json JsonValue(const PortDevice::Value& value) {
+  if (const long* number = std::get_if<long>(&value)) return *number;
+  if (const std::string* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* texts = std::get_if<std::vector<std::string>>(&value)) return *texts;
+  return nullptr;
+}
+
+// Every kind that lists devices of its own (PortKinds.h) says what this
+// machine has of it.
 void AddPorts(CLI::App& app, int& exitCode) {
-  auto* verb = app.add_subcommand("ports", "List this machine's parallel ports and whether they can be used");
+  auto* verb = app.add_subcommand("ports", "List this machine's parallel ports and FTDI adapters and whether they can be used");
   auto json = std::make_shared<bool>(false);
   verb->add_flag("--json", *json,
-                 "One JSON array: each port's device, base, lpt, usable, holders and problem");
+                 "One JSON array: each device's kind, port, its own fields (a parallel port's device, base, lpt "
+                 "and holders; an adapter's device, serial, vid and pid), usable and problem");
   verb->callback([&exitCode, json] {
-    const auto ports = ListParports();
-    if (*json) {
-      nlohmann::ordered_json list = nlohmann::ordered_json::array();
-      for (const ParportInfo& p : ports) {
-        list.push_back({{"device", p.device},
-                        {"base", p.base >= 0 ? nlohmann::ordered_json(p.base) : nullptr},
-                        {"lpt", p.lpt.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(p.lpt)},
-                        {"usable", p.usable},
-                        {"holders", p.holders},
-                        {"problem", p.usable ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(p.problem)}});
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const PortKind& kind : PortKinds()) {
+      if (kind.devices == nullptr) continue;
+      const std::vector<PortDevice> devices = kind.devices({});
+      if (!*json && devices.empty()) std::printf("%s\n", kind.noDevices);
+      for (const PortDevice& d : devices) {
+        if (!*json) {
+          std::printf("%s\n", d.line.c_str());
+          continue;
+        }
+        nlohmann::ordered_json row = {{"kind", kind.id},
+                                      {"port", d.port}};
+        for (const auto& [key, value] : d.facts) row[key] = JsonValue(value);
+        row["usable"] = d.usable;
+        row["problem"] = d.usable ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.problem);
+        list.push_back(row);
       }
+    }
+    if (*json) {
       std::cout << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-      exitCode = kExitOk;
-      return;
-    }
-    if (ports.empty()) {
-      std::printf(
-          "No parallel port: the kernel lists none under /proc/sys/dev/parport.\n"
-          "Where the machine has one, load its drivers (modprobe parport_pc ppdev).\n"
-          "The virtual pager is always there: --port %s.\n",
-          VirtualClockPortNames().c_str());
-    }
-    for (const ParportInfo& p : ports) {
-      char base[16] = "?";
-      if (p.base >= 0) std::snprintf(base, sizeof base, "0x%03X", static_cast<unsigned>(p.base));
-      // A port another driver holds says so first ("held by lp: ...").
-      const char* state = p.usable ? "usable" : p.holders.empty() ? "not usable: " : "";
-      std::printf("%-14s base %-6s %-5s %s%s\n", p.device.c_str(), base, p.lpt.empty() ? "-" : p.lpt.c_str(), state,
-                  p.usable ? "" : p.problem.c_str());
+    } else {
+      std::printf("The virtual pager is always there: --port %s.\n", VirtualClockPortNames().c_str());
     }
     exitCode = kExitOk;
   });

@@ -21,7 +21,7 @@
 #include "image/FieldTable.h"
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
-#include "link/PpdevPort.h"
+#include "assembly/PortKinds.h"
 #include "assembly/Link.h"
 
 class QAction;
@@ -48,8 +48,8 @@ struct MainFormOptions {
   // An image file to open once the window is up (a file manager's "Open
   // with"); empty for the built-in image only.
   QString openFile;
-  // Where the machine's parallel ports are looked up for the I/O Port menu.
-  zelpaq::PpdevRoots ppdevRoots;
+  // Where the machine's ports are looked up for the I/O Port menu.
+  zelpaq::DeviceLookup devices;
 };
 
 class MainForm final : public QMainWindow {
@@ -203,7 +203,7 @@ class MainForm final : public QMainWindow {
   // the window starts on (its item, when it has one, selects it as the
   // command line gave it, so the virtual pager keeps its options).
   zelpaq::LinkOptions linkOptions_;
-  zelpaq::PpdevRoots ppdevRoots_;
+  zelpaq::DeviceLookup devices_;
   std::vector<PortItem> portItems_;
   PortItem startPort_;
 

@@ -63,7 +63,7 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
 MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
     : QMainWindow(parent),
       linkOptions_(options.link),
-      ppdevRoots_(options.ppdevRoots),
+      devices_(options.devices),
       runSettings_(std::make_shared<RunSettings>()) {
   BuildWindow();
   BindFields();
@@ -370,7 +370,7 @@ void MainForm::BuildMenus() {
   const std::optional<zelpaq::PortName> start = zelpaq::TryParsePortName(linkOptions_.port);
   startPort_ = {nullptr, linkOptions_.port, start && start->kind->virtualClock};
   for (const zelpaq::PortKind& kind : zelpaq::PortKinds()) {
-    std::vector<zelpaq::PortChoice> choices = zelpaq::MenuChoices(kind, ppdevRoots_);
+    std::vector<zelpaq::PortChoice> choices = zelpaq::MenuChoices(kind, devices_);
     // The port the command line gave is always there to be seen checked,
     // with an item of its own when none of its kind names it.
     std::optional<std::size_t> startIndex;

@@ -115,7 +115,7 @@ void MainForm::SelectPort(const PortItem& item) {
   for (const PortItem& each : portItems_) each.action->setChecked(each.action == portItem_);
   if (refused) return;
   if (const auto name = zelpaq::TryParsePortName(item.port)) {
-    PortMenuItem->setStatusTip(QString::fromStdString("Port in use: " + zelpaq::PortWhere(*name, ppdevRoots_)));
+    PortMenuItem->setStatusTip(QString::fromStdString("Port in use: " + zelpaq::PortWhere(*name, devices_)));
   }
   zelpaq::LinkOptions options = linkOptions_;
   options.port = item.port;

@@ -81,7 +81,9 @@ TEST(PortName, RefusesNamingWhatItCannotUse) {
 }
 
 TEST(PortName, TheHelpNamesEveryKindWithWhatItIs) {
-  EXPECT_EQ(PortNamesList(), "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN or virtual[:OPTIONS]");
+  EXPECT_EQ(PortNamesList(),
+            "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN, ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...] or "
+            "virtual[:OPTIONS]");
   EXPECT_EQ(VirtualClockPortNames(), "virtual[:OPTIONS]");
   const std::string help = PortNamesHelp();
   for (const PortKind& kind : PortKinds()) {
@@ -412,9 +414,10 @@ TEST_F(MachinePorts, TheMenuListsThemBesideTheStandardPorts) {
       "PortLPT3 LPT3(3BCh) lpt3 / Set Print Port To 3BCH",
       "PortParport0 /dev/parport0 (378h) /dev/parport0 / Set Print Port To /dev/parport0",
       "PortParport1 /dev/parport1 (E010h) /dev/parport1 / Set Print Port To /dev/parport1",
+      "PortFtdi FTDI USB Adapter ftdi / Use The Only FTDI USB Adapter Attached",
       "PortVirtual Virtual Pager virtual / Use The Virtual Pager (No Cable Needed)"};
   EXPECT_EQ(items, expected);
-  EXPECT_EQ(MenuChoices(KindOf(kParport), {dir_ / "none", "/dev"}).size(), 0u) << "a machine without ports";
+  EXPECT_EQ(MenuChoices(KindOf(kParport), PpdevRoots{dir_ / "none", "/dev"}).size(), 0u) << "a machine without ports";
   EXPECT_EQ(ChoiceFor(ParsePortName("/dev/parport9"), MenuChoices(KindOf(kParport), roots_)), nullptr);
 }
 

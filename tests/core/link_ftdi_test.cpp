@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "FtdiSim.h"
+#include "assembly/PortKinds.h"
+#include "assembly/PortName.h"
 #include "link/FtdiPort.h"
 #include "link/TracingPort.h"
 #include "ops_test_support.h"
@@ -340,6 +342,78 @@ TEST(FtdiLink, TheKernelDriverIsDetachedOnlyWhileTheAdapterIsOpen) {
   ASSERT_TRUE(bench.run("write"));
   EXPECT_TRUE(ftdisim::Observed(0).driverAttached);
   EXPECT_FALSE(ftdisim::Observed(0).open);
+}
+
+// ftdi port names: which adapter, and the wiring.
+TEST(FtdiPortName, NamesAnAdapterAndItsWiring) {
+  struct Row {
+    const char* text;
+    const char* device;  // "" when refused
+    const char* pins;    // or the reason it is refused
+  };
+  const Row rows[] = {
+      {"ftdi", "ftdi", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
+      {"FTDI:A10K1234", "ftdi:A10K1234", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
+      {"ftdi:0403:6014", "ftdi:0403:6014:0", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
+      {"ftdi:0x0403:0x6001:2,pins=power:D7,sclk_in:D6", "ftdi:0403:6001:2",
+       "power:D7,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D6"},
+      {"ftdi,pins=reset:D0", "", "power and reset are on one pin"},
+      {"ftdi:0403:zz", "", "in hexadecimal as lsusb shows them"},
+      {"ftdi:0403:6001:-1", "", "INDEX counts"},
+      {"ftdi:", "", "serial number"},
+      {"ftdi,speed=3", "", "only pins="},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    if (*row.device == '\0') {
+      try {
+        ParsePortName(row.text);
+        ADD_FAILURE() << "taken";
+      } catch (const PortNameError& e) {
+        EXPECT_NE(std::string(e.what()).find(row.pins), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    const PortName name = ParsePortName(row.text);
+    EXPECT_EQ(name.kind->id, "ftdi");
+    EXPECT_EQ(name.device, row.device);
+    EXPECT_EQ(PinMapText(name.pins, FtdiPinName), row.pins);
+  }
+}
+
+// The adapters attached are listed for `ports` and the I/O Port menu, and
+// each keeps its own rest, none of them lpt1's.
+TEST(FtdiPortName, AttachedAdaptersAreListedAndRestApart) {
+  VirtualClock clock;
+  ChipModel denied = Chip("FT232H");
+  denied.denied = true;
+  ftdisim::Attach({Chip("FT232R"), denied}, {ftdisim::Cable{.clock = &clock}, ftdisim::Cable{.clock = &clock}});
+  const PortKind& kind = *ParsePortName("ftdi").kind;
+  const std::vector<PortDevice> devices = kind.devices({});
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].port, "ftdi:A10K1234");
+  EXPECT_TRUE(devices[0].usable);
+  EXPECT_NE(devices[0].line.find("0403:6001  FT232R USB UART  usable"), std::string::npos) << devices[0].line;
+  EXPECT_EQ(devices[1].port, "ftdi:0403:6014:0") << "no serial without permission to read it";
+  EXPECT_FALSE(devices[1].usable);
+  EXPECT_NE(devices[1].problem.find("udev rule"), std::string::npos);
+  std::vector<std::string> menu;
+  for (const PortChoice& c : MenuChoices(kind)) menu.push_back(c.id + " " + c.port);
+  EXPECT_EQ(menu, (std::vector<std::string>{"PortFtdi ftdi", "PortFtdiA10K1234 ftdi:A10K1234",
+                                            "PortFtdi0403_6014_0 ftdi:0403:6014:0"}));
+  const std::pair<const char*, const char*> keys[] = {
+      {"ftdi:A10K1234", "ftdi-A10K1234"},
+      {"ftdi:0403:6014", "ftdi-0403-6014-0"},
+      {"lpt1", "0x378"},
+      {"raw:0x378", "0x378"},
+      {"virtual", ""},
+  };
+  for (const auto& [port, key] : keys) EXPECT_EQ(RestKey(ParsePortName(port)), key) << port;
+  EXPECT_EQ(RestKey(ParsePortName("ftdi")), "ftdi-only") << "two attached: 'ftdi' names none of them";
+  ftdisim::Attach({Chip("FT232R")}, {ftdisim::Cable{.clock = &clock}});
+  EXPECT_EQ(RestKey(ParsePortName("ftdi")), "ftdi-A10K1234") << "the only one: its own";
+  ftdisim::DetachAll();
+  EXPECT_TRUE(kind.devices({}).empty());
 }
 
 }  // namespace

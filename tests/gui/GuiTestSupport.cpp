@@ -20,7 +20,7 @@ std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   options.link.sound = false;
   // The I/O Port menu as on a machine without parallel ports, whatever this
   // one has.
-  options.ppdevRoots.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
+  options.devices.ppdev.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
   return OpenWindow(options);
 }
 

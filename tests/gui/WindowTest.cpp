@@ -381,7 +381,7 @@ void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse() {
   MainFormOptions options;
   options.link.port = port.toStdString();
   options.link.sound = false;
-  options.ppdevRoots = {dir.path().toStdString(), "/dev"};
+  options.devices.ppdev = {dir.path().toStdString(), "/dev"};
   auto form = OpenWindow(options);
 
   QStringList items;

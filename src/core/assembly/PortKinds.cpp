@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -11,7 +12,9 @@
 #include "image/NoCase.h"
 #include "image/ImageFile.h"
 #include "link/Hex.h"
+#include "link/FtdiPort.h"
 #include "link/LptPorts.h"
+#include "link/PinMap.h"
 #include "link/PpdevPort.h"
 #include "link/RawPort.h"
 #include "virtual/MemoryFile.h"
@@ -63,13 +66,17 @@ std::optional<ParportInfo> FindParport(const PpdevRoots& roots, int base, const 
 
 constexpr const char* kNotHere = "no such port on this machine";
 
-std::string WhereLpt(const PortName& name, const PpdevRoots& roots) {
-  const auto port = FindParport(roots, name.base, "");
+std::string WhereLpt(const PortName& name, const DeviceLookup& lookup) {
+  const auto port = FindParport(lookup.ppdev, name.base, "");
   return Upper(LptName(name.base)) + " (" + Hex(name.base) + "): " + (port ? port->device : kNotHere);
 }
 
+// The rest is kept per base address, so that lpt1, raw:0x378 and the
+// /dev/parportN the kernel lists at 0x378 share one.
+std::string RestByBase(const PortName& name, const DeviceLookup&) { return Hex(name.base); }
+
 PortKind LptKind() {
-  PortKind kind{.parse = ParseLpt, .build = BuildLpt, .where = WhereLpt};
+  PortKind kind{.id = "lpt", .parse = ParseLpt, .build = BuildLpt, .where = WhereLpt, .restKey = RestByBase};
   std::vector<std::string> names;
   std::vector<std::string> bases;
   for (const LptPort& lpt : kLptPorts) {
@@ -101,9 +108,9 @@ BackEnd BuildParport(const PortName& name, Clock&) {
 
 // Every ppdev port of the machine, the standard ones included: an item names
 // its device, which the LPT items do not.
-std::vector<PortChoice> MachineParports(const PpdevRoots& roots) {
+std::vector<PortChoice> MachineParports(const DeviceLookup& lookup) {
   std::vector<PortChoice> choices;
-  for (const ParportInfo& port : ListParports(roots)) {
+  for (const ParportInfo& port : ListParports(lookup.ppdev)) {
     const std::string file = std::filesystem::path(port.device).filename().string();
     const std::string base = port.base >= 0 ? " (" + Hex(port.base).substr(2) + "h)" : "";
     choices.push_back({.port = port.device,
@@ -114,10 +121,35 @@ std::vector<PortChoice> MachineParports(const PpdevRoots& roots) {
   return choices;
 }
 
-std::string WhereParport(const PortName& name, const PpdevRoots& roots) {
-  const auto port = FindParport(roots, 0, name.device);
+std::string WhereParport(const PortName& name, const DeviceLookup& lookup) {
+  const auto port = FindParport(lookup.ppdev, 0, name.device);
   if (!port) return name.device + ": " + kNotHere;
   return port->device + (port->base >= 0 ? " (" + Hex(port->base) + ")" : "");
+}
+
+std::string RestByParport(const PortName& name, const DeviceLookup& lookup) {
+  if (const auto port = FindParport(lookup.ppdev, 0, name.device); port && port->base >= 0) return Hex(port->base);
+  return std::filesystem::path(name.device).filename().string();
+}
+
+std::vector<PortDevice> ParportDevices(const DeviceLookup& lookup) {
+  std::vector<PortDevice> devices;
+  for (const ParportInfo& p : ListParports(lookup.ppdev)) {
+    char line[160];
+    const std::string base = p.base >= 0 ? Hex(p.base) : "?";
+    // A port another driver holds says so first ("held by lp: ...").
+    const char* state = p.usable ? "usable" : p.holders.empty() ? "not usable: " : "";
+    std::snprintf(line, sizeof line, "%-14s base %-6s %-5s %s", p.device.c_str(), base.c_str(),
+                  p.lpt.empty() ? "-" : p.lpt.c_str(), state);
+    PortDevice device{.port = p.device, .line = line + (p.usable ? "" : p.problem), .usable = p.usable,
+                      .problem = p.problem};
+    device.facts = {{"device", p.device},
+                    {"base", p.base >= 0 ? PortDevice::Value(long{p.base}) : PortDevice::Value()},
+                    {"lpt", p.lpt.empty() ? PortDevice::Value() : PortDevice::Value(p.lpt)},
+                    {"holders", p.holders}};
+    devices.push_back(std::move(device));
+  }
+  return devices;
 }
 
 // raw:0xNNN: the processor's port instructions at that base.
@@ -147,7 +179,7 @@ BackEnd BuildRaw(const PortName& name, Clock&) {
   return {.device = std::make_unique<RawPort>(name.base), .description = "raw port I/O at " + Hex(name.base)};
 }
 
-std::string WhereRaw(const PortName& name, const PpdevRoots&) { return "raw port I/O at " + Hex(name.base); }
+std::string WhereRaw(const PortName& name, const DeviceLookup&) { return "raw port I/O at " + Hex(name.base); }
 
 // virtual[:OPTIONS]: the virtual pager behind a virtual port.
 
@@ -188,23 +220,170 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   return built;
 }
 
-std::string WhereVirtual(const PortName&, const PpdevRoots&) { return "the virtual pager, no hardware"; }
+std::string WhereVirtual(const PortName&, const DeviceLookup&) { return "the virtual pager, no hardware"; }
+
+// ftdi[:SERIAL | :VID:PID[:INDEX]][,pins=SIGNAL:PIN,...]: an FTDI USB adapter.
+
+std::optional<int> HexId(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (text.empty() || text.size() > 4 || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::string FtdiText(const FtdiAddress& a) {
+  if (a.vid >= 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "ftdi:%04x:%04x:%d", static_cast<unsigned>(a.vid), static_cast<unsigned>(a.pid), a.index);
+    return text;
+  }
+  return a.serial.empty() ? "ftdi" : "ftdi:" + a.serial;
+}
+
+bool ParseFtdi(std::string_view text, PortName& name) {
+  if (!EqualsNoCase(text.substr(0, 4), "ftdi") || (text.size() > 4 && text[4] != ':' && text[4] != ',')) return false;
+  const std::string port = "port '" + std::string(text) + "': ";
+  const std::size_t comma = text.find(',');
+  std::string_view head = text.substr(0, comma);
+  name.pins = DefaultFtdiPins();
+  if (comma != std::string_view::npos) {
+    const std::string_view rest = text.substr(comma + 1);
+    if (!StartsWithNoCase(rest, "pins=")) throw PortNameError(port + "after the adapter only pins=SIGNAL:PIN,... may follow");
+    try {
+      ParsePinMap(rest.substr(5), FtdiPinNumber, name.pins);
+    } catch (const std::invalid_argument& e) {
+      throw PortNameError(port + e.what());
+    }
+  }
+  FtdiAddress address;
+  if (head.size() > 4) {
+    head.remove_prefix(5);
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+      const std::size_t colon = head.find(':', at);
+      fields.push_back(head.substr(at, colon == std::string_view::npos ? std::string_view::npos : colon - at));
+      if (colon == std::string_view::npos) break;
+      at = colon + 1;
+    }
+    if (fields.size() == 1) {
+      if (fields[0].empty()) throw PortNameError(port + "give the adapter's serial number after ftdi:, or none");
+      address.serial = std::string(fields[0]);
+    } else {
+      const auto vid = HexId(fields[0]);
+      const auto pid = HexId(fields[1]);
+      if (fields.size() > 3 || !vid || !pid) {
+        throw PortNameError(port + "write ftdi:VID:PID[:INDEX] with the IDs in hexadecimal as lsusb shows them, e.g. ftdi:0403:6001");
+      }
+      address.vid = *vid;
+      address.pid = *pid;
+      if (fields.size() == 3) {
+        const auto [end, ec] = std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), address.index);
+        if (fields[2].empty() || ec != std::errc{} || end != fields[2].data() + fields[2].size() || address.index < 0) {
+          throw PortNameError(port + "INDEX counts the adapters of that VID:PID from 0");
+        }
+      }
+    }
+  }
+  name.ftdi = address;
+  name.device = FtdiText(address);
+  return true;
+}
+
+BackEnd BuildFtdi(const PortName& name, Clock& clock) {
+  return {.device = std::make_unique<FtdiPort>(name.ftdi, name.pins, name.base, clock),
+          .description = "FTDI adapter " + name.device + " (" + PinMapText(name.pins, FtdiPinName) + ")"};
+}
+
+std::string AdapterLine(const FtdiAdapter& a) {
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04x:%04x", static_cast<unsigned>(a.vid), static_cast<unsigned>(a.pid));
+  return a.portName() + "  " + ids + "  " + (a.description.empty() ? "FTDI adapter" : a.description);
+}
+
+std::vector<PortDevice> FtdiDevices(const DeviceLookup&) {
+  std::vector<PortDevice> devices;
+  for (const FtdiAdapter& a : ListFtdiAdapters()) {
+    PortDevice device{.port = a.portName(),
+                      .line = AdapterLine(a) + "  " + (a.usable ? "usable" : "not usable: " + a.problem),
+                      .usable = a.usable,
+                      .problem = a.problem};
+    device.facts = {{"device", a.description},
+                    {"serial", a.serial.empty() ? PortDevice::Value() : PortDevice::Value(a.serial)},
+                    {"vid", long{a.vid}},
+                    {"pid", long{a.pid}}};
+    devices.push_back(std::move(device));
+  }
+  return devices;
+}
+
+std::vector<PortChoice> MachineFtdis(const DeviceLookup&) {
+  std::vector<PortChoice> choices;
+  for (const FtdiAdapter& a : ListFtdiAdapters()) {
+    std::string id = "PortFtdi";
+    for (char c : a.portName().substr(5)) id += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    choices.push_back({.port = a.portName(), .id = id, .caption = AdapterLine(a), .hint = "Use The FTDI Adapter " + a.portName()});
+  }
+  return choices;
+}
+
+std::string WhereFtdi(const PortName& name, const DeviceLookup&) {
+  return "FTDI adapter " + name.device + ", " + PinMapText(name.pins, FtdiPinName);
+}
+
+// One key per adapter; "ftdi" alone is the only adapter attached, whose
+// serial number is its key when it has one.
+std::string RestFtdi(const PortName& name, const DeviceLookup&) {
+  if (name.ftdi.serial.empty() && name.ftdi.vid < 0) {
+    const std::vector<FtdiAdapter> adapters = ListFtdiAdapters();
+    if (adapters.size() == 1) return "ftdi-" + (adapters[0].serial.empty() ? std::string("only") : adapters[0].serial);
+    return "ftdi-only";
+  }
+  std::string key = name.device;
+  for (char& c : key) {
+    if (c == ':') c = '-';
+  }
+  return key;
+}
 
 std::vector<PortKind> MakePortKinds() {
   std::vector<PortKind> kinds;
   kinds.push_back(LptKind());
-  kinds.push_back({.pattern = "/dev/parportN",
+  kinds.push_back({.id = "parport",
+                   .pattern = "/dev/parportN",
                    .description = "that ppdev device",
                    .parse = ParseParport,
                    .build = BuildParport,
                    .machineChoices = MachineParports,
-                   .where = WhereParport});
-  kinds.push_back({.pattern = "raw:0xNNN",
+                   .where = WhereParport,
+                   .devices = ParportDevices,
+                   .noDevices = "No parallel port: the kernel lists none under /proc/sys/dev/parport.\n"
+                                "Where the machine has one, load its drivers (modprobe parport_pc ppdev).",
+                   .restKey = RestByParport});
+  kinds.push_back({.id = "raw",
+                   .pattern = "raw:0xNNN",
                    .description = "raw port I/O at that base, root only",
                    .parse = ParseRaw,
                    .build = BuildRaw,
-                   .where = WhereRaw});
-  kinds.push_back({.pattern = "virtual[:OPTIONS]",
+                   .where = WhereRaw,
+                   .restKey = RestByBase});
+  kinds.push_back({.id = "ftdi",
+                   .pattern = "ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...]",
+                   .description = "an FTDI USB adapter (FT232R, FT-X, FT232H, FT2232H); wiring D0 power, D1 reset, "
+                                  "D2 sdata_out, D3 sclk_out, D4 sdata_in, D5 sclk_in unless pins= says otherwise",
+                   .parse = ParseFtdi,
+                   .build = BuildFtdi,
+                   .choices = {{.port = "ftdi",
+                                .id = "PortFtdi",
+                                .caption = "FTDI USB Adapter",
+                                .hint = "Use The Only FTDI USB Adapter Attached"}},
+                   .machineChoices = MachineFtdis,
+                   .where = WhereFtdi,
+                   .devices = FtdiDevices,
+                   .noDevices = "No FTDI USB adapter: none with the usual FTDI IDs is attached.",
+                   .restKey = RestFtdi});
+  kinds.push_back({.id = "virtual",
+                   .pattern = "virtual[:OPTIONS]",
                    .description = "the virtual pager, no hardware needed",
                    .virtualClock = true,
                    .parse = ParseVirtual,
@@ -244,19 +423,23 @@ const PortChoice* ChoiceFor(const PortName& name) { return ChoiceFor(name, name.
 const PortChoice* ChoiceFor(const PortName& name, const std::vector<PortChoice>& choices) {
   for (const PortChoice& choice : choices) {
     const PortName own = ParsePortName(choice.port);
-    if (own.kind == name.kind && own.base == name.base && own.device == name.device) return &choice;
+    if (own.kind == name.kind && own.base == name.base && EqualsNoCase(own.device, name.device)) return &choice;
   }
   return nullptr;
 }
 
-std::vector<PortChoice> MenuChoices(const PortKind& kind, const PpdevRoots& roots) {
+std::vector<PortChoice> MenuChoices(const PortKind& kind, const DeviceLookup& lookup) {
   std::vector<PortChoice> choices = kind.choices;
   if (kind.machineChoices != nullptr) {
-    for (PortChoice& choice : kind.machineChoices(roots)) choices.push_back(std::move(choice));
+    for (PortChoice& choice : kind.machineChoices(lookup)) choices.push_back(std::move(choice));
   }
   return choices;
 }
 
-std::string PortWhere(const PortName& name, const PpdevRoots& roots) { return name.kind->where(name, roots); }
+std::string PortWhere(const PortName& name, const DeviceLookup& lookup) { return name.kind->where(name, lookup); }
+
+std::string RestKey(const PortName& name, const DeviceLookup& lookup) {
+  return name.kind->restKey == nullptr ? "" : name.kind->restKey(name, lookup);
+}
 
 }  // namespace zelpaq

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "assembly/PortName.h"
@@ -38,7 +40,28 @@ struct BackEnd {
   std::string description;  // for the user: "lpt1 (0x378, ppdev)"
 };
 
+// Where each kind looks up this machine's devices; tests point it elsewhere
+// (the ppdev tree here; FTDI adapters come from libftdi, which tests replace).
+struct DeviceLookup {
+  DeviceLookup() = default;
+  DeviceLookup(PpdevRoots roots) : ppdev(std::move(roots)) {}  // NOLINT: a lookup that differs only there
+  PpdevRoots ppdev;
+};
+
+// One device of this machine for `ports`: what selects it, what it is, and
+// whether the program can use it. `facts` are the kind's own fields for
+// --json, in order; a value is a number, a text, a list of texts or null.
+struct PortDevice {
+  using Value = std::variant<std::monostate, long, std::string, std::vector<std::string>>;
+  std::string port;   // the --port name: "/dev/parport0", "ftdi:A10K1234"
+  std::string line;   // one line for people
+  bool usable = false;
+  std::string problem;
+  std::vector<std::pair<std::string, Value>> facts{};
+};
+
 struct PortKind {
+  std::string id{};           // the kind in a word, for --json: "parport", "ftdi"
   std::string pattern{};      // its names as help shows them: "raw:0xNNN"
   std::string description{};  // what it is, for help
   bool virtualClock = false;  // needs no hardware, so it may run on the virtual clock (--fast)
@@ -51,10 +74,18 @@ struct PortKind {
   std::vector<PortChoice> choices{};  // its items in the I/O Port menu, in order
   // Items for the ports of this kind that this machine has, looked up under
   // `roots` when the menu is built; none where the kind has no such lookup.
-  std::vector<PortChoice> (*machineChoices)(const PpdevRoots& roots) = nullptr;
+  std::vector<PortChoice> (*machineChoices)(const DeviceLookup& lookup) = nullptr;
   // Where a name of this kind leads on this machine, for the user:
   // "LPT1 (0x378): /dev/parport0". Opens nothing.
-  std::string (*where)(const PortName& name, const PpdevRoots& roots) = nullptr;
+  std::string (*where)(const PortName& name, const DeviceLookup& lookup) = nullptr;
+  // The machine's devices of this kind for `ports`, and what `ports` says
+  // when there are none; no lookup where the kind lists none of its own.
+  std::vector<PortDevice> (*devices)(const DeviceLookup& lookup) = nullptr;
+  const char* noDevices = "";
+  // The key the pager's rest between operations is remembered under: one
+  // per cable, so two names of one port share it and no two ports do; ""
+  // where the kind needs no rest (the virtual pager).
+  std::string (*restKey)(const PortName& name, const DeviceLookup& lookup) = nullptr;
 };
 
 // The rows, in the order names are tried and help lists them.
@@ -75,9 +106,12 @@ const PortChoice* ChoiceFor(const PortName& name, const std::vector<PortChoice>&
 
 // A kind's items in the I/O Port menu: its own, then those of the ports of
 // its kind this machine has (a PCIe card's /dev/parportN).
-std::vector<PortChoice> MenuChoices(const PortKind& kind, const PpdevRoots& roots = {});
+std::vector<PortChoice> MenuChoices(const PortKind& kind, const DeviceLookup& lookup = {});
 
 // Where the port `name` names leads on this machine, for the status bar.
-std::string PortWhere(const PortName& name, const PpdevRoots& roots = {});
+std::string PortWhere(const PortName& name, const DeviceLookup& lookup = {});
+
+// The rest key of the port `name` names (PortKind::restKey).
+std::string RestKey(const PortName& name, const DeviceLookup& lookup = {});
 
 }  // namespace zelpaq

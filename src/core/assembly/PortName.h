@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/FtdiPort.h"
+#include "link/PinMap.h"
 #include "virtual/VirtualOptions.h"
 
 namespace zelpaq {
@@ -24,8 +26,10 @@ class PortNameError : public std::invalid_argument {
 struct PortName {
   const PortKind* kind = nullptr;  // its row in PortKinds() (assembly/PortKinds.h)
   int base = 0x378;                // PortBase the operations use
-  std::string device;              // a /dev/parportN named directly; empty: found from the base
+  std::string device;              // a /dev/parportN named directly; an adapter as named; empty: found from the base
   VirtualOptions virtualOptions;
+  FtdiAddress ftdi;                // an FTDI adapter: which one
+  PinMap pins;                     // a bit-bang adapter's wiring
 };
 
 // Throws PortNameError for a name or option it cannot use.
