@@ -305,6 +305,7 @@ void WindowTest::portMenuListsItsItems() {
   const QStringList expected{"PortLPT1 LPT1(378h) Set Print Port To 378H",
                              "PortLPT2 LPT2(278h) Set Print Port To 278H",
                              "PortLPT3 LPT3(3BCh) Set Print Port To 3BCH", "-",
+                             "PortFtdi FTDI USB Adapter Use The Only FTDI USB Adapter Attached", "-",
                              "PortVirtual Virtual Pager Use The Virtual Pager (No Cable Needed)"};
   QCOMPARE(items, expected);
 }
@@ -393,7 +394,7 @@ void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse() {
   }
   QStringList expected{"PortLPT1 LPT1(378h)", "PortLPT2 LPT2(278h)", "PortLPT3 LPT3(3BCh)",
                        "PortParport0 /dev/parport0 (378h)", "PortParport1 /dev/parport1 (E010h)"};
-  expected << extra << "PortVirtual Virtual Pager";
+  expected << extra << "PortFtdi FTDI USB Adapter" << "PortVirtual Virtual Pager";
   QCOMPARE(items, expected);
   QCOMPARE(checks, QStringList{checked});
   QCOMPARE(Find<QAction>(form.get(), "PortParport1")->statusTip(), QString("Set Print Port To /dev/parport1"));
