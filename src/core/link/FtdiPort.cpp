@@ -74,7 +74,7 @@ Chip ChipOf(int type) {
 }
 
 constexpr const char* kRuleHelp =
-    "the udev rule that the zelpaq package installs (/lib/udev/rules.d/70-zelpaq-ftdi.rules) gives the user at the "
+    "the udev rule that the zelpaq package installs (/usr/lib/udev/rules.d/70-zelpaq-ftdi.rules) gives the user at the "
     "seat access; without the package add the same rule by hand (see the README), then unplug the adapter and plug it "
     "in again";
 
