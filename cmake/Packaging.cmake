@@ -26,4 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Only what the programs link is a dependency; a shell without bash-completion
 # simply completes nothing.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
+# The window's own texts are built in; Qt's (standard buttons, file dialogs)
+# come in the user's language from Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 include(CPack)

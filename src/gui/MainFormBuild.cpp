@@ -29,6 +29,7 @@
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
+#include "Translation.h"
 #include "Version.h"
 #include "assembly/PortKinds.h"
 
@@ -434,12 +435,13 @@ void MainForm::FormActivate() {
 }
 
 void MainForm::HelpAbout() {
-  const QString text = QString("ZELPAQ %1\n\n"
-                               "Reads, edits and writes the configuration of POCSAG alphanumeric pagers "
-                               "through a cable on the parallel port, and keeps it in .psg files.\n\n"
-                               "Licence: GPL-3.0-or-later")
-                           .arg(QLatin1String(zelpaq::kVersion));
-  QMessageBox box(QMessageBox::Information, "About ZELPAQ", text, QMessageBox::Ok, this);
+  const QString text = tr("ZELPAQ %1\n\n"
+                          "Reads, edits and writes the configuration of POCSAG alphanumeric pagers "
+                          "through a cable on the parallel port, and keeps it in .psg files.\n\n"
+                          "Licence: GPL-3.0-or-later\n\n"
+                          "Language: %2")
+                           .arg(QLatin1String(zelpaq::kVersion), TranslationInUse());
+  QMessageBox box(QMessageBox::Information, tr("About ZELPAQ"), text, QMessageBox::Ok, this);
   box.setObjectName("AboutBox");
   box.setTextFormat(Qt::PlainText);
   if (!windowIcon().isNull()) box.setIconPixmap(windowIcon().pixmap(64, 64));

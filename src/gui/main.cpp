@@ -10,6 +10,7 @@
 #include "CloseOnSignals.h"
 #include "CommandLine.h"
 #include "MainForm.h"
+#include "Translation.h"
 #include "files/RegularFile.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   zelpaq::gui::SetUpApplication();
+  // Only the window speaks the user's language; its arguments and messages
+  // above, like the command line's, stay English.
+  zelpaq::gui::InstallSystemTranslation();
   zelpaq::gui::MainForm window(options.form);
   zelpaq::gui::CloseOnSignals closeOnSignals(window);
   window.show();
