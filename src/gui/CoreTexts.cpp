@@ -32,6 +32,8 @@ const std::vector<const char*> kSources = {
     QT_TRANSLATE_NOOP("CoreTexts", "ID Error! ( 0 <= ID <= 2097151 )"),
     QT_TRANSLATE_NOOP("CoreTexts", "LCD Level Error! ( 0 <= Level <= 31 )"),
     QT_TRANSLATE_NOOP("CoreTexts", "'%1' is not a valid integer value"),
+    // The programming password from the environment.
+    QT_TRANSLATE_NOOP("CoreTexts", "%1 is not one to four digits"),
     // The pager's display languages.
     QT_TRANSLATE_NOOP("CoreTexts", "Chinese"),
     QT_TRANSLATE_NOOP("CoreTexts", "English"),

@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #include "ByteCharFilter.h"
+#include "CoreTexts.h"
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
@@ -83,7 +84,9 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
   qApp->installEventFilter(this);
   StartWorker();
   FormActivate();
-  if (!passwordWarning.empty()) ShowStatus(QString::fromStdString(passwordWarning) + "; using the default password");
+  if (!passwordWarning.empty()) {
+    ShowStatus(tr("%1; using the default password").arg(CoreText(passwordWarning)));
+  }
   // Once the window is up, so that a message about the file shows over it.
   if (!options.openFile.isEmpty()) {
     QTimer::singleShot(0, this, [this, file = options.openFile] { LoadFile(file); });
@@ -106,10 +109,10 @@ void MainForm::BuildWindow() {
   PageTabSheet = BuildOptionsPage();
   FunTabSheet = BuildFunPage();
   RFTabSheet = BuildRfPage();
-  PageControl->addTab(LogoTabSheet, "Logo/ID");
-  PageControl->addTab(PageTabSheet, "Page Options");
-  PageControl->addTab(FunTabSheet, "ID-Fun Type");
-  PageControl->addTab(RFTabSheet, "RF Options");
+  PageControl->addTab(LogoTabSheet, tr("Logo/ID"));
+  PageControl->addTab(PageTabSheet, tr("Page Options"));
+  PageControl->addTab(FunTabSheet, tr("ID-Fun Type"));
+  PageControl->addTab(RFTabSheet, tr("RF Options"));
   connect(PageControl, &QTabWidget::currentChanged, this, &MainForm::PageControlChange);
 
   ProgressBar = new QProgressBar;
@@ -140,15 +143,15 @@ QWidget* MainForm::BuildLogoPage() {
   auto* page = new QWidget;
   page->setObjectName("LogoTabSheet");
 
-  auto* caption = new QLabel("Logo Display For Page", page);
+  auto* caption = new QLabel(tr("Logo Display For Page"), page);
   caption->setAlignment(Qt::AlignCenter);
   LogoEdit = new QLineEdit(page);
   LogoEdit->setObjectName("LogoEdit");
   // No more characters than the record keeps: the field shows what a file
   // or a pager gets.
   ByteCharFilter::Attach(LogoEdit, static_cast<int>(zelpaq::pos::kLogoLength));
-  LogoEdit->setAccessibleName("Logo");
-  LogoEdit->setStatusTip("Edit LOGO ");
+  LogoEdit->setAccessibleName(tr("Logo"));
+  LogoEdit->setStatusTip(tr("Edit LOGO "));
   QFont bold = LogoEdit->font();
   bold.setBold(true);
   bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -160,19 +163,20 @@ QWidget* MainForm::BuildLogoPage() {
   left->addWidget(LogoEdit);
   left->addStretch(1);
 
-  auto* group = new QGroupBox("Page ID", page);
+  auto* group = new QGroupBox(tr("Page ID"), page);
   auto* grid = new QGridLayout(group);
   for (int i = 0; i < 6; ++i) {
     const QString n = QString::number(i + 1);
-    IDEnb[i] = CheckBox(group, "", "ID" + n + ":", "Enable/Disable ID" + n);
+    IDEnb[i] = CheckBox(group, "", tr("ID%1:").arg(n), tr("Enable/Disable ID%1").arg(n));
     IDEnb[i]->setObjectName("ID" + n + "Enb");
     IDEnb[i]->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
-    IDEdit[i] = NumericEdit("", 7, "Edit ID" + n + " (0000000-2097151)");
+    IDEdit[i] = NumericEdit("", 7, tr("Edit ID%1 (0000000-2097151)").arg(n));
     IDEdit[i]->setParent(group);
     IDEdit[i]->setObjectName("ID" + n + "Edit");
-    IDEdit[i]->setAccessibleName("ID" + n);  // as its row's caption names it
-    IDType[i] = CheckBox(group, "", "Public", "Select ID" + n + " Message To Private Or Public");
+    IDEdit[i]->setAccessibleName(tr("ID%1").arg(n));  // as its row's caption names it
+    IDType[i] = CheckBox(group, "", tr("Public"), tr("Select ID%1 Message To Private Or Public").arg(n));
     IDType[i]->setObjectName("ID" + n + "Type");
+    IDType[i]->setAccessibleName(tr("ID%1 Public").arg(n));  // six boxes read "Public"
     grid->addWidget(IDEnb[i], i, 0);
     grid->addWidget(IDEdit[i], i, 1);
     grid->addWidget(IDType[i], i, 2);
@@ -197,39 +201,43 @@ QWidget* MainForm::BuildOptionsPage() {
 
   ComboBox = new QComboBox(page);
   ComboBox->setObjectName("ComboBox");
-  ComboBox->setStatusTip("Select Pager Language");
-  for (const char* language : zelpaq::kLanguages) ComboBox->addItem(language);
-  PwdEdit = NumericEdit("PwdEdit", 4, "Set Password For Pager(0000-9999)");
-  UnReadEdit = NumericEdit("UnReadEdit", 1, "Set UnRead Alarm Time(0 - 9 minute)");
-  SequEdit = NumericEdit("SequEdit", 1, "Set Sequential Time (0..9 minutte)");
-  LCDLevelEdit = NumericEdit("LCDLevelEdit", 2, "Set LCD Level ( 0 - 31)");
+  ComboBox->setStatusTip(tr("Select Pager Language"));
+  for (const char* language : zelpaq::kLanguages) ComboBox->addItem(CoreText(language));
+  PwdEdit = NumericEdit("PwdEdit", 4, tr("Set Password For Pager(0000-9999)"));
+  UnReadEdit = NumericEdit("UnReadEdit", 1, tr("Set UnRead Alarm Time(0 - 9 minute)"));
+  SequEdit = NumericEdit("SequEdit", 1, tr("Set Sequential Time (0..9 minutte)"));
+  LCDLevelEdit = NumericEdit("LCDLevelEdit", 2, tr("Set LCD Level ( 0 - 31)"));
 
   auto* fields = new QGridLayout;
-  const std::array<std::pair<const char*, QWidget*>, 5> rows{{{"Language Select", ComboBox},
-                                                              {"Password:", PwdEdit},
-                                                              {"UnRead Alarm:", UnReadEdit},
-                                                              {"Sequential Time:", SequEdit},
-                                                              {"LCD Level:", LCDLevelEdit}}};
+  const std::array<std::pair<const char*, QWidget*>, 5> rows{{{QT_TR_NOOP("Language Select"), ComboBox},
+                                                              {QT_TR_NOOP("Password:"), PwdEdit},
+                                                              {QT_TR_NOOP("UnRead Alarm:"), UnReadEdit},
+                                                              {QT_TR_NOOP("Sequential Time:"), SequEdit},
+                                                              {QT_TR_NOOP("LCD Level:"), LCDLevelEdit}}};
   for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    auto* label = new QLabel(rows[r].first, page);
+    auto* label = new QLabel(tr(rows[r].first), page);
     label->setBuddy(rows[r].second);
-    rows[r].second->setAccessibleName(label->text().remove(':'));
+    rows[r].second->setAccessibleName(label->text().remove(':').remove(QChar(0xFF1A)).trimmed());
     rows[r].second->setParent(page);
     fields->addWidget(label, r, 0);
     fields->addWidget(rows[r].second, r, 1);
   }
   fields->setRowStretch(static_cast<int>(rows.size()), 1);
 
-  ManualID = CheckBox(page, "ManualID", "Enable Manual Programming", "Enable Manual Program ID");
-  TestMode = CheckBox(page, "TestMode", "Test Mode", "Set Pager Alert Mode To Test Mode");
-  Msg2Line = CheckBox(page, "Msg2Line", "Display Message For 2-Line", "Select Message Display For 1-Line Or 2-Line");
-  MsgSwitch = CheckBox(page, "MsgSwitch", "14 Bit Message Hi/Lo Switch", "Set Receive 14 Bit Message Change Hi/Lo Byte");
-  NumbChar = CheckBox(page, "NumbChar", "Numberic  Char For Chinese ", "Select Numberic Char For Chinese (0..9ABCDE)");
-  Private4Bit = CheckBox(page, "Private4Bit", "Private Message To Numb(4 Bit)", "Private Message To Number(4 Bit) Only");
+  ManualID = CheckBox(page, "ManualID", tr("Enable Manual Programming"), tr("Enable Manual Program ID"));
+  TestMode = CheckBox(page, "TestMode", tr("Test Mode"), tr("Set Pager Alert Mode To Test Mode"));
+  Msg2Line = CheckBox(page, "Msg2Line", tr("Display Message For 2-Line"),
+                      tr("Select Message Display For 1-Line Or 2-Line"));
+  MsgSwitch = CheckBox(page, "MsgSwitch", tr("14 Bit Message Hi/Lo Switch"),
+                       tr("Set Receive 14 Bit Message Change Hi/Lo Byte"));
+  NumbChar = CheckBox(page, "NumbChar", tr("Numberic  Char For Chinese "),
+                      tr("Select Numberic Char For Chinese (0..9ABCDE)"));
+  Private4Bit = CheckBox(page, "Private4Bit", tr("Private Message To Numb(4 Bit)"),
+                         tr("Private Message To Number(4 Bit) Only"));
   Private4Bit->setEnabled(false);  // shown and written back, never changed here
-  UrdAlarm = CheckBox(page, "UrdAlarm", "Enable UnRead Alarm", "Enable UnRead Alarm ");
-  DateDisp = CheckBox(page, "DateDisp", "Date Display To DD/MM", "Set DATE Display Type (MM/DD or DD/MM)");
-  LcdOff = CheckBox(page, "LcdOff", "LCD Off On Page Idle", "LCD Off On Pager Idle");
+  UrdAlarm = CheckBox(page, "UrdAlarm", tr("Enable UnRead Alarm"), tr("Enable UnRead Alarm "));
+  DateDisp = CheckBox(page, "DateDisp", tr("Date Display To DD/MM"), tr("Set DATE Display Type (MM/DD or DD/MM)"));
+  LcdOff = CheckBox(page, "LcdOff", tr("LCD Off On Page Idle"), tr("LCD Off On Pager Idle"));
   const std::array<QCheckBox*, 9> boxes{ManualID, TestMode, Msg2Line, MsgSwitch, NumbChar,
                                         Private4Bit, UrdAlarm, DateDisp, LcdOff};
   auto* right = new QVBoxLayout;
@@ -252,19 +260,25 @@ QWidget* MainForm::BuildFunPage() {
   auto* grid = new QGridLayout(page);
   // The hints keep their stored spelling, spaces included.
   const std::array<std::array<const char*, 3>, 4> hints{{
-      {"Set Fun-A Receive 4 Bit Message", "Set Fun-A Receive 7Bit Message", "Set Fun-A Receive 14Bit Message"},
-      {"Set Fun-B Receive 4Bit Message", "Set Fun-B Receive 7Bit Message", "Set Fun-B Receive 14Bit Message"},
-      {"Set Fun-C Receive 4Bit Message", "Set Fun-C Receive 7Bit Message", "Set Fun-C Receive 14Bit Message"},
-      {"Set Fun-D Receive 4Bit Message", "Set Fun-D Receive 7Bit Message", "Set Fun-D Receive 14Bit Message"},
+      {QT_TR_NOOP("Set Fun-A Receive 4 Bit Message"), QT_TR_NOOP("Set Fun-A Receive 7Bit Message"),
+       QT_TR_NOOP("Set Fun-A Receive 14Bit Message")},
+      {QT_TR_NOOP("Set Fun-B Receive 4Bit Message"), QT_TR_NOOP("Set Fun-B Receive 7Bit Message"),
+       QT_TR_NOOP("Set Fun-B Receive 14Bit Message")},
+      {QT_TR_NOOP("Set Fun-C Receive 4Bit Message"), QT_TR_NOOP("Set Fun-C Receive 7Bit Message"),
+       QT_TR_NOOP("Set Fun-C Receive 14Bit Message")},
+      {QT_TR_NOOP("Set Fun-D Receive 4Bit Message"), QT_TR_NOOP("Set Fun-D Receive 7Bit Message"),
+       QT_TR_NOOP("Set Fun-D Receive 14Bit Message")},
   }};
   for (int f = 0; f < 4; ++f) {
     const QString letter(QChar('A' + f));
-    auto* group = new QGroupBox("Fun " + letter + " Receive Type", page);
+    auto* group = new QGroupBox(tr("Fun %1 Receive Type").arg(letter), page);
     auto* column = new QVBoxLayout(group);
     for (int b = 0; b < 3; ++b) {
       const int bits = zelpaq::kFunBits[b];
-      Fun[f][b] = Radio(group, "Fun" + letter + QString::number(bits), QString::number(bits) + " Bit Message",
-                        hints[f][b]);
+      Fun[f][b] = Radio(group, "Fun" + letter + QString::number(bits), tr("%1 Bit Message").arg(bits),
+                        tr(hints[f][b]));
+      // Four groups have the same three captions.
+      Fun[f][b]->setAccessibleName(tr("Fun %1: %2 Bit Message").arg(letter).arg(bits));
       column->addWidget(Fun[f][b]);
     }
     grid->addWidget(group, f / 2, f % 2);
@@ -275,15 +289,15 @@ QWidget* MainForm::BuildFunPage() {
 QWidget* MainForm::BuildRfPage() {
   auto* page = new QWidget;
   page->setObjectName("RFTabSheet");
-  auto* group = new QGroupBox("BPS Select", page);
+  auto* group = new QGroupBox(tr("BPS Select"), page);
   auto* column = new QVBoxLayout(group);
   const std::array<const char*, 3> captions{"512", "1200", " 2400"};
   for (int b = 0; b < 3; ++b) {
     const QString rate = QString::number(zelpaq::kBaudRates[b]);
-    Bps[b] = Radio(group, "bps" + rate, captions[b], "Set BPS To " + rate + " band");
+    Bps[b] = Radio(group, "bps" + rate, captions[b], tr("Set BPS To %1 band").arg(rate));
     column->addWidget(Bps[b]);
   }
-  RFInv = CheckBox(page, "RFInv", "Signal Inverse", "Set RF Signal Inverse");
+  RFInv = CheckBox(page, "RFInv", tr("Signal Inverse"), tr("Set RF Signal Inverse"));
 
   auto* left = new QVBoxLayout;
   left->addWidget(group);
@@ -316,16 +330,17 @@ QAction* MainForm::AddItem(QMenu* menu, const char* name, const QString& caption
 }
 
 void MainForm::BuildMenus() {
-  QMenu* file = menuBar()->addMenu("&File");
+  QMenu* file = menuBar()->addMenu(tr("&File"));
   file->setObjectName("FileMenu");
-  FileNew = AddItem(file, "FileNew", "&New", Qt::CTRL | Qt::Key_N, "Create A Define Data For Page");
-  FileOpen = AddItem(file, "FileOpen", "&Open...", Qt::CTRL | Qt::Key_O, "Open an existing file");
-  FileSave = AddItem(file, "FileSave", "&Save", Qt::CTRL | Qt::Key_S, "Save current file");
+  FileNew = AddItem(file, "FileNew", tr("&New"), Qt::CTRL | Qt::Key_N, tr("Create A Define Data For Page"));
+  FileOpen = AddItem(file, "FileOpen", tr("&Open..."), Qt::CTRL | Qt::Key_O, tr("Open an existing file"));
+  FileSave = AddItem(file, "FileSave", tr("&Save"), Qt::CTRL | Qt::Key_S, tr("Save current file"));
   file->addSeparator();
-  FilePassword = AddItem(file, "FilePassword", "&Password", Qt::CTRL | Qt::Key_P, "Set Password For Program Page");
-  FileAuto = AddItem(file, "FileAuto", "Au&to..", Qt::CTRL | Qt::Key_T, "Input A Number For Auto ADD ID1");
+  FilePassword = AddItem(file, "FilePassword", tr("&Password"), Qt::CTRL | Qt::Key_P,
+                         tr("Set Password For Program Page"));
+  FileAuto = AddItem(file, "FileAuto", tr("Au&to.."), Qt::CTRL | Qt::Key_T, tr("Input A Number For Auto ADD ID1"));
   file->addSeparator();
-  FileExit = AddItem(file, "FileExit", "E&xit", Qt::CTRL | Qt::Key_X, "Exit this application");
+  FileExit = AddItem(file, "FileExit", tr("E&xit"), Qt::CTRL | Qt::Key_X, tr("Exit this application"));
   connect(FileNew, &QAction::triggered, this, &MainForm::FileNewClick);
   connect(FileOpen, &QAction::triggered, this, &MainForm::FileOpenClick);
   connect(FileSave, &QAction::triggered, this, &MainForm::FileSaveClick);
@@ -333,35 +348,35 @@ void MainForm::BuildMenus() {
   connect(FileAuto, &QAction::triggered, this, &MainForm::FileAutoClick);
   connect(FileExit, &QAction::triggered, this, &QWidget::close);
 
-  QMenu* edit = menuBar()->addMenu("&Edit");
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   edit->setObjectName("EditMenu");
-  EditItem[0] = AddItem(edit, "EditLogo", "&Logo/ID", Qt::CTRL | Qt::Key_L, "Edit Page Logo And ID ");
-  EditItem[1] = AddItem(edit, "EditPage", "P&age Options", Qt::CTRL | Qt::Key_A, "Edit Page Options");
-  EditItem[2] = AddItem(edit, "EditFun", "&Fun Option", Qt::CTRL | Qt::Key_F, QString());
-  EditItem[3] = AddItem(edit, "EditRF", "&RF Options", Qt::CTRL | Qt::Key_R, "Edit RF Options");
+  EditItem[0] = AddItem(edit, "EditLogo", tr("&Logo/ID"), Qt::CTRL | Qt::Key_L, tr("Edit Page Logo And ID "));
+  EditItem[1] = AddItem(edit, "EditPage", tr("P&age Options"), Qt::CTRL | Qt::Key_A, tr("Edit Page Options"));
+  EditItem[2] = AddItem(edit, "EditFun", tr("&Fun Option"), Qt::CTRL | Qt::Key_F, QString());
+  EditItem[3] = AddItem(edit, "EditRF", tr("&RF Options"), Qt::CTRL | Qt::Key_R, tr("Edit RF Options"));
   for (int page = 0; page < 4; ++page) {
     EditItem[page]->setCheckable(true);
     connect(EditItem[page], &QAction::triggered, this, [this, page] { ShowPage(page); });
   }
 
-  QMenu* program = menuBar()->addMenu("&Program");
+  QMenu* program = menuBar()->addMenu(tr("&Program"));
   program->setObjectName("ProgramMenu");
-  ProgRead = AddItem(program, "ProgRead", "Read", Qt::Key_F2, "Read Data For Page");
-  ProgWrite = AddItem(program, "ProgWrite", "Write", Qt::Key_F3, "Write Data To Page");
+  ProgRead = AddItem(program, "ProgRead", tr("Read"), Qt::Key_F2, tr("Read Data For Page"));
+  ProgWrite = AddItem(program, "ProgWrite", tr("Write"), Qt::Key_F3, tr("Write Data To Page"));
   // The pause after a written pager is the only time to change it: a pager
   // still on the cable then gets the next ID as well.
-  ProgReWrite = AddItem(program, "ProgReWrite", "ReWrite", Qt::Key_F4,
-                        "Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, "
-                        "or it is written again with the next ID");
+  ProgReWrite = AddItem(program, "ProgReWrite", tr("ReWrite"), Qt::Key_F4,
+                        tr("Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, "
+                           "or it is written again with the next ID"));
   program->addSeparator();
-  ProgramLog = AddItem(program, "ProgramLog", "Production &Log...", QKeySequence(),
-                       "Choose the CSV file that records every ReWrite pass and keeps IDs from repeating");
+  ProgramLog = AddItem(program, "ProgramLog", tr("Production &Log..."), QKeySequence(),
+                       tr("Choose the CSV file that records every ReWrite pass and keeps IDs from repeating"));
   connect(ProgramLog, &QAction::triggered, this, &MainForm::ProgramLogClick);
   connect(ProgRead, &QAction::triggered, this, &MainForm::ProgReadClick);
   connect(ProgWrite, &QAction::triggered, this, &MainForm::ProgWriteClick);
   connect(ProgReWrite, &QAction::triggered, this, &MainForm::ProgReWriteClick);
 
-  QMenu* port = menuBar()->addMenu("&I/O Port");
+  QMenu* port = menuBar()->addMenu(tr("&I/O Port"));
   port->setObjectName("PortMenu");
   // The menu's own hint names the port in use (SelectPort sets it); it shows
   // when the menu opens, until an item's hint takes its place.
@@ -390,8 +405,7 @@ void MainForm::BuildMenus() {
     if (!portItems_.empty()) port->addSeparator();  // one group of items per kind
     for (std::size_t i = 0; i < choices.size(); ++i) {
       const zelpaq::PortChoice& choice = choices[i];
-      PortItem item{AddItem(port, choice.id.c_str(), QString::fromStdString(choice.caption), QKeySequence(),
-                            QString::fromStdString(choice.hint)),
+      PortItem item{AddItem(port, choice.id.c_str(), CoreText(choice.caption), QKeySequence(), CoreText(choice.hint)),
                     choice.port, kind.virtualClock};
       item.action->setCheckable(true);
       if (startIndex == i) {
@@ -403,9 +417,9 @@ void MainForm::BuildMenus() {
     }
   }
 
-  QMenu* help = menuBar()->addMenu("&Help");
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->setObjectName("HelpMenu");
-  HelpAboutItem = AddItem(help, "HelpAboutItem", "&About...", QKeySequence(), "Show program information");
+  HelpAboutItem = AddItem(help, "HelpAboutItem", tr("&About..."), QKeySequence(), tr("Show program information"));
   connect(HelpAboutItem, &QAction::triggered, this, &MainForm::HelpAbout);
 }
 
