@@ -123,13 +123,17 @@ class MainForm final : public QMainWindow {
   int PageOf(const QWidget* widget) const;
   // Applies the field's exit rule; returns the message when its text is out
   // of range or no number (the text is then left as it was).
-  std::optional<std::string> ApplyExitRule(QLineEdit* edit);
+  struct FieldError {
+    QString message;  // in the window's language
+    bool notANumber = false;
+  };
+  std::optional<FieldError> ApplyExitRule(QLineEdit* edit);
   void RunExitRule(QLineEdit* edit);
   // Runs every numeric field's exit rule, the focused one first. The first
   // field that fails has its message shown, its page brought forward and the
   // focus; the result is then false.
   bool CheckFields();
-  void ShowFieldError(QLineEdit* edit, const std::string& message, bool sendBack);
+  void ShowFieldError(QLineEdit* edit, const QString& message, bool sendBack);
   void ShowError(const QString& text);
   void MarkSaved();
   // A control changed: the modified mark and the hints of kept codes follow.

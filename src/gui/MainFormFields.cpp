@@ -15,6 +15,7 @@
 #include <bit>
 #include <vector>
 
+#include "CoreTexts.h"
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "image/FieldTable.h"
@@ -26,7 +27,7 @@ namespace {
 std::string Text(const QLineEdit* edit) { return edit->text().toStdString(); }
 
 // The name the window gives a field (as its caption reads), for messages.
-std::string FieldName(const QLineEdit* edit) { return edit->accessibleName().toStdString(); }
+QString FieldName(const QLineEdit* edit) { return edit->accessibleName(); }
 
 int CheckedIndex(const std::vector<QRadioButton*>& group) {
   for (std::size_t i = 0; i < group.size(); ++i) {
@@ -210,7 +211,7 @@ int MainForm::PageOf(const QWidget* widget) const {
   return -1;
 }
 
-std::optional<std::string> MainForm::ApplyExitRule(QLineEdit* edit) {
+std::optional<MainForm::FieldError> MainForm::ApplyExitRule(QLineEdit* edit) {
   const auto bound = std::find_if(boundFields_.begin(), boundFields_.end(),
                                   [edit](const BoundField& b) { return b.edit == edit; });
   // Only the numeric fields have exit rules.
@@ -219,30 +220,31 @@ std::optional<std::string> MainForm::ApplyExitRule(QLineEdit* edit) {
   zelpaq::ExitResult result = zelpaq::FieldExit(*bound->field, text);
   if (result.error) {
     // The conversion's own message does not say which field it is about.
-    if (*result.error == zelpaq::NotAnIntegerMessage(text)) return FieldName(edit) + ": " + *result.error;
-    return result.error;
+    if (*result.error == zelpaq::NotAnIntegerMessage(text)) {
+      return FieldError{tr("%1: %2").arg(FieldName(edit), CoreText(*result.error)), true};
+    }
+    return FieldError{CoreText(*result.error)};
   }
   DigitFilter::SetText(edit, QString::fromStdString(result.text));
   return std::nullopt;
 }
 
-void MainForm::ShowFieldError(QLineEdit* edit, const std::string& message, bool sendBack) {
+void MainForm::ShowFieldError(QLineEdit* edit, const QString& message, bool sendBack) {
   inExitRule_ = true;
   // The field's page comes forward before the message, so the message is
   // seen over the field it is about, wherever the user had gone.
   if (sendBack) ShowPage(PageOf(edit));
-  ShowError(QString::fromStdString(message));
+  ShowError(message);
   if (sendBack) edit->setFocus(Qt::OtherFocusReason);
   inExitRule_ = false;
 }
 
 void MainForm::RunExitRule(QLineEdit* edit) {
   if (inExitRule_) return;
-  const std::string text = Text(edit);
   if (auto error = ApplyExitRule(edit)) {
     // A range error sends the user back to the field; text that is no number
     // at all only gets its message.
-    ShowFieldError(edit, *error, !error->ends_with(zelpaq::NotAnIntegerMessage(text)));
+    ShowFieldError(edit, error->message, !error->notANumber);
   }
 }
 
@@ -262,7 +264,7 @@ bool MainForm::CheckFields() {
     if (auto error = ApplyExitRule(edit)) {
       // Nothing is collected from a field in this state, so the user is
       // sent to it whatever the reason.
-      ShowFieldError(edit, *error, true);
+      ShowFieldError(edit, error->message, true);
       return false;
     }
   }
