@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "CoreTexts.h"
 #include "DigitFilter.h"
 #include "EditDlg.h"
 #include "MainForm.h"
@@ -23,18 +24,30 @@ namespace zelpaq::gui {
 
 namespace {
 
-constexpr const char* kFilter = "Pocsag File(*.psg)";
+// The pattern in brackets is what the dialog filters by: translations keep it.
+constexpr const char* kFilter = QT_TRANSLATE_NOOP("zelpaq::gui::MainForm", "Pocsag File(*.psg)");
 
 void SetUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptMode mode) {
   dialog.setObjectName(name);
   dialog.setAcceptMode(mode);
-  dialog.setNameFilter(kFilter);
+  dialog.setNameFilter(MainForm::tr(kFilter));
   dialog.setDefaultSuffix("psg");
   // Open may name a file that does not exist (it is then reported as not
   // opened); Save asks itself before replacing a file (MayReplace), since
   // the file the fields came from is replaced without a question.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+// The window's message for a file that cannot be opened or saved, in its
+// language; the reason comes from the system.
+QString FileErrorText(const zelpaq::ImageFileError& e) {
+  const bool save = e.action() == zelpaq::ImageFileError::Action::Save;
+  const std::string standard =
+      std::string(save ? " " : "") + "Open File " + e.path() + " Error! (" + e.reason() + ")";
+  if (e.what() != standard) return QString::fromLocal8Bit(e.what());
+  return (save ? " " : "") + MainForm::tr("Open File %1 Error! (%2)")
+                                 .arg(QString::fromLocal8Bit(e.path().c_str()), QString::fromLocal8Bit(e.reason().c_str()));
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ void MainForm::LoadNewImage() {
 
 void MainForm::FileOpenClick() {
   if (commandRunning() || !MaySaveChanges()) return;
-  QFileDialog dialog(this, "Open File", QDir::currentPath());
+  QFileDialog dialog(this, tr("Open File"), QDir::currentPath());
   SetUpFileDialog(dialog, "OpenDialog", QFileDialog::AcceptOpen);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   LoadFile(dialog.selectedFiles().constFirst());
@@ -68,7 +81,7 @@ bool MainForm::LoadFile(const QString& name) {
   try {
     length = zelpaq::LoadImageFile(QFile::encodeName(name).toStdString(), PagerImage);
   } catch (const zelpaq::ImageFileError& e) {
-    ShowError(QString::fromLocal8Bit(e.what()));
+    ShowError(FileErrorText(e));
     return false;
   }
   ImageToForm(PagerImage.data());
@@ -81,16 +94,16 @@ bool MainForm::LoadFile(const QString& name) {
   if (length == zelpaq::kImageSize) return true;
 
   const auto size = static_cast<qulonglong>(length);
-  lengthWarning_ = QString("Warning: %1 is %2 bytes long, not %3").arg(name).arg(size).arg(zelpaq::kImageSize);
+  lengthWarning_ = tr("Warning: %1 is %2 bytes long, not %3").arg(name).arg(size).arg(zelpaq::kImageSize);
   ShowHint(lengthWarning_);
   const QString what = length > zelpaq::kImageSize
-                           ? QString("Its first %1 bytes were loaded; the bytes past %1 are ignored.")
+                           ? tr("Its first %1 bytes were loaded; the bytes past %1 are ignored.")
                                  .arg(zelpaq::kImageSize)
-                           : QString("Its %1 bytes were loaded over the first %1 of the image; the rest of the "
-                                     "image is kept as it was.")
+                           : tr("Its %1 bytes were loaded over the first %1 of the image; the rest of the "
+                                "image is kept as it was.")
                                  .arg(size);
   QMessageBox box(QMessageBox::Warning, QString(),
-                  QString("%1 is %2 bytes long, not %3.\n%4").arg(name).arg(size).arg(zelpaq::kImageSize).arg(what),
+                  tr("%1 is %2 bytes long, not %3.\n%4").arg(name).arg(size).arg(zelpaq::kImageSize).arg(what),
                   QMessageBox::Ok, this);
   box.setObjectName("LengthWarningBox");
   box.setTextFormat(Qt::PlainText);
@@ -101,7 +114,7 @@ bool MainForm::LoadFile(const QString& name) {
 bool MainForm::FileSaveClick() {
   if (!CheckFields()) return false;
   if (auto error = FormToImage()) {
-    ShowError(QString::fromStdString(*error));
+    ShowError(CoreText(*error));
     return false;
   }
   // The image's own name is proposed (the file it came from, or one for a
@@ -109,7 +122,7 @@ bool MainForm::FileSaveClick() {
   // dialog back.
   QString name = proposedFile_;
   for (;;) {
-    QFileDialog dialog(this, "Save File", QDir::currentPath());
+    QFileDialog dialog(this, tr("Save File"), QDir::currentPath());
     SetUpFileDialog(dialog, "SaveDialog", QFileDialog::AcceptSave);
     if (!name.isEmpty()) dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -121,7 +134,7 @@ bool MainForm::FileSaveClick() {
   try {
     zelpaq::SaveImageFile(QFile::encodeName(name).toStdString(), PagerImage);
   } catch (const zelpaq::ImageFileError& e) {
-    ShowError(QString::fromLocal8Bit(e.what()));
+    ShowError(FileErrorText(e));
     return false;
   }
   CurrentFileName = name;
@@ -195,7 +208,7 @@ std::optional<QString> MainForm::AskFourDigits(const QString& caption, const QSt
 }
 
 void MainForm::FilePasswordClick() {
-  if (auto digits = AskFourDigits("Password", "Enter 4 Digit For Password(0000-9999)", ProgPassword, true)) {
+  if (auto digits = AskFourDigits(tr("Password"), tr("Enter 4 Digit For Password(0000-9999)"), ProgPassword, true)) {
     ProgPassword = *digits;
     ProgPasswordBcd = zelpaq::PackPasswordBcd(ProgPassword.toStdString());
     PublishRunSettings();
@@ -204,7 +217,7 @@ void MainForm::FilePasswordClick() {
 }
 
 void MainForm::FileAutoClick() {
-  if (auto digits = AskFourDigits("Auto ID", "Enter 4 Digit For Auto ID(0000-9999)", AutoIdText)) {
+  if (auto digits = AskFourDigits(tr("Auto ID"), tr("Enter 4 Digit For Auto ID(0000-9999)"), AutoIdText)) {
     AutoIdText = *digits;
     AutoIdStep = static_cast<std::int32_t>(zelpaq::ParseDecimal(AutoIdText.toStdString()).value_or(0));
     PublishRunSettings();
