@@ -16,6 +16,7 @@
 #include <QThread>
 #include <algorithm>
 
+#include "CoreTexts.h"
 #include "DigitFilter.h"
 #include "GuiOperationHost.h"
 #include "MainForm.h"
@@ -83,11 +84,11 @@ void MainForm::closeEvent(QCloseEvent* event) {
 bool MainForm::MayStopOperation() {
   if (!commandRunning()) return true;
   QMessageBox box(QMessageBox::Question, QString(),
-                  running_->text() + " is running. Stop it (the pager is switched off) and close?",
+                  tr("%1 is running. Stop it (the pager is switched off) and close?").arg(running_->text()),
                   QMessageBox::Yes | QMessageBox::Cancel, this);
   box.setObjectName("StopOperationBox");
   box.setTextFormat(Qt::PlainText);
-  box.button(QMessageBox::Yes)->setText("Stop");
+  box.button(QMessageBox::Yes)->setText(tr("Stop"));
   box.setDefaultButton(QMessageBox::Cancel);
   box.setEscapeButton(QMessageBox::Cancel);
   // The operation may end while the question is open; stopping it then is
@@ -115,7 +116,7 @@ void MainForm::SelectPort(const PortItem& item) {
   for (const PortItem& each : portItems_) each.action->setChecked(each.action == portItem_);
   if (refused) return;
   if (const auto name = zelpaq::TryParsePortName(item.port)) {
-    PortMenuItem->setStatusTip(QString::fromStdString("Port in use: " + zelpaq::PortWhere(*name, devices_)));
+    PortMenuItem->setStatusTip(tr("Port in use: %1").arg(CoreText(zelpaq::PortWhere(*name, devices_))));
   }
   zelpaq::LinkOptions options = linkOptions_;
   options.port = item.port;
@@ -196,7 +197,7 @@ bool MainForm::BeginSendingCommand(QAction* item) {
   if (!BeginCommand(item)) return false;
   if (auto error = FormToImage()) {
     EndCommand(false);
-    ShowError(QString::fromStdString(*error));
+    ShowError(CoreText(*error));
     return false;
   }
   return true;
@@ -264,7 +265,7 @@ bool MainForm::OpenProductionLog() {
       return false;
     }
     QMessageBox ask(QMessageBox::Question, QString(),
-                    QString("%1.\nGo on at ID1 %2, after ID1 %3, the last ID the log shows written?")
+                    tr("%1.\nGo on at ID1 %2, after ID1 %3, the last ID the log shows written?")
                         .arg(QString::fromStdString(*duplicate),
                              QString::fromStdString(zelpaq::IdText(resume)),
                              QString::fromStdString(zelpaq::IdText(*log->written().Last()))),
@@ -281,7 +282,7 @@ bool MainForm::OpenProductionLog() {
   try {
     log->Reserve(zelpaq::ReadId(PagerImage.data(), 0));
   } catch (const zelpaq::ProductionLogError& e) {
-    ShowError(QString::fromLocal8Bit(e.what()) + ": the run does not start.");
+    ShowError(tr("%1: the run does not start.").arg(QString::fromLocal8Bit(e.what())));
     return false;
   }
   runLog_ = std::move(log);
@@ -290,11 +291,11 @@ bool MainForm::OpenProductionLog() {
 
 void MainForm::ProgramLogClick() {
   if (commandRunning()) return;
-  QFileDialog dialog(this, "Production Log",
+  QFileDialog dialog(this, tr("Production Log"),
                      productionLogPath_.isEmpty() ? QDir::currentPath() : productionLogPath_);
   dialog.setObjectName("LogDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter("Production log (*.csv)");
+  dialog.setNameFilter(tr("Production log (*.csv)"));
   dialog.setDefaultSuffix("csv");
   dialog.setFileMode(QFileDialog::AnyFile);
   // Rows are added to a log that exists; nothing is replaced.
@@ -306,10 +307,10 @@ void MainForm::ProgramLogClick() {
     const zelpaq::ProductionLog log(QFile::encodeName(name).toStdString());
     productionLogPath_ = name;
     const auto last = log.written().Last();
-    ShowHint(QString("Production log %1: %2 IDs written%3")
-                 .arg(name)
-                 .arg(log.written().size())
-                 .arg(last ? ", the last " + QString::fromStdString(zelpaq::IdText(*last)) : QString()));
+    const QString count = QString::number(log.written().size());
+    ShowHint(last ? tr("Production log %1: %2 IDs written, the last %3")
+                        .arg(name, count, QString::fromStdString(zelpaq::IdText(*last)))
+                  : tr("Production log %1: %2 IDs written").arg(name, count));
   } catch (const zelpaq::ProductionLogError& e) {
     ShowError(QString::fromLocal8Bit(e.what()));
   }
@@ -317,9 +318,9 @@ void MainForm::ProgramLogClick() {
 
 // Panel 2 during a ReWrite with a log: the pass's text, then the counts.
 void MainForm::ShowRunStatus() {
-  const QString next = runCounts_.nextId < 0 ? QString("none")
+  const QString next = runCounts_.nextId < 0 ? tr("none")
                                              : QString::fromStdString(zelpaq::IdText(static_cast<std::uint32_t>(runCounts_.nextId)));
-  ShowStatus(QString("%1  [written %2, failed %3, next ID1 %4]")
+  ShowStatus(tr("%1  [written %2, failed %3, next ID1 %4]")
                  .arg(runStatusText_)
                  .arg(runCounts_.written)
                  .arg(runCounts_.failed)
@@ -344,7 +345,7 @@ void MainForm::OnRewriteDone(const QByteArray& image, const QString& stopReason)
   runLog_.reset();
   // The progress bar stays where the last pass left it.
   EndCommand(false);
-  if (!stopReason.isEmpty()) ShowError("The run stopped: " + stopReason + ".");
+  if (!stopReason.isEmpty()) ShowError(tr("The run stopped: %1.").arg(stopReason));
 }
 
 void MainForm::OnPortFailed(const QString& reason) {
@@ -357,12 +358,14 @@ void MainForm::OnPortFailed(const QString& reason) {
 
 void MainForm::OnStatus(const QString& text) {
   if (closing_) return;
+  // The operations' texts are the core's, in English.
+  const QString shown = CoreText(text.toStdString());
   if (runLog_ && running_ == ProgReWrite) {
-    runStatusText_ = text;
+    runStatusText_ = shown;
     ShowRunStatus();
     return;
   }
-  ShowStatus(text);
+  ShowStatus(shown);
 }
 
 void MainForm::OnProgress() {

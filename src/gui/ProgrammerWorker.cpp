@@ -73,7 +73,7 @@ bool ProgrammerWorker::ready() {
       return true;
     }
   }
-  emit portFailed(QStringLiteral("No port is selected."));
+  emit portFailed(tr("No port is selected."));
   return false;
 }
 
