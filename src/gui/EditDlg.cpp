@@ -15,9 +15,9 @@ TEditDlg::TEditDlg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint) {
   setObjectName("EditDlg");
-  setWindowTitle("Password Dialog");
+  setWindowTitle(tr("Password Dialog"));
 
-  Label1 = new QLabel("Enter password:", this);
+  Label1 = new QLabel(tr("Enter password:"), this);
   Label1->setObjectName("Label1");
   NumbEdit = new QLineEdit(this);
   NumbEdit->setObjectName("NumbEdit");
@@ -26,10 +26,10 @@ TEditDlg::TEditDlg(QWidget* owner)
   // Wide enough for the longest prompt, like the stored design's 303 of 322.
   NumbEdit->setMinimumWidth(NumbEdit->fontMetrics().averageCharWidth() * 36);
 
-  OKBtn = new QPushButton("OK", this);
+  OKBtn = new QPushButton(tr("OK"), this);
   OKBtn->setObjectName("OKBtn");
   OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
+  CancelBtn = new QPushButton(tr("Cancel"), this);
   CancelBtn->setObjectName("CancelBtn");
   connect(OKBtn, &QPushButton::clicked, this, &TEditDlg::OKBtnClick);
   connect(CancelBtn, &QPushButton::clicked, this, &TEditDlg::CancelBtnClick);
