@@ -5,247 +5,790 @@
     <name>CoreTexts</name>
     <message>
         <source>Read Ddata For Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>Leyendo datos del pager, espere.........</translation>
     </message>
     <message>
         <source>Write Data To Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>Escribiendo datos en el pager, espere.........</translation>
     </message>
     <message>
         <source>Pager Power ON Fail !</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Fallo al encender (Power ON) el pager!</translation>
     </message>
     <message>
         <source>Send Command To Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error al enviar el comando al pager!</translation>
     </message>
     <message>
         <source>Read Data For Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error al leer los datos del pager!</translation>
     </message>
     <message>
         <source>Write Data To Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error al escribir los datos en el pager!</translation>
     </message>
     <message>
         <source>Data Checksum Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de suma de comprobación (checksum)!</translation>
     </message>
     <message>
         <source>Reaad Data For Pager Completion</source>
-        <translation type="unfinished"></translation>
+        <translation>Lectura de datos del pager completada</translation>
     </message>
     <message>
         <source>Write Data To Pager Completion</source>
-        <translation type="unfinished"></translation>
+        <translation>Escritura de datos en el pager completada</translation>
     </message>
     <message>
         <source>Password Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error de contraseña</translation>
     </message>
     <message>
         <source>Load Phrase Data For Pager,Wait.....</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargando frases del pager, espere.....</translation>
     </message>
     <message>
         <source>Save Phrase Data To Pager,Wait.....</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardando frases en el pager, espere.....</translation>
     </message>
     <message>
         <source>Load Phrase Data OK....</source>
-        <translation type="unfinished"></translation>
+        <translation>Frases cargadas OK....</translation>
     </message>
     <message>
         <source>Save Phrase Data OK....</source>
-        <translation type="unfinished"></translation>
+        <translation>Frases guardadas OK....</translation>
     </message>
     <message>
         <source>Repeat Write Data To Pager,[ESC] Key Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Escritura repetida en el pager, tecla [ESC] para salir</translation>
     </message>
     <message>
         <source>Verify Data For Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>Verificando datos del pager, espere.........</translation>
     </message>
     <message>
         <source>ID Error! ( 0 &lt;= ID &lt;= 2097151 )</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de ID! ( 0 &lt;= ID &lt;= 2097151 )</translation>
     </message>
     <message>
         <source>LCD Level Error! ( 0 &lt;= Level &lt;= 31 )</source>
-        <translation type="unfinished"></translation>
+        <translation>¡Error de nivel LCD! ( 0 &lt;= nivel &lt;= 31 )</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; no es un número entero válido</translation>
     </message>
     <message>
         <source>Chinese</source>
-        <translation type="unfinished"></translation>
+        <translation>Chino</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation>Inglés</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruso</translation>
     </message>
     <message>
         <source>Spain</source>
-        <translation type="unfinished"></translation>
+        <translation>Español</translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation type="unfinished"></translation>
+        <translation>Portugués</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="unfinished"></translation>
+        <translation>Francés</translation>
     </message>
     <message>
         <source>Russian(NEC)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruso (NEC)</translation>
     </message>
     <message>
         <source>Set Print Port To %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Usar el puerto de impresora %1</translation>
     </message>
     <message>
         <source>Virtual Pager</source>
-        <translation type="unfinished"></translation>
+        <translation>Pager virtual</translation>
     </message>
     <message>
         <source>Use The Virtual Pager (No Cable Needed)</source>
-        <translation type="unfinished"></translation>
+        <translation>Usar el pager virtual (sin cable)</translation>
     </message>
     <message>
         <source>%1: no such port on this machine</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: este equipo no tiene ese puerto</translation>
     </message>
     <message>
         <source>raw port I/O at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>E/S directa del puerto en %1</translation>
     </message>
     <message>
         <source>the virtual pager, no hardware</source>
-        <translation type="unfinished"></translation>
+        <translation>el pager virtual, sin hardware</translation>
     </message>
     <message>
         <source>ID%1, a pager address</source>
-        <translation type="unfinished"></translation>
+        <translation>ID%1, una dirección del pager</translation>
     </message>
     <message>
         <source>ID%1 is received</source>
-        <translation type="unfinished"></translation>
+        <translation>ID%1 se recibe</translation>
     </message>
     <message>
         <source>messages to ID%1 are public, not private</source>
-        <translation type="unfinished"></translation>
+        <translation>los mensajes a ID%1 son públicos, no privados</translation>
     </message>
     <message>
         <source>the logo text</source>
-        <translation type="unfinished"></translation>
+        <translation>el texto del logo</translation>
     </message>
     <message>
         <source>display language</source>
-        <translation type="unfinished"></translation>
+        <translation>idioma de la pantalla</translation>
     </message>
     <message>
         <source>the pager&apos;s own password</source>
-        <translation type="unfinished"></translation>
+        <translation>la contraseña propia del pager</translation>
     </message>
     <message>
         <source>unread alarm time, minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>tiempo de alarma de no leídos, minutos</translation>
     </message>
     <message>
         <source>sequential time, minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>tiempo secuencial, minutos</translation>
     </message>
     <message>
         <source>LCD level</source>
-        <translation type="unfinished"></translation>
+        <translation>nivel LCD</translation>
     </message>
     <message>
         <source>bit rate, bit/s</source>
-        <translation type="unfinished"></translation>
+        <translation>velocidad, bit/s</translation>
     </message>
     <message>
         <source>Fun %1 messages, bits per character</source>
-        <translation type="unfinished"></translation>
+        <translation>mensajes Fun %1, bits por carácter</translation>
     </message>
     <message>
         <source>RF signal inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>señal RF invertida</translation>
     </message>
     <message>
         <source>unread alarm on</source>
-        <translation type="unfinished"></translation>
+        <translation>alarma de no leídos activada</translation>
     </message>
     <message>
         <source>date shown DD/MM, not MM/DD</source>
-        <translation type="unfinished"></translation>
+        <translation>fecha en DD/MM, no MM/DD</translation>
     </message>
     <message>
         <source>14-bit messages: high and low byte swapped</source>
-        <translation type="unfinished"></translation>
+        <translation>mensajes de 14 bits: byte alto y bajo intercambiados</translation>
     </message>
     <message>
         <source>messages on two lines</source>
-        <translation type="unfinished"></translation>
+        <translation>mensajes en dos líneas</translation>
     </message>
     <message>
         <source>numeric characters for Chinese (0..9ABCDE)</source>
-        <translation type="unfinished"></translation>
+        <translation>caracteres numéricos para chino (0..9ABCDE)</translation>
     </message>
     <message>
         <source>private messages numeric (4-bit) only</source>
-        <translation type="unfinished"></translation>
+        <translation>mensajes privados solo numéricos (4 bits)</translation>
     </message>
     <message>
         <source>IDs can be programmed on the pager&apos;s keys</source>
-        <translation type="unfinished"></translation>
+        <translation>los ID se pueden programar con las teclas del pager</translation>
     </message>
     <message>
         <source>alert in test mode</source>
-        <translation type="unfinished"></translation>
+        <translation>alerta en modo de prueba</translation>
     </message>
     <message>
         <source>LCD off while idle</source>
-        <translation type="unfinished"></translation>
+        <translation>LCD apagada en reposo</translation>
+    </message>
+    <message>
+        <source>%1 is not one to four digits</source>
+        <translation>%1 no tiene de uno a cuatro dígitos</translation>
     </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
-        <translation type="unfinished"></translation>
+        <translation>La imagen contiene aquí %1, que este campo no puede mostrar. Se conserva tal cual hasta que cambie el campo.</translation>
     </message>
     <message>
         <source>Untitled</source>
-        <translation type="unfinished"></translation>
+        <translation>Sin título</translation>
     </message>
     <message>
         <source>%1 already exists.
 Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ya existe.
+¿Reemplazarlo?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Reemplazar</translation>
     </message>
     <message>
         <source>Save changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>¿Guardar los cambios en %1?</translation>
     </message>
     <message>
         <source>The pager&apos;s record was not taken: the fields keep your edits</source>
-        <translation type="unfinished"></translation>
+        <translation>No se tomó el registro del pager: los campos conservan sus cambios</translation>
     </message>
     <message>
         <source>pager record (ID1 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>registro del pager (ID1 %1)</translation>
+    </message>
+    <message>
+        <source>%1; using the default password</source>
+        <translation>%1; se usa la contraseña predeterminada</translation>
+    </message>
+    <message>
+        <source>Logo/ID</source>
+        <translation>Logo/ID</translation>
+    </message>
+    <message>
+        <source>Page Options</source>
+        <translation>Opciones pager</translation>
+    </message>
+    <message>
+        <source>ID-Fun Type</source>
+        <translation>Tipo ID-Fun</translation>
+    </message>
+    <message>
+        <source>RF Options</source>
+        <translation>Opciones RF</translation>
+    </message>
+    <message>
+        <source>Logo Display For Page</source>
+        <translation>Logo en la pantalla del pager</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>Edit LOGO </source>
+        <translation>Editar el LOGO</translation>
+    </message>
+    <message>
+        <source>Page ID</source>
+        <translation>ID del pager</translation>
+    </message>
+    <message>
+        <source>ID%1:</source>
+        <translation>ID%1:</translation>
+    </message>
+    <message>
+        <source>Enable/Disable ID%1</source>
+        <translation>Activar/desactivar ID%1</translation>
+    </message>
+    <message>
+        <source>Edit ID%1 (0000000-2097151)</source>
+        <translation>Editar ID%1 (0000000-2097151)</translation>
+    </message>
+    <message>
+        <source>ID%1</source>
+        <translation>ID%1</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>Público</translation>
+    </message>
+    <message>
+        <source>Select ID%1 Message To Private Or Public</source>
+        <translation>Mensajes a ID%1 privados o públicos</translation>
+    </message>
+    <message>
+        <source>ID%1 Public</source>
+        <translation>ID%1 público</translation>
+    </message>
+    <message>
+        <source>Select Pager Language</source>
+        <translation>Elegir el idioma del pager</translation>
+    </message>
+    <message>
+        <source>Set Password For Pager(0000-9999)</source>
+        <translation>Contraseña del pager (0000-9999)</translation>
+    </message>
+    <message>
+        <source>Set UnRead Alarm Time(0 - 9 minute)</source>
+        <translation>Tiempo de alarma de no leídos (0 - 9 minutos)</translation>
+    </message>
+    <message>
+        <source>Set Sequential Time (0..9 minutte)</source>
+        <translation>Tiempo secuencial (0..9 minutos)</translation>
+    </message>
+    <message>
+        <source>Set LCD Level ( 0 - 31)</source>
+        <translation>Nivel LCD ( 0 - 31)</translation>
+    </message>
+    <message>
+        <source>Language Select</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Contraseña:</translation>
+    </message>
+    <message>
+        <source>UnRead Alarm:</source>
+        <translation>Alarma no leídos:</translation>
+    </message>
+    <message>
+        <source>Sequential Time:</source>
+        <translation>Tiempo secuencial:</translation>
+    </message>
+    <message>
+        <source>LCD Level:</source>
+        <translation>Nivel LCD:</translation>
+    </message>
+    <message>
+        <source>Enable Manual Programming</source>
+        <translation>Programación manual</translation>
+    </message>
+    <message>
+        <source>Enable Manual Program ID</source>
+        <translation>Permitir programar los ID a mano</translation>
+    </message>
+    <message>
+        <source>Test Mode</source>
+        <translation>Modo de prueba</translation>
+    </message>
+    <message>
+        <source>Set Pager Alert Mode To Test Mode</source>
+        <translation>Poner la alerta del pager en modo de prueba</translation>
+    </message>
+    <message>
+        <source>Display Message For 2-Line</source>
+        <translation>Mensaje en 2 líneas</translation>
+    </message>
+    <message>
+        <source>Select Message Display For 1-Line Or 2-Line</source>
+        <translation>Mostrar los mensajes en 1 o 2 líneas</translation>
+    </message>
+    <message>
+        <source>14 Bit Message Hi/Lo Switch</source>
+        <translation>14 bits: cambiar Hi/Lo</translation>
+    </message>
+    <message>
+        <source>Set Receive 14 Bit Message Change Hi/Lo Byte</source>
+        <translation>Intercambiar byte alto/bajo de los mensajes de 14 bits</translation>
+    </message>
+    <message>
+        <source>Numberic  Char For Chinese </source>
+        <translation>Números para chino</translation>
+    </message>
+    <message>
+        <source>Select Numberic Char For Chinese (0..9ABCDE)</source>
+        <translation>Caracteres numéricos para chino (0..9ABCDE)</translation>
+    </message>
+    <message>
+        <source>Private Message To Numb(4 Bit)</source>
+        <translation>Privado solo números (4 bits)</translation>
+    </message>
+    <message>
+        <source>Private Message To Number(4 Bit) Only</source>
+        <translation>Mensajes privados solo como números (4 bits)</translation>
+    </message>
+    <message>
+        <source>Enable UnRead Alarm</source>
+        <translation>Alarma de no leídos</translation>
+    </message>
+    <message>
+        <source>Enable UnRead Alarm </source>
+        <translation>Activar la alarma de mensajes no leídos</translation>
+    </message>
+    <message>
+        <source>Date Display To DD/MM</source>
+        <translation>Fecha en DD/MM</translation>
+    </message>
+    <message>
+        <source>Set DATE Display Type (MM/DD or DD/MM)</source>
+        <translation>Formato de la fecha (MM/DD o DD/MM)</translation>
+    </message>
+    <message>
+        <source>LCD Off On Page Idle</source>
+        <translation>LCD apagada en reposo</translation>
+    </message>
+    <message>
+        <source>LCD Off On Pager Idle</source>
+        <translation>LCD apagada con el pager en reposo</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 4 Bit Message</source>
+        <translation>Fun-A: recibir mensajes de 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 7Bit Message</source>
+        <translation>Fun-A: recibir mensajes de 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 14Bit Message</source>
+        <translation>Fun-A: recibir mensajes de 14 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 4Bit Message</source>
+        <translation>Fun-B: recibir mensajes de 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 7Bit Message</source>
+        <translation>Fun-B: recibir mensajes de 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 14Bit Message</source>
+        <translation>Fun-B: recibir mensajes de 14 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 4Bit Message</source>
+        <translation>Fun-C: recibir mensajes de 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 7Bit Message</source>
+        <translation>Fun-C: recibir mensajes de 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 14Bit Message</source>
+        <translation>Fun-C: recibir mensajes de 14 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 4Bit Message</source>
+        <translation>Fun-D: recibir mensajes de 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 7Bit Message</source>
+        <translation>Fun-D: recibir mensajes de 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 14Bit Message</source>
+        <translation>Fun-D: recibir mensajes de 14 bits</translation>
+    </message>
+    <message>
+        <source>Fun %1 Receive Type</source>
+        <translation>Recepción Fun %1</translation>
+    </message>
+    <message>
+        <source>%1 Bit Message</source>
+        <translation>Mensaje de %1 bits</translation>
+    </message>
+    <message>
+        <source>Fun %1: %2 Bit Message</source>
+        <translation>Fun %1: mensaje de %2 bits</translation>
+    </message>
+    <message>
+        <source>BPS Select</source>
+        <translation>Selección BPS</translation>
+    </message>
+    <message>
+        <source>Set BPS To %1 band</source>
+        <translation>Poner BPS a %1 baudios</translation>
+    </message>
+    <message>
+        <source>Signal Inverse</source>
+        <translation>Señal invertida</translation>
+    </message>
+    <message>
+        <source>Set RF Signal Inverse</source>
+        <translation>Invertir la señal RF</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>Create A Define Data For Page</source>
+        <translation>Crear los datos predeterminados del pager</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>A&amp;brir...</translation>
+    </message>
+    <message>
+        <source>Open an existing file</source>
+        <translation>Abrir un archivo existente</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save current file</source>
+        <translation>Guardar el archivo actual</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>&amp;Contraseña</translation>
+    </message>
+    <message>
+        <source>Set Password For Program Page</source>
+        <translation>Contraseña de programación del pager</translation>
+    </message>
+    <message>
+        <source>Au&amp;to..</source>
+        <translation>Au&amp;to..</translation>
+    </message>
+    <message>
+        <source>Input A Number For Auto ADD ID1</source>
+        <translation>Número que se suma a ID1 tras cada escritura</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Exit this application</source>
+        <translation>Salir de la aplicación</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Logo/ID</source>
+        <translation>&amp;Logo/ID</translation>
+    </message>
+    <message>
+        <source>Edit Page Logo And ID </source>
+        <translation>Editar el logo y los ID del pager</translation>
+    </message>
+    <message>
+        <source>P&amp;age Options</source>
+        <translation>Opciones p&amp;ager</translation>
+    </message>
+    <message>
+        <source>Edit Page Options</source>
+        <translation>Editar las opciones del pager</translation>
+    </message>
+    <message>
+        <source>&amp;Fun Option</source>
+        <translation>Opción &amp;Fun</translation>
+    </message>
+    <message>
+        <source>&amp;RF Options</source>
+        <translation>Opciones &amp;RF</translation>
+    </message>
+    <message>
+        <source>Edit RF Options</source>
+        <translation>Editar las opciones RF</translation>
+    </message>
+    <message>
+        <source>&amp;Program</source>
+        <translation>&amp;Programa</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Leer</translation>
+    </message>
+    <message>
+        <source>Read Data For Page</source>
+        <translation>Leer los datos del pager</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Escribir</translation>
+    </message>
+    <message>
+        <source>Write Data To Page</source>
+        <translation>Escribir los datos en el pager</translation>
+    </message>
+    <message>
+        <source>ReWrite</source>
+        <translation>Escritura en serie (ReWrite)</translation>
+    </message>
+    <message>
+        <source>Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, or it is written again with the next ID</source>
+        <translation>Escritura repetida en pagers - cambie el pager durante la pausa de 4 s tras cada escritura, o se escribe otra vez con el ID siguiente</translation>
+    </message>
+    <message>
+        <source>Production &amp;Log...</source>
+        <translation>&amp;Registro de producción...</translation>
+    </message>
+    <message>
+        <source>Choose the CSV file that records every ReWrite pass and keeps IDs from repeating</source>
+        <translation>Elegir el archivo CSV que anota cada pasada de ReWrite y evita que se repitan ID</translation>
+    </message>
+    <message>
+        <source>&amp;I/O Port</source>
+        <translation>P&amp;uerto E/S</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>Acerca &amp;de...</translation>
+    </message>
+    <message>
+        <source>Show program information</source>
+        <translation>Mostrar información del programa</translation>
+    </message>
+    <message>
+        <source>ZELPAQ %1
+
+Reads, edits and writes the configuration of POCSAG alphanumeric pagers through a cable on the parallel port, and keeps it in .psg files.
+
+Licence: GPL-3.0-or-later
+
+Language: %2</source>
+        <translation>ZELPAQ %1
+
+Lee, edita y escribe la configuración de pagers alfanuméricos POCSAG mediante un cable en el puerto paralelo, y la guarda en archivos .psg.
+
+Licencia: GPL-3.0-or-later
+
+Idioma: %2</translation>
+    </message>
+    <message>
+        <source>About ZELPAQ</source>
+        <translation>Acerca de ZELPAQ</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Pocsag File(*.psg)</source>
+        <translation>Archivo POCSAG (*.psg)</translation>
+    </message>
+    <message>
+        <source>Open File %1 Error! (%2)</source>
+        <translation>¡Error al abrir el archivo %1! (%2)</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Abrir archivo</translation>
+    </message>
+    <message>
+        <source>Warning: %1 is %2 bytes long, not %3</source>
+        <translation>Aviso: %1 tiene %2 bytes, no %3</translation>
+    </message>
+    <message>
+        <source>Its first %1 bytes were loaded; the bytes past %1 are ignored.</source>
+        <translation>Se cargaron sus primeros %1 bytes; los bytes tras el %1 se ignoran.</translation>
+    </message>
+    <message>
+        <source>Its %1 bytes were loaded over the first %1 of the image; the rest of the image is kept as it was.</source>
+        <translation>Sus %1 bytes se cargaron sobre los primeros %1 de la imagen; el resto de la imagen se conserva.</translation>
+    </message>
+    <message>
+        <source>%1 is %2 bytes long, not %3.
+%4</source>
+        <translation>%1 tiene %2 bytes, no %3.
+%4</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Guardar archivo</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Enter 4 Digit For Password(0000-9999)</source>
+        <translation>Introduzca 4 dígitos de contraseña (0000-9999)</translation>
+    </message>
+    <message>
+        <source>Auto ID</source>
+        <translation>Auto ID</translation>
+    </message>
+    <message>
+        <source>Enter 4 Digit For Auto ID(0000-9999)</source>
+        <translation>Introduzca 4 dígitos de auto ID (0000-9999)</translation>
+    </message>
+    <message>
+        <source>%1 is running. Stop it (the pager is switched off) and close?</source>
+        <translation>%1 está en curso. ¿Detenerlo (se apaga el pager) y cerrar?</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Port in use: %1</source>
+        <translation>Puerto en uso: %1</translation>
+    </message>
+    <message>
+        <source>%1.
+Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
+        <translation>%1.
+¿Continuar en ID1 %2, tras ID1 %3, el último ID escrito según el registro?</translation>
+    </message>
+    <message>
+        <source>%1: the run does not start.</source>
+        <translation>%1: la serie no empieza.</translation>
+    </message>
+    <message>
+        <source>Production Log</source>
+        <translation>Registro de producción</translation>
+    </message>
+    <message>
+        <source>Production log (*.csv)</source>
+        <translation>Registro de producción (*.csv)</translation>
+    </message>
+    <message>
+        <source>Production log %1: %2 IDs written, the last %3</source>
+        <translation>Registro de producción %1: %2 ID escritos, el último %3</translation>
+    </message>
+    <message>
+        <source>Production log %1: %2 IDs written</source>
+        <translation>Registro de producción %1: %2 ID escritos</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguno</translation>
+    </message>
+    <message>
+        <source>%1  [written %2, failed %3, next ID1 %4]</source>
+        <translation>%1  [escritos %2, fallidos %3, siguiente ID1 %4]</translation>
+    </message>
+    <message>
+        <source>The run stopped: %1.</source>
+        <translation>La serie se detuvo: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::ProgrammerWorker</name>
+    <message>
+        <source>No port is selected.</source>
+        <translation>No hay ningún puerto seleccionado.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::TEditDlg</name>
+    <message>
+        <source>Password Dialog</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Enter password:</source>
+        <translation>Introduzca la contraseña:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>

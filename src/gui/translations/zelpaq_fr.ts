@@ -5,247 +5,790 @@
     <name>CoreTexts</name>
     <message>
         <source>Read Ddata For Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture des données du pager, patientez.........</translation>
     </message>
     <message>
         <source>Write Data To Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>Écriture des données dans le pager, patientez.........</translation>
     </message>
     <message>
         <source>Pager Power ON Fail !</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de mise sous tension (Power ON) du pager !</translation>
     </message>
     <message>
         <source>Send Command To Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur d&apos;envoi de commande au pager !</translation>
     </message>
     <message>
         <source>Read Data For Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de lecture des données du pager !</translation>
     </message>
     <message>
         <source>Write Data To Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur d&apos;écriture des données du pager !</translation>
     </message>
     <message>
         <source>Data Checksum Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de somme de contrôle (checksum) !</translation>
     </message>
     <message>
         <source>Reaad Data For Pager Completion</source>
-        <translation type="unfinished"></translation>
+        <translation>Lecture des données du pager terminée</translation>
     </message>
     <message>
         <source>Write Data To Pager Completion</source>
-        <translation type="unfinished"></translation>
+        <translation>Écriture des données du pager terminée</translation>
     </message>
     <message>
         <source>Password Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de mot de passe</translation>
     </message>
     <message>
         <source>Load Phrase Data For Pager,Wait.....</source>
-        <translation type="unfinished"></translation>
+        <translation>Chargement des phrases du pager, patientez.....</translation>
     </message>
     <message>
         <source>Save Phrase Data To Pager,Wait.....</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrement des phrases dans le pager, patientez.....</translation>
     </message>
     <message>
         <source>Load Phrase Data OK....</source>
-        <translation type="unfinished"></translation>
+        <translation>Phrases chargées OK....</translation>
     </message>
     <message>
         <source>Save Phrase Data OK....</source>
-        <translation type="unfinished"></translation>
+        <translation>Phrases enregistrées OK....</translation>
     </message>
     <message>
         <source>Repeat Write Data To Pager,[ESC] Key Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Écriture répétée dans le pager, touche [ESC] pour quitter</translation>
     </message>
     <message>
         <source>Verify Data For Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>Vérification des données du pager, patientez.........</translation>
     </message>
     <message>
         <source>ID Error! ( 0 &lt;= ID &lt;= 2097151 )</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur d&apos;ID ! ( 0 &lt;= ID &lt;= 2097151 )</translation>
     </message>
     <message>
         <source>LCD Level Error! ( 0 &lt;= Level &lt;= 31 )</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de niveau LCD ! ( 0 &lt;= niveau &lt;= 31 )</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; n&apos;est pas un nombre entier valide</translation>
     </message>
     <message>
         <source>Chinese</source>
-        <translation type="unfinished"></translation>
+        <translation>Chinois</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation>Anglais</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="unfinished"></translation>
+        <translation>Russe</translation>
     </message>
     <message>
         <source>Spain</source>
-        <translation type="unfinished"></translation>
+        <translation>Espagnol</translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation type="unfinished"></translation>
+        <translation>Portugais</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="unfinished"></translation>
+        <translation>Français</translation>
     </message>
     <message>
         <source>Russian(NEC)</source>
-        <translation type="unfinished"></translation>
+        <translation>Russe (NEC)</translation>
     </message>
     <message>
         <source>Set Print Port To %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir le port imprimante %1</translation>
     </message>
     <message>
         <source>Virtual Pager</source>
-        <translation type="unfinished"></translation>
+        <translation>Pager virtuel</translation>
     </message>
     <message>
         <source>Use The Virtual Pager (No Cable Needed)</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser le pager virtuel (sans câble)</translation>
     </message>
     <message>
         <source>%1: no such port on this machine</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 : port absent de cette machine</translation>
     </message>
     <message>
         <source>raw port I/O at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>E/S directes du port à %1</translation>
     </message>
     <message>
         <source>the virtual pager, no hardware</source>
-        <translation type="unfinished"></translation>
+        <translation>le pager virtuel, sans matériel</translation>
     </message>
     <message>
         <source>ID%1, a pager address</source>
-        <translation type="unfinished"></translation>
+        <translation>ID%1, une adresse du pager</translation>
     </message>
     <message>
         <source>ID%1 is received</source>
-        <translation type="unfinished"></translation>
+        <translation>ID%1 est reçu</translation>
     </message>
     <message>
         <source>messages to ID%1 are public, not private</source>
-        <translation type="unfinished"></translation>
+        <translation>les messages à ID%1 sont publics, non privés</translation>
     </message>
     <message>
         <source>the logo text</source>
-        <translation type="unfinished"></translation>
+        <translation>le texte du logo</translation>
     </message>
     <message>
         <source>display language</source>
-        <translation type="unfinished"></translation>
+        <translation>langue d&apos;affichage</translation>
     </message>
     <message>
         <source>the pager&apos;s own password</source>
-        <translation type="unfinished"></translation>
+        <translation>le mot de passe propre au pager</translation>
     </message>
     <message>
         <source>unread alarm time, minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>durée d&apos;alarme des messages non lus, minutes</translation>
     </message>
     <message>
         <source>sequential time, minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>temps séquentiel, minutes</translation>
     </message>
     <message>
         <source>LCD level</source>
-        <translation type="unfinished"></translation>
+        <translation>niveau LCD</translation>
     </message>
     <message>
         <source>bit rate, bit/s</source>
-        <translation type="unfinished"></translation>
+        <translation>débit, bit/s</translation>
     </message>
     <message>
         <source>Fun %1 messages, bits per character</source>
-        <translation type="unfinished"></translation>
+        <translation>messages Fun %1, bits par caractère</translation>
     </message>
     <message>
         <source>RF signal inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>signal RF inversé</translation>
     </message>
     <message>
         <source>unread alarm on</source>
-        <translation type="unfinished"></translation>
+        <translation>alarme des messages non lus active</translation>
     </message>
     <message>
         <source>date shown DD/MM, not MM/DD</source>
-        <translation type="unfinished"></translation>
+        <translation>date affichée JJ/MM, non MM/JJ</translation>
     </message>
     <message>
         <source>14-bit messages: high and low byte swapped</source>
-        <translation type="unfinished"></translation>
+        <translation>messages 14 bits : octets haut et bas permutés</translation>
     </message>
     <message>
         <source>messages on two lines</source>
-        <translation type="unfinished"></translation>
+        <translation>messages sur deux lignes</translation>
     </message>
     <message>
         <source>numeric characters for Chinese (0..9ABCDE)</source>
-        <translation type="unfinished"></translation>
+        <translation>caractères numériques pour le chinois (0..9ABCDE)</translation>
     </message>
     <message>
         <source>private messages numeric (4-bit) only</source>
-        <translation type="unfinished"></translation>
+        <translation>messages privés numériques (4 bits) seulement</translation>
     </message>
     <message>
         <source>IDs can be programmed on the pager&apos;s keys</source>
-        <translation type="unfinished"></translation>
+        <translation>ID programmables avec les touches du pager</translation>
     </message>
     <message>
         <source>alert in test mode</source>
-        <translation type="unfinished"></translation>
+        <translation>alerte en mode test</translation>
     </message>
     <message>
         <source>LCD off while idle</source>
-        <translation type="unfinished"></translation>
+        <translation>LCD éteint au repos</translation>
+    </message>
+    <message>
+        <source>%1 is not one to four digits</source>
+        <translation>%1 ne compte pas de un à quatre chiffres</translation>
     </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;image contient ici %1, que ce champ ne peut pas afficher. Cette valeur est conservée tant que vous ne modifiez pas le champ.</translation>
     </message>
     <message>
         <source>Untitled</source>
-        <translation type="unfinished"></translation>
+        <translation>Sans titre</translation>
     </message>
     <message>
         <source>%1 already exists.
 Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 existe déjà.
+Le remplacer ?</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>Remplacer</translation>
     </message>
     <message>
         <source>Save changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer les modifications de %1 ?</translation>
     </message>
     <message>
         <source>The pager&apos;s record was not taken: the fields keep your edits</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;enregistrement du pager n&apos;a pas été repris : les champs gardent vos modifications</translation>
     </message>
     <message>
         <source>pager record (ID1 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>enregistrement du pager (ID1 %1)</translation>
+    </message>
+    <message>
+        <source>%1; using the default password</source>
+        <translation>%1 ; le mot de passe par défaut est utilisé</translation>
+    </message>
+    <message>
+        <source>Logo/ID</source>
+        <translation>Logo/ID</translation>
+    </message>
+    <message>
+        <source>Page Options</source>
+        <translation>Options pager</translation>
+    </message>
+    <message>
+        <source>ID-Fun Type</source>
+        <translation>Type ID-Fun</translation>
+    </message>
+    <message>
+        <source>RF Options</source>
+        <translation>Options RF</translation>
+    </message>
+    <message>
+        <source>Logo Display For Page</source>
+        <translation>Logo affiché par le pager</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>Edit LOGO </source>
+        <translation>Modifier le LOGO</translation>
+    </message>
+    <message>
+        <source>Page ID</source>
+        <translation>ID du pager</translation>
+    </message>
+    <message>
+        <source>ID%1:</source>
+        <translation>ID%1 :</translation>
+    </message>
+    <message>
+        <source>Enable/Disable ID%1</source>
+        <translation>Activer/désactiver ID%1</translation>
+    </message>
+    <message>
+        <source>Edit ID%1 (0000000-2097151)</source>
+        <translation>Modifier ID%1 (0000000-2097151)</translation>
+    </message>
+    <message>
+        <source>ID%1</source>
+        <translation>ID%1</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>Public</translation>
+    </message>
+    <message>
+        <source>Select ID%1 Message To Private Or Public</source>
+        <translation>Messages à ID%1 privés ou publics</translation>
+    </message>
+    <message>
+        <source>ID%1 Public</source>
+        <translation>ID%1 public</translation>
+    </message>
+    <message>
+        <source>Select Pager Language</source>
+        <translation>Choisir la langue du pager</translation>
+    </message>
+    <message>
+        <source>Set Password For Pager(0000-9999)</source>
+        <translation>Mot de passe du pager (0000-9999)</translation>
+    </message>
+    <message>
+        <source>Set UnRead Alarm Time(0 - 9 minute)</source>
+        <translation>Durée d&apos;alarme des messages non lus (0 - 9 minutes)</translation>
+    </message>
+    <message>
+        <source>Set Sequential Time (0..9 minutte)</source>
+        <translation>Temps séquentiel (0..9 minutes)</translation>
+    </message>
+    <message>
+        <source>Set LCD Level ( 0 - 31)</source>
+        <translation>Niveau LCD ( 0 - 31)</translation>
+    </message>
+    <message>
+        <source>Language Select</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Mot de passe :</translation>
+    </message>
+    <message>
+        <source>UnRead Alarm:</source>
+        <translation>Alarme non lus :</translation>
+    </message>
+    <message>
+        <source>Sequential Time:</source>
+        <translation>Temps séquentiel :</translation>
+    </message>
+    <message>
+        <source>LCD Level:</source>
+        <translation>Niveau LCD :</translation>
+    </message>
+    <message>
+        <source>Enable Manual Programming</source>
+        <translation>Programmation manuelle</translation>
+    </message>
+    <message>
+        <source>Enable Manual Program ID</source>
+        <translation>Autoriser la programmation manuelle des ID</translation>
+    </message>
+    <message>
+        <source>Test Mode</source>
+        <translation>Mode test</translation>
+    </message>
+    <message>
+        <source>Set Pager Alert Mode To Test Mode</source>
+        <translation>Mettre l&apos;alerte du pager en mode test</translation>
+    </message>
+    <message>
+        <source>Display Message For 2-Line</source>
+        <translation>Message sur 2 lignes</translation>
+    </message>
+    <message>
+        <source>Select Message Display For 1-Line Or 2-Line</source>
+        <translation>Affichage des messages sur 1 ou 2 lignes</translation>
+    </message>
+    <message>
+        <source>14 Bit Message Hi/Lo Switch</source>
+        <translation>14 bits : inverser Hi/Lo</translation>
+    </message>
+    <message>
+        <source>Set Receive 14 Bit Message Change Hi/Lo Byte</source>
+        <translation>Permuter les octets haut/bas des messages 14 bits reçus</translation>
+    </message>
+    <message>
+        <source>Numberic  Char For Chinese </source>
+        <translation>Chiffres pour le chinois</translation>
+    </message>
+    <message>
+        <source>Select Numberic Char For Chinese (0..9ABCDE)</source>
+        <translation>Caractères numériques pour le chinois (0..9ABCDE)</translation>
+    </message>
+    <message>
+        <source>Private Message To Numb(4 Bit)</source>
+        <translation>Privé en chiffres (4 bits)</translation>
+    </message>
+    <message>
+        <source>Private Message To Number(4 Bit) Only</source>
+        <translation>Messages privés en chiffres (4 bits) seulement</translation>
+    </message>
+    <message>
+        <source>Enable UnRead Alarm</source>
+        <translation>Alarme non lus active</translation>
+    </message>
+    <message>
+        <source>Enable UnRead Alarm </source>
+        <translation>Activer l&apos;alarme des messages non lus</translation>
+    </message>
+    <message>
+        <source>Date Display To DD/MM</source>
+        <translation>Date au format JJ/MM</translation>
+    </message>
+    <message>
+        <source>Set DATE Display Type (MM/DD or DD/MM)</source>
+        <translation>Format de la date (MM/JJ ou JJ/MM)</translation>
+    </message>
+    <message>
+        <source>LCD Off On Page Idle</source>
+        <translation>LCD éteint au repos</translation>
+    </message>
+    <message>
+        <source>LCD Off On Pager Idle</source>
+        <translation>LCD éteint quand le pager est au repos</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 4 Bit Message</source>
+        <translation>Fun-A : recevoir des messages 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 7Bit Message</source>
+        <translation>Fun-A : recevoir des messages 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 14Bit Message</source>
+        <translation>Fun-A : recevoir des messages 14 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 4Bit Message</source>
+        <translation>Fun-B : recevoir des messages 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 7Bit Message</source>
+        <translation>Fun-B : recevoir des messages 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 14Bit Message</source>
+        <translation>Fun-B : recevoir des messages 14 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 4Bit Message</source>
+        <translation>Fun-C : recevoir des messages 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 7Bit Message</source>
+        <translation>Fun-C : recevoir des messages 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 14Bit Message</source>
+        <translation>Fun-C : recevoir des messages 14 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 4Bit Message</source>
+        <translation>Fun-D : recevoir des messages 4 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 7Bit Message</source>
+        <translation>Fun-D : recevoir des messages 7 bits</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 14Bit Message</source>
+        <translation>Fun-D : recevoir des messages 14 bits</translation>
+    </message>
+    <message>
+        <source>Fun %1 Receive Type</source>
+        <translation>Réception Fun %1</translation>
+    </message>
+    <message>
+        <source>%1 Bit Message</source>
+        <translation>Message %1 bits</translation>
+    </message>
+    <message>
+        <source>Fun %1: %2 Bit Message</source>
+        <translation>Fun %1 : message %2 bits</translation>
+    </message>
+    <message>
+        <source>BPS Select</source>
+        <translation>Choix BPS</translation>
+    </message>
+    <message>
+        <source>Set BPS To %1 band</source>
+        <translation>Régler le débit à %1 bauds</translation>
+    </message>
+    <message>
+        <source>Signal Inverse</source>
+        <translation>Signal inversé</translation>
+    </message>
+    <message>
+        <source>Set RF Signal Inverse</source>
+        <translation>Inverser le signal RF</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>Create A Define Data For Page</source>
+        <translation>Créer les données par défaut du pager</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
+    </message>
+    <message>
+        <source>Open an existing file</source>
+        <translation>Ouvrir un fichier existant</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save current file</source>
+        <translation>Enregistrer le fichier courant</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>Mot de &amp;passe</translation>
+    </message>
+    <message>
+        <source>Set Password For Program Page</source>
+        <translation>Définir le mot de passe de programmation</translation>
+    </message>
+    <message>
+        <source>Au&amp;to..</source>
+        <translation>Au&amp;to..</translation>
+    </message>
+    <message>
+        <source>Input A Number For Auto ADD ID1</source>
+        <translation>Saisir le nombre ajouté à ID1 après chaque écriture</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Exit this application</source>
+        <translation>Quitter l&apos;application</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Logo/ID</source>
+        <translation>&amp;Logo/ID</translation>
+    </message>
+    <message>
+        <source>Edit Page Logo And ID </source>
+        <translation>Modifier le logo et les ID du pager</translation>
+    </message>
+    <message>
+        <source>P&amp;age Options</source>
+        <translation>Options p&amp;ager</translation>
+    </message>
+    <message>
+        <source>Edit Page Options</source>
+        <translation>Modifier les options du pager</translation>
+    </message>
+    <message>
+        <source>&amp;Fun Option</source>
+        <translation>Option &amp;Fun</translation>
+    </message>
+    <message>
+        <source>&amp;RF Options</source>
+        <translation>Options &amp;RF</translation>
+    </message>
+    <message>
+        <source>Edit RF Options</source>
+        <translation>Modifier les options RF</translation>
+    </message>
+    <message>
+        <source>&amp;Program</source>
+        <translation>&amp;Programme</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lire</translation>
+    </message>
+    <message>
+        <source>Read Data For Page</source>
+        <translation>Lire les données du pager</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Écrire</translation>
+    </message>
+    <message>
+        <source>Write Data To Page</source>
+        <translation>Écrire les données dans le pager</translation>
+    </message>
+    <message>
+        <source>ReWrite</source>
+        <translation>Écriture en série (ReWrite)</translation>
+    </message>
+    <message>
+        <source>Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, or it is written again with the next ID</source>
+        <translation>Écriture répétée dans les pagers - changez de pager pendant la pause de 4 s après chaque écriture, sinon il est réécrit avec l&apos;ID suivant</translation>
+    </message>
+    <message>
+        <source>Production &amp;Log...</source>
+        <translation>&amp;Journal de production...</translation>
+    </message>
+    <message>
+        <source>Choose the CSV file that records every ReWrite pass and keeps IDs from repeating</source>
+        <translation>Choisir le fichier CSV qui note chaque passe ReWrite et empêche les ID de se répéter</translation>
+    </message>
+    <message>
+        <source>&amp;I/O Port</source>
+        <translation>Port &amp;E/S</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>À &amp;propos...</translation>
+    </message>
+    <message>
+        <source>Show program information</source>
+        <translation>Afficher les informations du programme</translation>
+    </message>
+    <message>
+        <source>ZELPAQ %1
+
+Reads, edits and writes the configuration of POCSAG alphanumeric pagers through a cable on the parallel port, and keeps it in .psg files.
+
+Licence: GPL-3.0-or-later
+
+Language: %2</source>
+        <translation>ZELPAQ %1
+
+Lit, modifie et écrit la configuration des pagers alphanumériques POCSAG par un câble sur le port parallèle, et la conserve dans des fichiers .psg.
+
+Licence : GPL-3.0-or-later
+
+Langue : %2</translation>
+    </message>
+    <message>
+        <source>About ZELPAQ</source>
+        <translation>À propos de ZELPAQ</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Pocsag File(*.psg)</source>
+        <translation>Fichier POCSAG (*.psg)</translation>
+    </message>
+    <message>
+        <source>Open File %1 Error! (%2)</source>
+        <translation>Erreur d&apos;ouverture du fichier %1 ! (%2)</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Ouvrir un fichier</translation>
+    </message>
+    <message>
+        <source>Warning: %1 is %2 bytes long, not %3</source>
+        <translation>Avertissement : %1 fait %2 octets, et non %3</translation>
+    </message>
+    <message>
+        <source>Its first %1 bytes were loaded; the bytes past %1 are ignored.</source>
+        <translation>Ses %1 premiers octets ont été chargés ; les octets au-delà de %1 sont ignorés.</translation>
+    </message>
+    <message>
+        <source>Its %1 bytes were loaded over the first %1 of the image; the rest of the image is kept as it was.</source>
+        <translation>Ses %1 octets ont été chargés sur les %1 premiers de l&apos;image ; le reste de l&apos;image est conservé.</translation>
+    </message>
+    <message>
+        <source>%1 is %2 bytes long, not %3.
+%4</source>
+        <translation>%1 fait %2 octets, et non %3.
+%4</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Enregistrer le fichier</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Enter 4 Digit For Password(0000-9999)</source>
+        <translation>Entrez 4 chiffres pour le mot de passe (0000-9999)</translation>
+    </message>
+    <message>
+        <source>Auto ID</source>
+        <translation>Auto ID</translation>
+    </message>
+    <message>
+        <source>Enter 4 Digit For Auto ID(0000-9999)</source>
+        <translation>Entrez 4 chiffres pour l&apos;auto ID (0000-9999)</translation>
+    </message>
+    <message>
+        <source>%1 is running. Stop it (the pager is switched off) and close?</source>
+        <translation>%1 est en cours. L&apos;arrêter (le pager est éteint) et fermer ?</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Port in use: %1</source>
+        <translation>Port utilisé : %1</translation>
+    </message>
+    <message>
+        <source>%1.
+Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
+        <translation>%1.
+Reprendre à ID1 %2, après ID1 %3, le dernier ID écrit selon le journal ?</translation>
+    </message>
+    <message>
+        <source>%1: the run does not start.</source>
+        <translation>%1 : la série ne démarre pas.</translation>
+    </message>
+    <message>
+        <source>Production Log</source>
+        <translation>Journal de production</translation>
+    </message>
+    <message>
+        <source>Production log (*.csv)</source>
+        <translation>Journal de production (*.csv)</translation>
+    </message>
+    <message>
+        <source>Production log %1: %2 IDs written, the last %3</source>
+        <translation>Journal de production %1 : %2 ID écrits, le dernier %3</translation>
+    </message>
+    <message>
+        <source>Production log %1: %2 IDs written</source>
+        <translation>Journal de production %1 : %2 ID écrits</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucun</translation>
+    </message>
+    <message>
+        <source>%1  [written %2, failed %3, next ID1 %4]</source>
+        <translation>%1  [écrits %2, échecs %3, ID1 suivant %4]</translation>
+    </message>
+    <message>
+        <source>The run stopped: %1.</source>
+        <translation>La série s&apos;est arrêtée : %1.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::ProgrammerWorker</name>
+    <message>
+        <source>No port is selected.</source>
+        <translation>Aucun port n&apos;est sélectionné.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::TEditDlg</name>
+    <message>
+        <source>Password Dialog</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Enter password:</source>
+        <translation>Entrez le mot de passe :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 </TS>

@@ -5,247 +5,790 @@
     <name>CoreTexts</name>
     <message>
         <source>Read Ddata For Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>读取寻呼机数据，请稍候.........</translation>
     </message>
     <message>
         <source>Write Data To Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>写入寻呼机数据，请稍候.........</translation>
     </message>
     <message>
         <source>Pager Power ON Fail !</source>
-        <translation type="unfinished"></translation>
+        <translation>寻呼机上电 (Power ON) 失败！</translation>
     </message>
     <message>
         <source>Send Command To Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>向寻呼机发送命令出错！</translation>
     </message>
     <message>
         <source>Read Data For Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>读取寻呼机数据出错！</translation>
     </message>
     <message>
         <source>Write Data To Pager Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>写入寻呼机数据出错！</translation>
     </message>
     <message>
         <source>Data Checksum Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>数据校验和 (Checksum) 错误！</translation>
     </message>
     <message>
         <source>Reaad Data For Pager Completion</source>
-        <translation type="unfinished"></translation>
+        <translation>读取寻呼机数据完成</translation>
     </message>
     <message>
         <source>Write Data To Pager Completion</source>
-        <translation type="unfinished"></translation>
+        <translation>写入寻呼机数据完成</translation>
     </message>
     <message>
         <source>Password Error</source>
-        <translation type="unfinished"></translation>
+        <translation>密码错误</translation>
     </message>
     <message>
         <source>Load Phrase Data For Pager,Wait.....</source>
-        <translation type="unfinished"></translation>
+        <translation>从寻呼机载入常用语数据，请稍候.....</translation>
     </message>
     <message>
         <source>Save Phrase Data To Pager,Wait.....</source>
-        <translation type="unfinished"></translation>
+        <translation>向寻呼机保存常用语数据，请稍候.....</translation>
     </message>
     <message>
         <source>Load Phrase Data OK....</source>
-        <translation type="unfinished"></translation>
+        <translation>常用语数据载入完成....</translation>
     </message>
     <message>
         <source>Save Phrase Data OK....</source>
-        <translation type="unfinished"></translation>
+        <translation>常用语数据保存完成....</translation>
     </message>
     <message>
         <source>Repeat Write Data To Pager,[ESC] Key Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>重复写入寻呼机数据，按 [ESC] 键退出</translation>
     </message>
     <message>
         <source>Verify Data For Pager,Wait.........</source>
-        <translation type="unfinished"></translation>
+        <translation>校验寻呼机数据，请稍候.........</translation>
     </message>
     <message>
         <source>ID Error! ( 0 &lt;= ID &lt;= 2097151 )</source>
-        <translation type="unfinished"></translation>
+        <translation>ID 错误！( 0 &lt;= ID &lt;= 2097151 )</translation>
     </message>
     <message>
         <source>LCD Level Error! ( 0 &lt;= Level &lt;= 31 )</source>
-        <translation type="unfinished"></translation>
+        <translation>LCD 等级错误！( 0 &lt;= 等级 &lt;= 31 )</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; 不是有效的整数值</translation>
     </message>
     <message>
         <source>Chinese</source>
-        <translation type="unfinished"></translation>
+        <translation>中文</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="unfinished"></translation>
+        <translation>英文</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="unfinished"></translation>
+        <translation>俄文</translation>
     </message>
     <message>
         <source>Spain</source>
-        <translation type="unfinished"></translation>
+        <translation>西班牙文</translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation type="unfinished"></translation>
+        <translation>葡萄牙文</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="unfinished"></translation>
+        <translation>法文</translation>
     </message>
     <message>
         <source>Russian(NEC)</source>
-        <translation type="unfinished"></translation>
+        <translation>俄文 (NEC)</translation>
     </message>
     <message>
         <source>Set Print Port To %1</source>
-        <translation type="unfinished"></translation>
+        <translation>将打印端口设为 %1</translation>
     </message>
     <message>
         <source>Virtual Pager</source>
-        <translation type="unfinished"></translation>
+        <translation>虚拟寻呼机</translation>
     </message>
     <message>
         <source>Use The Virtual Pager (No Cable Needed)</source>
-        <translation type="unfinished"></translation>
+        <translation>使用虚拟寻呼机（无需连接线）</translation>
     </message>
     <message>
         <source>%1: no such port on this machine</source>
-        <translation type="unfinished"></translation>
+        <translation>%1：本机没有此端口</translation>
     </message>
     <message>
         <source>raw port I/O at %1</source>
-        <translation type="unfinished"></translation>
+        <translation>直接访问 %1 处的端口 I/O</translation>
     </message>
     <message>
         <source>the virtual pager, no hardware</source>
-        <translation type="unfinished"></translation>
+        <translation>虚拟寻呼机，无需硬件</translation>
     </message>
     <message>
         <source>ID%1, a pager address</source>
-        <translation type="unfinished"></translation>
+        <translation>ID%1，寻呼机地址</translation>
     </message>
     <message>
         <source>ID%1 is received</source>
-        <translation type="unfinished"></translation>
+        <translation>接收 ID%1</translation>
     </message>
     <message>
         <source>messages to ID%1 are public, not private</source>
-        <translation type="unfinished"></translation>
+        <translation>发往 ID%1 的消息为公共消息，而非私人消息</translation>
     </message>
     <message>
         <source>the logo text</source>
-        <translation type="unfinished"></translation>
+        <translation>Logo 文字</translation>
     </message>
     <message>
         <source>display language</source>
-        <translation type="unfinished"></translation>
+        <translation>显示语言</translation>
     </message>
     <message>
         <source>the pager&apos;s own password</source>
-        <translation type="unfinished"></translation>
+        <translation>寻呼机自身的密码</translation>
     </message>
     <message>
         <source>unread alarm time, minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>未读提醒时间（分钟）</translation>
     </message>
     <message>
         <source>sequential time, minutes</source>
-        <translation type="unfinished"></translation>
+        <translation>顺序时间（分钟）</translation>
     </message>
     <message>
         <source>LCD level</source>
-        <translation type="unfinished"></translation>
+        <translation>LCD 等级</translation>
     </message>
     <message>
         <source>bit rate, bit/s</source>
-        <translation type="unfinished"></translation>
+        <translation>波特率 (bit/s)</translation>
     </message>
     <message>
         <source>Fun %1 messages, bits per character</source>
-        <translation type="unfinished"></translation>
+        <translation>Fun %1 消息每字符位数</translation>
     </message>
     <message>
         <source>RF signal inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>RF 信号反相</translation>
     </message>
     <message>
         <source>unread alarm on</source>
-        <translation type="unfinished"></translation>
+        <translation>开启未读提醒</translation>
     </message>
     <message>
         <source>date shown DD/MM, not MM/DD</source>
-        <translation type="unfinished"></translation>
+        <translation>日期显示为 DD/MM，而非 MM/DD</translation>
     </message>
     <message>
         <source>14-bit messages: high and low byte swapped</source>
-        <translation type="unfinished"></translation>
+        <translation>14 位消息：高低字节互换</translation>
     </message>
     <message>
         <source>messages on two lines</source>
-        <translation type="unfinished"></translation>
+        <translation>消息两行显示</translation>
     </message>
     <message>
         <source>numeric characters for Chinese (0..9ABCDE)</source>
-        <translation type="unfinished"></translation>
+        <translation>中文数字字符 (0..9ABCDE)</translation>
     </message>
     <message>
         <source>private messages numeric (4-bit) only</source>
-        <translation type="unfinished"></translation>
+        <translation>私人消息仅限数字（4 位）</translation>
     </message>
     <message>
         <source>IDs can be programmed on the pager&apos;s keys</source>
-        <translation type="unfinished"></translation>
+        <translation>可用寻呼机按键编程 ID</translation>
     </message>
     <message>
         <source>alert in test mode</source>
-        <translation type="unfinished"></translation>
+        <translation>测试模式提醒</translation>
     </message>
     <message>
         <source>LCD off while idle</source>
-        <translation type="unfinished"></translation>
+        <translation>待机时关闭 LCD</translation>
+    </message>
+    <message>
+        <source>%1 is not one to four digits</source>
+        <translation>%1 不是一到四位数字</translation>
     </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
-        <translation type="unfinished"></translation>
+        <translation>映像此处为 %1，此字段无法显示。在您修改此字段之前，该值保持不变。</translation>
     </message>
     <message>
         <source>Untitled</source>
-        <translation type="unfinished"></translation>
+        <translation>未命名</translation>
     </message>
     <message>
         <source>%1 already exists.
 Replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 已存在。
+是否替换？</translation>
     </message>
     <message>
         <source>Replace</source>
-        <translation type="unfinished"></translation>
+        <translation>替换</translation>
     </message>
     <message>
         <source>Save changes to %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否保存对 %1 的修改？</translation>
     </message>
     <message>
         <source>The pager&apos;s record was not taken: the fields keep your edits</source>
-        <translation type="unfinished"></translation>
+        <translation>未采用寻呼机的记录：各字段保留您的修改</translation>
     </message>
     <message>
         <source>pager record (ID1 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>寻呼机记录 (ID1 %1)</translation>
+    </message>
+    <message>
+        <source>%1; using the default password</source>
+        <translation>%1；使用默认密码</translation>
+    </message>
+    <message>
+        <source>Logo/ID</source>
+        <translation>Logo/ID</translation>
+    </message>
+    <message>
+        <source>Page Options</source>
+        <translation>寻呼机选项</translation>
+    </message>
+    <message>
+        <source>ID-Fun Type</source>
+        <translation>ID-Fun 类型</translation>
+    </message>
+    <message>
+        <source>RF Options</source>
+        <translation>RF 选项</translation>
+    </message>
+    <message>
+        <source>Logo Display For Page</source>
+        <translation>寻呼机 Logo 显示</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>Logo</translation>
+    </message>
+    <message>
+        <source>Edit LOGO </source>
+        <translation>编辑 LOGO</translation>
+    </message>
+    <message>
+        <source>Page ID</source>
+        <translation>寻呼机 ID</translation>
+    </message>
+    <message>
+        <source>ID%1:</source>
+        <translation>ID%1:</translation>
+    </message>
+    <message>
+        <source>Enable/Disable ID%1</source>
+        <translation>启用/禁用 ID%1</translation>
+    </message>
+    <message>
+        <source>Edit ID%1 (0000000-2097151)</source>
+        <translation>编辑 ID%1 (0000000-2097151)</translation>
+    </message>
+    <message>
+        <source>ID%1</source>
+        <translation>ID%1</translation>
+    </message>
+    <message>
+        <source>Public</source>
+        <translation>公共</translation>
+    </message>
+    <message>
+        <source>Select ID%1 Message To Private Or Public</source>
+        <translation>选择 ID%1 消息为私人或公共</translation>
+    </message>
+    <message>
+        <source>ID%1 Public</source>
+        <translation>ID%1 公共</translation>
+    </message>
+    <message>
+        <source>Select Pager Language</source>
+        <translation>选择寻呼机语言</translation>
+    </message>
+    <message>
+        <source>Set Password For Pager(0000-9999)</source>
+        <translation>设置寻呼机密码 (0000-9999)</translation>
+    </message>
+    <message>
+        <source>Set UnRead Alarm Time(0 - 9 minute)</source>
+        <translation>设置未读提醒时间 (0 - 9 分钟)</translation>
+    </message>
+    <message>
+        <source>Set Sequential Time (0..9 minutte)</source>
+        <translation>设置顺序时间 (0..9 分钟)</translation>
+    </message>
+    <message>
+        <source>Set LCD Level ( 0 - 31)</source>
+        <translation>设置 LCD 等级 ( 0 - 31)</translation>
+    </message>
+    <message>
+        <source>Language Select</source>
+        <translation>语言选择</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>UnRead Alarm:</source>
+        <translation>未读提醒：</translation>
+    </message>
+    <message>
+        <source>Sequential Time:</source>
+        <translation>顺序时间：</translation>
+    </message>
+    <message>
+        <source>LCD Level:</source>
+        <translation>LCD 等级：</translation>
+    </message>
+    <message>
+        <source>Enable Manual Programming</source>
+        <translation>允许手动编程</translation>
+    </message>
+    <message>
+        <source>Enable Manual Program ID</source>
+        <translation>允许手动编程 ID</translation>
+    </message>
+    <message>
+        <source>Test Mode</source>
+        <translation>测试模式</translation>
+    </message>
+    <message>
+        <source>Set Pager Alert Mode To Test Mode</source>
+        <translation>将寻呼机提醒方式设为测试模式</translation>
+    </message>
+    <message>
+        <source>Display Message For 2-Line</source>
+        <translation>消息两行显示</translation>
+    </message>
+    <message>
+        <source>Select Message Display For 1-Line Or 2-Line</source>
+        <translation>选择消息单行或两行显示</translation>
+    </message>
+    <message>
+        <source>14 Bit Message Hi/Lo Switch</source>
+        <translation>14 位消息高/低字节互换</translation>
+    </message>
+    <message>
+        <source>Set Receive 14 Bit Message Change Hi/Lo Byte</source>
+        <translation>接收 14 位消息时互换高/低字节</translation>
+    </message>
+    <message>
+        <source>Numberic  Char For Chinese </source>
+        <translation>中文数字字符</translation>
+    </message>
+    <message>
+        <source>Select Numberic Char For Chinese (0..9ABCDE)</source>
+        <translation>选择中文数字字符 (0..9ABCDE)</translation>
+    </message>
+    <message>
+        <source>Private Message To Numb(4 Bit)</source>
+        <translation>私人消息转数字 (4 位)</translation>
+    </message>
+    <message>
+        <source>Private Message To Number(4 Bit) Only</source>
+        <translation>私人消息仅限数字（4 位）</translation>
+    </message>
+    <message>
+        <source>Enable UnRead Alarm</source>
+        <translation>开启未读提醒</translation>
+    </message>
+    <message>
+        <source>Enable UnRead Alarm </source>
+        <translation>开启未读消息提醒</translation>
+    </message>
+    <message>
+        <source>Date Display To DD/MM</source>
+        <translation>日期显示为 DD/MM</translation>
+    </message>
+    <message>
+        <source>Set DATE Display Type (MM/DD or DD/MM)</source>
+        <translation>设置日期显示格式 (MM/DD 或 DD/MM)</translation>
+    </message>
+    <message>
+        <source>LCD Off On Page Idle</source>
+        <translation>待机时关闭 LCD</translation>
+    </message>
+    <message>
+        <source>LCD Off On Pager Idle</source>
+        <translation>寻呼机待机时关闭 LCD</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 4 Bit Message</source>
+        <translation>设置 Fun-A 接收 4 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 7Bit Message</source>
+        <translation>设置 Fun-A 接收 7 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-A Receive 14Bit Message</source>
+        <translation>设置 Fun-A 接收 14 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 4Bit Message</source>
+        <translation>设置 Fun-B 接收 4 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 7Bit Message</source>
+        <translation>设置 Fun-B 接收 7 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-B Receive 14Bit Message</source>
+        <translation>设置 Fun-B 接收 14 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 4Bit Message</source>
+        <translation>设置 Fun-C 接收 4 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 7Bit Message</source>
+        <translation>设置 Fun-C 接收 7 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-C Receive 14Bit Message</source>
+        <translation>设置 Fun-C 接收 14 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 4Bit Message</source>
+        <translation>设置 Fun-D 接收 4 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 7Bit Message</source>
+        <translation>设置 Fun-D 接收 7 位消息</translation>
+    </message>
+    <message>
+        <source>Set Fun-D Receive 14Bit Message</source>
+        <translation>设置 Fun-D 接收 14 位消息</translation>
+    </message>
+    <message>
+        <source>Fun %1 Receive Type</source>
+        <translation>Fun %1 接收类型</translation>
+    </message>
+    <message>
+        <source>%1 Bit Message</source>
+        <translation>%1 位消息</translation>
+    </message>
+    <message>
+        <source>Fun %1: %2 Bit Message</source>
+        <translation>Fun %1：%2 位消息</translation>
+    </message>
+    <message>
+        <source>BPS Select</source>
+        <translation>BPS 选择</translation>
+    </message>
+    <message>
+        <source>Set BPS To %1 band</source>
+        <translation>设置 BPS 为 %1 波特</translation>
+    </message>
+    <message>
+        <source>Signal Inverse</source>
+        <translation>信号反相</translation>
+    </message>
+    <message>
+        <source>Set RF Signal Inverse</source>
+        <translation>设置 RF 信号反相</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>新建(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Create A Define Data For Page</source>
+        <translation>创建寻呼机默认数据</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>打开(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Open an existing file</source>
+        <translation>打开已有文件</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save current file</source>
+        <translation>保存当前文件</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>密码(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Set Password For Program Page</source>
+        <translation>设置编程密码</translation>
+    </message>
+    <message>
+        <source>Au&amp;to..</source>
+        <translation>自动(&amp;T)..</translation>
+    </message>
+    <message>
+        <source>Input A Number For Auto ADD ID1</source>
+        <translation>输入每次写入后自动加到 ID1 的数值</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Exit this application</source>
+        <translation>退出本程序</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Logo/ID</source>
+        <translation>Logo/ID(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Edit Page Logo And ID </source>
+        <translation>编辑寻呼机 Logo 和 ID</translation>
+    </message>
+    <message>
+        <source>P&amp;age Options</source>
+        <translation>寻呼机选项(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Edit Page Options</source>
+        <translation>编辑寻呼机选项</translation>
+    </message>
+    <message>
+        <source>&amp;Fun Option</source>
+        <translation>Fun 选项(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;RF Options</source>
+        <translation>RF 选项(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Edit RF Options</source>
+        <translation>编辑 RF 选项</translation>
+    </message>
+    <message>
+        <source>&amp;Program</source>
+        <translation>编程(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Read Data For Page</source>
+        <translation>读取寻呼机数据</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>Write Data To Page</source>
+        <translation>写入寻呼机数据</translation>
+    </message>
+    <message>
+        <source>ReWrite</source>
+        <translation>批量写入 (ReWrite)</translation>
+    </message>
+    <message>
+        <source>Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, or it is written again with the next ID</source>
+        <translation>重复写入寻呼机数据：每写完一台后，在 4 秒暂停期间更换寻呼机，否则它会以下一个 ID 再写一次</translation>
+    </message>
+    <message>
+        <source>Production &amp;Log...</source>
+        <translation>生产日志(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>Choose the CSV file that records every ReWrite pass and keeps IDs from repeating</source>
+        <translation>选择记录每次 ReWrite 写入并防止 ID 重复的 CSV 文件</translation>
+    </message>
+    <message>
+        <source>&amp;I/O Port</source>
+        <translation>I/O 端口(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>关于(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Show program information</source>
+        <translation>显示程序信息</translation>
+    </message>
+    <message>
+        <source>ZELPAQ %1
+
+Reads, edits and writes the configuration of POCSAG alphanumeric pagers through a cable on the parallel port, and keeps it in .psg files.
+
+Licence: GPL-3.0-or-later
+
+Language: %2</source>
+        <translation>ZELPAQ %1
+
+通过并口上的连接线读取、编辑和写入 POCSAG 字母数字寻呼机的配置，并保存为 .psg 文件。
+
+许可证：GPL-3.0-or-later
+
+语言：%2</translation>
+    </message>
+    <message>
+        <source>About ZELPAQ</source>
+        <translation>关于 ZELPAQ</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Pocsag File(*.psg)</source>
+        <translation>POCSAG 文件 (*.psg)</translation>
+    </message>
+    <message>
+        <source>Open File %1 Error! (%2)</source>
+        <translation>打开文件 %1 出错！(%2)</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Warning: %1 is %2 bytes long, not %3</source>
+        <translation>警告：%1 长 %2 字节，而不是 %3</translation>
+    </message>
+    <message>
+        <source>Its first %1 bytes were loaded; the bytes past %1 are ignored.</source>
+        <translation>已载入其前 %1 字节；%1 之后的字节被忽略。</translation>
+    </message>
+    <message>
+        <source>Its %1 bytes were loaded over the first %1 of the image; the rest of the image is kept as it was.</source>
+        <translation>其 %1 字节已载入映像的前 %1 字节；映像其余部分保持不变。</translation>
+    </message>
+    <message>
+        <source>%1 is %2 bytes long, not %3.
+%4</source>
+        <translation>%1 长 %2 字节，而不是 %3。
+%4</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Enter 4 Digit For Password(0000-9999)</source>
+        <translation>输入 4 位数字密码 (0000-9999)</translation>
+    </message>
+    <message>
+        <source>Auto ID</source>
+        <translation>自动 ID</translation>
+    </message>
+    <message>
+        <source>Enter 4 Digit For Auto ID(0000-9999)</source>
+        <translation>输入 4 位数字自动 ID (0000-9999)</translation>
+    </message>
+    <message>
+        <source>%1 is running. Stop it (the pager is switched off) and close?</source>
+        <translation>%1 正在运行。是否停止（寻呼机将断电）并关闭？</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Port in use: %1</source>
+        <translation>当前端口：%1</translation>
+    </message>
+    <message>
+        <source>%1.
+Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
+        <translation>%1。
+是否从 ID1 %2 继续，即日志中最后写入的 ID1 %3 之后？</translation>
+    </message>
+    <message>
+        <source>%1: the run does not start.</source>
+        <translation>%1：批量写入不会开始。</translation>
+    </message>
+    <message>
+        <source>Production Log</source>
+        <translation>生产日志</translation>
+    </message>
+    <message>
+        <source>Production log (*.csv)</source>
+        <translation>生产日志 (*.csv)</translation>
+    </message>
+    <message>
+        <source>Production log %1: %2 IDs written, the last %3</source>
+        <translation>生产日志 %1：已写入 %2 个 ID，最后一个为 %3</translation>
+    </message>
+    <message>
+        <source>Production log %1: %2 IDs written</source>
+        <translation>生产日志 %1：已写入 %2 个 ID</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>%1  [written %2, failed %3, next ID1 %4]</source>
+        <translation>%1  [已写入 %2，失败 %3，下一个 ID1 %4]</translation>
+    </message>
+    <message>
+        <source>The run stopped: %1.</source>
+        <translation>批量写入已停止：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::ProgrammerWorker</name>
+    <message>
+        <source>No port is selected.</source>
+        <translation>未选择端口。</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::TEditDlg</name>
+    <message>
+        <source>Password Dialog</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Enter password:</source>
+        <translation>输入密码：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>
