@@ -77,6 +77,8 @@ void MainForm::BindFields() {
       fits = bound.edit != nullptr;
     }
     if (!fits) qFatal("field %s: its controls are not of the kind it needs", field.key.c_str());
+    // A screen reader reads the field's help after the control's name.
+    for (QWidget* control : controls) control->setAccessibleDescription(CoreText(field.help));
     boundFields_.push_back(std::move(bound));
   }
   // Every change of a control can change the modified mark and whether a
