@@ -211,13 +211,16 @@ void TranslationTest::theCoresTextsAreKnown() {
   }
   for (const char* language : zelpaq::kLanguages) texts.emplace_back(language);
   for (const zelpaq::ImageField& field : zelpaq::ImageFields()) texts.push_back(field.help);
-  zelpaq::PpdevRoots none;
-  none.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
+  zelpaq::DeviceLookup none;
+  none.ppdev.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
   for (const zelpaq::PortKind& kind : zelpaq::PortKinds()) {
+    // Captions of words ("Virtual Pager") are translated; a port's name
+    // ("LPT1(378h)") and the machine's devices are not.
+    for (const zelpaq::PortChoice& choice : kind.choices) {
+      if (choice.caption.find(' ') != std::string::npos) texts.push_back(choice.caption);
+    }
     for (const zelpaq::PortChoice& choice : zelpaq::MenuChoices(kind, none)) {
       texts.push_back(choice.hint);
-      // Captions that are port names are no words to translate.
-      if (choice.caption.find("Pager") != std::string::npos) texts.push_back(choice.caption);
       if (const auto name = zelpaq::TryParsePortName(choice.port)) texts.push_back(zelpaq::PortWhere(*name, none));
     }
   }

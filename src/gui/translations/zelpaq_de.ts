@@ -219,6 +219,22 @@
         <source>%1 is not one to four digits</source>
         <translation>%1 hat nicht ein bis vier Ziffern</translation>
     </message>
+    <message>
+        <source>FTDI USB Adapter</source>
+        <translation>FTDI-USB-Adapter</translation>
+    </message>
+    <message>
+        <source>Use The Only FTDI USB Adapter Attached</source>
+        <translation>Den einzigen angeschlossenen FTDI-USB-Adapter verwenden</translation>
+    </message>
+    <message>
+        <source>Use The FTDI Adapter %1</source>
+        <translation>FTDI-Adapter %1 verwenden</translation>
+    </message>
+    <message>
+        <source>FTDI adapter %1</source>
+        <translation>FTDI-Adapter %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>

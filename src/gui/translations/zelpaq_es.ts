@@ -219,6 +219,22 @@
         <source>%1 is not one to four digits</source>
         <translation>%1 no tiene de uno a cuatro dígitos</translation>
     </message>
+    <message>
+        <source>FTDI USB Adapter</source>
+        <translation>Adaptador USB FTDI</translation>
+    </message>
+    <message>
+        <source>Use The Only FTDI USB Adapter Attached</source>
+        <translation>Usar el único adaptador USB FTDI conectado</translation>
+    </message>
+    <message>
+        <source>Use The FTDI Adapter %1</source>
+        <translation>Usar el adaptador FTDI %1</translation>
+    </message>
+    <message>
+        <source>FTDI adapter %1</source>
+        <translation>adaptador FTDI %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>

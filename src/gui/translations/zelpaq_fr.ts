@@ -219,6 +219,22 @@
         <source>%1 is not one to four digits</source>
         <translation>%1 ne compte pas de un à quatre chiffres</translation>
     </message>
+    <message>
+        <source>FTDI USB Adapter</source>
+        <translation>Adaptateur USB FTDI</translation>
+    </message>
+    <message>
+        <source>Use The Only FTDI USB Adapter Attached</source>
+        <translation>Utiliser le seul adaptateur USB FTDI branché</translation>
+    </message>
+    <message>
+        <source>Use The FTDI Adapter %1</source>
+        <translation>Utiliser l&apos;adaptateur FTDI %1</translation>
+    </message>
+    <message>
+        <source>FTDI adapter %1</source>
+        <translation>adaptateur FTDI %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>

@@ -219,6 +219,22 @@
         <source>%1 is not one to four digits</source>
         <translation>%1 不是一到四位数字</translation>
     </message>
+    <message>
+        <source>FTDI USB Adapter</source>
+        <translation>FTDI USB 适配器</translation>
+    </message>
+    <message>
+        <source>Use The Only FTDI USB Adapter Attached</source>
+        <translation>使用唯一连接的 FTDI USB 适配器</translation>
+    </message>
+    <message>
+        <source>Use The FTDI Adapter %1</source>
+        <translation>使用 FTDI 适配器 %1</translation>
+    </message>
+    <message>
+        <source>FTDI adapter %1</source>
+        <translation>FTDI 适配器 %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
