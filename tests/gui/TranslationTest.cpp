@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <cstdio>
 #include <map>
 
 #include "CoreTexts.h"
@@ -44,6 +45,7 @@ using namespace zelpaq::gui::test;
 namespace {
 
 const QStringList kLanguages{"de", "es", "fr", "zh_CN"};
+const QString kSystemTranslation = QStringLiteral("--system-translation");
 
 struct TsMessage {
   QString translation;
@@ -117,6 +119,8 @@ class TranslationTest : public QObject {
   void everyLanguageIsBuiltIn();
   void choosesTheUsersLanguage_data();
   void choosesTheUsersLanguage();
+  void followsTheSystemsLanguage_data();
+  void followsTheSystemsLanguage();
   void everyTextIsTranslated_data();
   void everyTextIsTranslated();
   void theCoresTextsAreKnown();
@@ -171,6 +175,38 @@ void TranslationTest::choosesTheUsersLanguage() {
   QFETCH(QStringList, languages);
   QFETCH(QString, code);
   QCOMPARE(ChooseTranslation(languages), code);
+}
+
+// The program as started: the environment a desktop session gives it, read
+// the way Qt reads it, in a process of its own (the system's locale is read
+// once per process).
+void TranslationTest::followsTheSystemsLanguage_data() {
+  QTest::addColumn<QStringList>("environment");
+  QTest::addColumn<QString>("inUse");
+  QTest::newRow("LANGUAGE's first one we have")
+      << QStringList{"LANGUAGE=it:fr:de", "LANG=de_DE.UTF-8"} << "français (fr)";
+  QTest::newRow("LANG") << QStringList{"LANG=es_ES.UTF-8"} << "español de España (es)";
+  QTest::newRow("LC_ALL over LANG") << QStringList{"LC_ALL=zh_CN.UTF-8", "LANG=de_DE.UTF-8"}
+                                    << QString::fromUtf8("简体中文 (zh_CN)");
+  QTest::newRow("LC_MESSAGES over LANG") << QStringList{"LC_MESSAGES=de_AT.UTF-8", "LANG=en_US.UTF-8"}
+                                         << "Deutsch (de)";
+  QTest::newRow("English first") << QStringList{"LANGUAGE=en:de", "LANG=de_DE.UTF-8"} << "English";
+  QTest::newRow("C") << QStringList{"LANG=C"} << "English";
+  QTest::newRow("none we have") << QStringList{"LANG=ja_JP.UTF-8"} << "English";
+}
+
+void TranslationTest::followsTheSystemsLanguage() {
+  QFETCH(QStringList, environment);
+  QFETCH(QString, inUse);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) env.remove(name);
+  for (const QString& setting : environment) env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(QCoreApplication::applicationFilePath(), {kSystemTranslation});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()).trimmed(), inUse);
 }
 
 void TranslationTest::everyTextIsTranslated_data() { languages(); }
@@ -375,5 +411,17 @@ void TranslationTest::pagerAndFieldMessagesAreTranslated() {
   QVERIFY(!boxes.text.contains("is not a valid integer value"));
 }
 
-QTEST_MAIN(TranslationTest)
+// Started with kSystemTranslation, the program installs the translation the
+// system asks for, as the window's main does, and prints which one it is.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (QCoreApplication::arguments().contains(kSystemTranslation)) {
+    InstallSystemTranslation();
+    std::printf("%s\n", TranslationInUse().toUtf8().constData());
+    return 0;
+  }
+  TranslationTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "TranslationTest.moc"
