@@ -11,7 +11,6 @@
 
 #include "StandardStreams.h"
 #include "Verbs.h"
-#include "files/RecordFile.h"
 #include "files/RegularFile.h"
 #include "files/SameFile.h"
 #include "image/ImageFile.h"
@@ -165,11 +164,10 @@ void RefuseOverlaps(const std::vector<FileUse>& uses) {
 
 FileLock UseImageFile(const std::string& path, LockMode mode) {
   if (IsStandardStream(path)) return {};  // a stream is this program's alone
-  if (const std::string problem = ForeignLinkProblem(path); !problem.empty()) {
-    throw Exit{kExitUsage, path + ": " + problem};
-  }
   try {
-    return FileLock::Take(path, mode);
+    return ClaimImageFile(path, mode);
+  } catch (const FileError& e) {
+    throw Exit{kExitUsage, e.what()};
   } catch (const FileInUseError& e) {
     throw Exit{kExitUsage, e.what()};
   }

@@ -72,10 +72,9 @@ struct FileUse {
 // Call before anything is opened for writing.
 void RefuseOverlaps(const std::vector<FileUse>& uses);
 
-// Claims an image file for the verb, before it is read or written: refuses a
-// path through a link that another user could have laid (files/RecordFile.h)
-// and locks the file, Shared to read it, Exclusive to write it. Exit code 2
-// when another program uses it. Keep the lock until the verb is done with the
+// Claims an image file for the verb, before it is read or written, with
+// ClaimImageFile (image/ImageFile.h), as the window does: exit code 2 for a
+// link another user could have laid, or when another program uses it. Keep the lock until the verb is done with the
 // file; a file that does not exist yet, or `-`, has nothing to lock.
 FileLock UseImageFile(const std::string& path, LockMode mode);
 

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "files/RecordFile.h"
+#include "image/ImageFile.h"
 #include "temp_dir_test.h"
 
 namespace zelpaq {
@@ -225,6 +227,47 @@ TEST_F(RecordFileTest, WritesNoFileAnotherUserLeftInASharedFolder) {
         EXPECT_EQ(Read(file), "theirs\n") << "untouched";
       }
     }
+  }
+}
+
+// A file with other hard links in a folder other users may write is not
+// written into: anyone there could have linked it to a file elsewhere (also
+// without root, where the kernel lets a user link what they cannot write).
+// Records and image saves alike; in a folder of this user's own, it is.
+TEST_F(RecordFileTest, WritesNoFileWithOtherHardLinksInAFolderOthersMayWrite) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    bool written;
+  };
+  const Case cases[] = {
+      {"sticky-shared", 01777, false},
+      {"shared", 0777, false},
+      {"group-shared", 0770, false},
+      {"private", 0755, true},
+  };
+  const fs::path elsewhere = dir_ / "elsewhere";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = Folder(c.name, c.folderMode, ::geteuid());
+    Write(elsewhere, "kept\n");
+    fs::create_hard_link(elsewhere, folder / "run.csv");
+    fs::create_hard_link(elsewhere, folder / "x.psg");
+    const auto written = [&](const std::function<void()>& write) {
+      try {
+        write();
+        return true;
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("it has other hard links"), std::string::npos) << e.what();
+        return false;
+      }
+    };
+    EXPECT_EQ(written([&] { RecordFile((folder / "run.csv").string(), RecordFile::Start::Empty); }), c.written);
+    EXPECT_EQ(written([&] { SaveImageFile((folder / "x.psg").string(), NewImage()); }), c.written);
+    if (!c.written) {
+      EXPECT_EQ(Read(elsewhere), "kept\n");
+    }
+    fs::remove(elsewhere);
   }
 }
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <ctime>
 #include <cstring>
 
 #include <filesystem>
@@ -242,6 +245,40 @@ TEST_F(ImageFileTest, AnUncommittedSaveLeavesNothingBehind) {
   EXPECT_EQ(back[0], 0x66);
   // A target that cannot be saved is found before any work is done.
   EXPECT_THROW(ImageFileSave((dir_ / "none" / "x.psg").string()), ImageFileError);
+}
+
+// Temporaries that killed saves left beside a file go with the next save in
+// that folder: this user's, older than this program and not locked. A save
+// under way (its temporary locked), a temporary newer than this program (a
+// save just begun) and other names stay.
+TEST_F(ImageFileTest, ASaveRemovesTheTemporariesKilledSavesLeft) {
+  struct Case {
+    const char* name;
+    bool old;
+    bool locked;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".zelpaq-0123456789", true, false, true},
+      {".zelpaq-abcdefghij", true, true, false},
+      {".zelpaq-klmnopqrst", false, false, false},
+      {".zelpaq-012345678", true, false, false},
+      {"a.zelpaq-0123456789", true, false, false},
+  };
+  std::vector<UniqueFd> locks;
+  for (const Case& c : cases) {
+    const std::string path = Write(c.name, 128, 0x11);
+    if (c.old) {
+      const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), hourAgo, 0), 0);
+    }
+    if (c.locked) {
+      locks.emplace_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(locks.back().get(), LOCK_EX | LOCK_NB), 0);
+    }
+  }
+  SaveImageFile((dir_ / "target.psg").string(), NewImage());
+  for (const Case& c : cases) EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed) << c.name;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -273,7 +276,7 @@ TEST_F(MemoryFileTest, MissingFileIsCreatedWithTheFreshRecordInThePagersLayout) 
     const std::string file = path(layout == Layout::Legacy ? "legacy.bin" : "current.bin");
     const PagerImage fresh = FreshPagerMemory(layout);
     EXPECT_EQ(fresh, layout == Layout::Legacy ? ToLegacyLayout(NewImage()) : NewImage());
-    EXPECT_EQ(LoadOrCreatePagerMemory(file, fresh), fresh);
+    EXPECT_EQ(OpenPagerMemory(file, fresh).memory, fresh);
     PagerImage onDisk{};
     EXPECT_EQ(LoadImageFile(file, onDisk), kImageSize);
     EXPECT_EQ(onDisk, fresh);
@@ -282,18 +285,76 @@ TEST_F(MemoryFileTest, MissingFileIsCreatedWithTheFreshRecordInThePagersLayout) 
 
 TEST_F(MemoryFileTest, ExistingFileIsReadAndMustHold128Bytes) {
   SaveImageFile(path("m.bin"), Ramp());
-  EXPECT_EQ(LoadOrCreatePagerMemory(path("m.bin"), NewImage()), Ramp());
+  EXPECT_EQ(OpenPagerMemory(path("m.bin"), NewImage()).memory, Ramp());
   std::ofstream(path("short.bin"), std::ios::binary) << "too short";
-  EXPECT_THROW(LoadOrCreatePagerMemory(path("short.bin"), NewImage()), ImageFileError);
+  EXPECT_THROW(OpenPagerMemory(path("short.bin"), NewImage()), ImageFileError);
 }
 
 TEST_F(MemoryFileTest, OnlyARegularFileOf128BytesIsAMemory) {
   ASSERT_EQ(::mkfifo(path("pipe.bin").c_str(), 0600), 0);
   std::ofstream(path("long.bin"), std::ios::binary) << std::string(200, 'x');
   for (const std::string& file : {path("pipe.bin"), std::string("/dev/zero"), path("long.bin")}) {
-    EXPECT_THROW(LoadOrCreatePagerMemory(file, NewImage()), ImageFileError) << file;
+    EXPECT_THROW(OpenPagerMemory(file, NewImage()), ImageFileError) << file;
   }
   EXPECT_TRUE(std::filesystem::is_fifo(path("pipe.bin"))) << "left as it was";
+}
+
+// Two programs that start together on a memory file that does not exist yet:
+// one makes it and holds it, the other finds it in use at once; never do both
+// hold a file of that name (each would take the other's stores for its own).
+// Each program holds what it got until both have answered.
+TEST_F(MemoryFileTest, OfTwoProgramsStartingOnANewFileOneHoldsIt) {
+  enum Result : char { kHeld = 'H', kInUse = 'U', kOther = 'E' };
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const std::string file = path("m.bin");
+    std::filesystem::remove(file);
+    int start[2], results[2], release[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t children[2];
+    for (int n = 0; n < 2; ++n) {
+      children[n] = ::fork();
+      if (children[n] != 0) continue;
+      char byte = 0;
+      ::close(start[1]);
+      ::close(release[1]);
+      (void)::read(start[0], &byte, 1);  // both go at once, when the parent closes it
+      PagerImage fresh = Ramp();
+      fresh[0] = static_cast<std::uint8_t>(n);
+      char result = kOther;
+      try {
+        const PagerMemoryFile memory = OpenPagerMemory(file, fresh);
+        if (memory.memory == fresh && memory.lock.held()) result = static_cast<char>(kHeld + n);
+        (void)::write(results[1], &result, 1);
+        (void)::read(release[0], &byte, 1);
+      } catch (const FileInUseError&) {
+        result = kInUse;
+        (void)::write(results[1], &result, 1);
+      } catch (const std::exception&) {
+        (void)::write(results[1], &result, 1);
+      }
+      ::_exit(0);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    std::string got(2, '\0');
+    ASSERT_EQ(::read(results[0], &got[0], 1), 1);
+    ASSERT_EQ(::read(results[0], &got[1], 1), 1);
+    ::close(release[1]);
+    for (pid_t child : children) ::waitpid(child, nullptr, 0);
+    for (int fd : {results[0], results[1], release[0]}) ::close(fd);
+
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got == "HU" || got == "IU") << "one holds it, one finds it in use: " << got;
+    // The file holds the image of the one that holds it.
+    PagerImage onDisk{};
+    EXPECT_EQ(LoadImageFile(file, onDisk), kImageSize);
+    EXPECT_EQ(onDisk[0], got[0] - kHeld);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "files/RecordFile.h"
 #include "image/NoCase.h"
 #include "image/ImageFile.h"
 #include "link/Hex.h"
@@ -199,15 +198,11 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   BackEnd built;
   PagerImage memory = FreshPagerMemory(v.layout);
   if (!v.memoryPath.empty()) {
-    // Written back as the pager stores.
-    if (const std::string problem = ForeignPathProblem(v.memoryPath); !problem.empty()) {
-      throw ImageFileError(ImageFileError::Action::Open, v.memoryPath, problem,
-                           "pager memory file " + v.memoryPath + ": " + problem);
-    }
-    // Held while the link lives: one pager, one program.
-    built.memoryLock = FileLock::Take(v.memoryPath, LockMode::Exclusive);
-    memory = LoadOrCreatePagerMemory(v.memoryPath, memory);
-    if (!built.memoryLock.held()) built.memoryLock = FileLock::Take(v.memoryPath, LockMode::Exclusive);  // just made
+    // Held while the link lives: one pager, one program. Written back as
+    // the pager stores.
+    PagerMemoryFile file = OpenPagerMemory(v.memoryPath, memory);
+    memory = file.memory;
+    built.memoryLock = std::move(file.lock);
   }
   built.protocol = std::make_unique<ProgrammingProtocol>(memory, v.protocol);
   if (!v.memoryPath.empty()) {

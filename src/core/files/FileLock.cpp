@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileLock.h"
 
+#include "files/RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +30,8 @@ using Key = std::pair<dev_t, ino_t>;
 
 std::mutex gMutex;
 std::map<Key, FileLock::Entry*> gEntries;
+
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
 
 int Operation(LockMode mode) { return (mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB; }
 
@@ -96,6 +100,7 @@ FileLock FileLock::Take(const std::string& path, LockMode mode) {
     if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return {};
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && OutOfDescriptors(errno)) throw FileError(path, errno);
     if (fd < 0) return {};
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -115,11 +120,13 @@ FileLock FileLock::Take(const std::string& path, LockMode mode) {
 }
 
 FileLock FileLock::TakeOpen(int fd, const std::string& name, LockMode mode) {
+  // A file that cannot be locked is not used unlocked: out of descriptors,
+  // the caller hears so.
   struct stat opened {};
-  if (::fstat(fd, &opened) != 0) return {};
+  if (::fstat(fd, &opened) != 0) throw FileError(name, errno);
   // A duplicate shares the open file and so the lock; the caller keeps its own.
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return {};
+  if (own < 0) throw FileError(name, errno);
   std::lock_guard lock(gMutex);
   return FileLock(Hold({opened.st_dev, opened.st_ino}, own, mode, name));
 }

@@ -41,10 +41,12 @@ class FileLock {
   // Locks the regular file that `path` names, without waiting. A path that
   // names no regular file, or one this process may not open, gives an empty
   // lock: the file's own open then says what is wrong with it. Throws
-  // FileInUseError when another program holds a conflicting lock.
+  // FileInUseError when another program holds a conflicting lock, FileError
+  // (files/RegularFile.h) when this process is out of descriptors.
   static FileLock Take(const std::string& path, LockMode mode);
   // Locks a file this program has opened itself (a trace, a log); `name` is
-  // the path for the message.
+  // the path for the message. Throws FileInUseError, or FileError when the
+  // lock cannot be taken (out of descriptors): a file is never used unlocked.
   static FileLock TakeOpen(int fd, const std::string& name, LockMode mode);
 
   bool held() const { return entry_ != nullptr; }

@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "files/PathWalk.h"
+#include "files/SameFile.h"
+
 namespace zelpaq {
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
@@ -54,8 +57,6 @@ std::string NotRegularReason(mode_t mode) {
   return std::string(what) + (S_ISREG(mode) ? "" : ", not a regular file");
 }
 
-namespace {
-
 // Regular files ignore O_NONBLOCK; it is only there so that opening a FIFO or
 // a device cannot wait. Cleared once the file is known to be regular.
 void RequireRegular(const UniqueFd& fd, const std::string& path) {
@@ -66,48 +67,28 @@ void RequireRegular(const UniqueFd& fd, const std::string& path) {
   if (flags >= 0) (void)::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
 }
 
-}  // namespace
-
 UniqueFd OpenRegularForReading(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd) throw FileError(path, errno);
-  RequireRegular(fd, path);
-  return fd;
+  // What the name leads to, through every link (/dev/stdin on a pipe leads to
+  // the pipe, which no walk of names reaches), for the reason of a refusal.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) throw FileError(path, NotRegularReason(named.st_mode));
+  PlacedName at = WalkToLastName(path);
+  for (int attempt = 0; attempt <= kMaxLinks; ++attempt) {
+    UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+    if (fd) {
+      RequireRegular(fd, path);
+      return fd;
+    }
+    // A link at the last name: judged, then followed (FollowLastLink counts
+    // the links, so a loop ends).
+    if (errno != ELOOP) throw FileError(path, errno);
+    (void)FollowLastLink(at);
+  }
+  throw FileError(path, ELOOP);
 }
 
 UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& options) {
-  // Opening a device for writing can act on it (a serial line, a tape), so
-  // what is there is looked at before it is opened; the check after the
-  // open catches a file swapped in between.
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    throw FileError(path, NotRegularReason(existing.st_mode));
-  }
-  const int flags = (options.read ? O_RDWR : O_WRONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (options.append ? O_APPEND : 0);
-  UniqueFd fd;
-  if (options.created == nullptr) {
-    fd = UniqueFd(::open(path.c_str(), flags | O_CREAT, options.mode));
-  } else {
-    // Made here, there already, or (a dangling link, a file removed in
-    // between) created without being sure whose it is.
-    *options.created = false;
-    fd = UniqueFd(::open(path.c_str(), flags | O_CREAT | O_EXCL, options.mode));
-    if (fd) {
-      *options.created = true;
-    } else if (errno == EEXIST) {
-      fd = UniqueFd(::open(path.c_str(), flags));
-      if (!fd && errno == ENOENT) fd = UniqueFd(::open(path.c_str(), flags | O_CREAT, options.mode));
-    }
-  }
-  if (!fd) {
-    const int error = errno;
-    // A FIFO made in between, without a reader: refused as one.
-    if (error == ENXIO && ::stat(path.c_str(), &existing) == 0) throw FileError(path, NotRegularReason(existing.st_mode));
-    throw FileError(path, error);
-  }
-  RequireRegular(fd, path);
-  if (options.truncate && ::ftruncate(fd.get(), 0) != 0) throw FileError(path, errno);
-  return fd;
+  return OpenOutput(path, options).fd;
 }
 
 void OpenStandardStreams() {

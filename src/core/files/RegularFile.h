@@ -54,8 +54,15 @@ class FileError : public std::runtime_error {
 // e.g. "a FIFO, not a regular file".
 std::string NotRegularReason(mode_t mode);
 
+// Throws FileError (NotRegularReason) unless `fd` is a regular file, which
+// it then makes blocking again (files are opened with O_NONBLOCK so that a
+// FIFO or device found instead cannot make the open wait).
+void RequireRegular(const UniqueFd& fd, const std::string& path);
+
 // Opens an existing regular file for reading. Never blocks: a FIFO without a
-// writer, a terminal or a device is refused, not waited on. Throws FileError.
+// writer, a terminal or a device is refused, not waited on. The path is
+// walked as a written file's is (files/PathWalk.h), so no link another user
+// laid in a shared folder is followed. Throws FileError.
 UniqueFd OpenRegularForReading(const std::string& path);
 
 struct OutputOptions {
@@ -63,16 +70,17 @@ struct OutputOptions {
   bool truncate = false;  // empty an existing file (after it is known to be regular)
   mode_t mode = 0600;     // for a new file; the umask may narrow it further
   bool read = false;      // open for reading too (O_RDWR)
-  // When set, told whether the open made the file: a file that was there is
-  // opened without being created, so that the answer is sure (a dangling link
-  // is followed, and counts as not made here).
-  bool* created = nullptr;
+  bool write = true;      // false: for reading only, a file replaced whole to write it
+  bool create = true;     // make the file when it is missing (else ENOENT)
 };
 
 // Opens a regular file for writing, creating it when missing: for traces and
 // logs, which are written as the work goes on (an image is saved whole with
-// ImageFileSave instead). A FIFO, device or folder is refused without being
-// opened, and never emptied; nothing blocks. Throws FileError.
+// ImageFileSave instead). The path is walked one folder at a time and the
+// file opened in the folder reached (OpenOutput, files/PathWalk.h), so the
+// rules of files/ForeignFiles.h hold for what is opened. A FIFO, device or
+// folder is refused without being opened, and never emptied; nothing blocks.
+// Throws FileError.
 UniqueFd OpenRegularForWriting(const std::string& path, const OutputOptions& options);
 
 // Opens /dev/null onto each of the descriptors 0, 1 and 2 that is closed, so

@@ -2,7 +2,6 @@
 #include "image/ImageFile.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,8 @@
 #include <optional>
 
 #include "files/FileLock.h"
-#include "files/RecordFile.h"
-#include "files/SameFile.h"
+#include "files/ForeignFiles.h"
+#include "files/TemporaryFile.h"
 
 namespace zelpaq {
 
@@ -44,26 +43,6 @@ std::size_t WriteAllAt(int fd, const std::uint8_t* data, std::size_t length, off
   return done;
 }
 
-// A short name that cannot be guessed: others who may write in the folder
-// must not be able to take it first and so block the save, and its length
-// does not depend on the target's (a legal 250-character name still saves).
-std::string TemporaryName() {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::array<unsigned char, 10> random{};
-  std::size_t got = 0;
-  while (got < random.size()) {
-    const ssize_t n = ::getrandom(random.data() + got, random.size() - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  std::string name = ".zelpaq-";
-  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
-  return name;
-}
-
 // Takes the image's 128 bytes from the file system for `fd`, so that a full
 // disk stops the work that makes the image rather than its save. Returns 0
 // or the error. `inPlace`: the file is the target itself, whose content must
@@ -80,42 +59,42 @@ int ReserveImageSpace(int fd, bool inPlace) {
   return WriteAllAt(fd, zeros.data(), zeros.size(), 0) == zeros.size() ? 0 : errno;
 }
 
-// The folder a file name lies in: "." for a bare name.
-std::filesystem::path FolderOf(const std::filesystem::path& file) {
-  return file.parent_path().empty() ? "." : file.parent_path();
-}
-
 }  // namespace
 
-ImageFileError::ImageFileError(Action action, std::string path, std::string reason)
+ImageFileError::ImageFileError(Action action, std::string path, std::string reason, int error)
     : std::runtime_error(WindowText(action, path, reason)),
       action_(action),
       path_(std::move(path)),
-      reason_(std::move(reason)) {}
+      reason_(std::move(reason)),
+      error_(error) {}
 
 ImageFileError::ImageFileError(Action action, std::string path, std::string reason, const std::string& text)
     : std::runtime_error(text), action_(action), path_(std::move(path)), reason_(std::move(reason)) {}
 
 std::uintmax_t LoadImageFile(const std::string& path, PagerImage& image) {
-  using Action = ImageFileError::Action;
   UniqueFd fd;
   try {
     fd = OpenRegularForReading(path);
   } catch (const FileError& e) {
-    throw ImageFileError(Action::Open, path, e.reason());
+    throw ImageFileError(ImageFileError::Action::Open, path, e.reason(), e.error());
   }
+  return LoadImageFrom(fd.get(), path, image);
+}
+
+std::uintmax_t LoadImageFrom(int fd, const std::string& path, PagerImage& image) {
+  using Action = ImageFileError::Action;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw ImageFileError(Action::Open, path, std::strerror(errno));
+  if (::fstat(fd, &info) != 0) throw ImageFileError(Action::Open, path, std::strerror(errno), errno);
 
   // One byte past the record tells a longer file from a whole one, whatever
   // its size says.
   std::array<std::uint8_t, kImageSize + 1> buffer{};
   std::size_t total = 0;
   while (total < buffer.size()) {
-    const ssize_t got = ::read(fd.get(), buffer.data() + total, buffer.size() - total);
+    const ssize_t got = ::read(fd, buffer.data() + total, buffer.size() - total);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw ImageFileError(Action::Open, path, std::strerror(errno));
+      throw ImageFileError(Action::Open, path, std::strerror(errno), errno);
     }
     if (got == 0) break;
     total += static_cast<std::size_t>(got);
@@ -124,41 +103,61 @@ std::uintmax_t LoadImageFile(const std::string& path, PagerImage& image) {
   return std::max<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size), total);
 }
 
-ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
-  // What the name leads to, before the links are followed: /dev/stdout on a
-  // pipe leads to no file at all, and is refused as the pipe it is.
-  struct stat named {};
-  if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
-    throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(named.st_mode));
-  }
+ImageFileSave::ImageFileSave(std::string path, Target kind) : path_(std::move(path)), target_(kind) {
   try {
-    // Saving over a link replaces the file it points at, not the link.
-    target_ = FollowLinks(path_);
+    place_ = WalkToLastName(path_);
+    while (FollowLastLink(place_)) {
+    }
   } catch (const FileError& e) {
-    fail(e.error());
+    throw ImageFileError(ImageFileError::Action::Save, path_, e.reason(), e.error());
   }
+  // What the name leads to, through every link: /dev/stdout on a pipe leads
+  // to no file at all, and is refused as the pipe it is.
+  struct stat named {};
+  if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) refuse(NotRegularReason(named.st_mode));
+
+  // The target as it is now, opened in its folder. Opening it for writing
+  // (without emptying it) asks the system what the shell's `>` would: a
+  // read-only file is refused with its reason.
+  UniqueFd target;
   struct stat info {};
-  const bool exists = ::lstat(target_.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) fail(errno);
-  if (exists && !S_ISREG(info.st_mode)) {
+  bool exists = false;
+  for (int attempt = 0; !exists; ++attempt) {
+    if (attempt == 8) refuse("the file kept being replaced while it was opened");
+    if (::fstatat(place_.folder.get(), place_.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) fail(errno);
+      break;
+    }
+    if (S_ISLNK(info.st_mode)) {
+      try {
+        while (FollowLastLink(place_)) {
+        }
+      } catch (const FileError& e) {
+        throw ImageFileError(ImageFileError::Action::Save, path_, e.reason(), e.error());
+      }
+      continue;
+    }
     // A device or FIFO must never be swapped for a file.
-    throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(info.st_mode));
+    if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
+    if (target_ == Target::New) fail(EEXIST);
+    target = UniqueFd(::openat(place_.folder.get(), place_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target) {
+      if (errno == ELOOP || errno == ENOENT) continue;  // swapped for a link, or gone
+      fail(errno);
+    }
+    if (::fstat(target.get(), &info) != 0) fail(errno);
+    if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
+    exists = true;
   }
 
   if (exists) {
     // Saved over, it would keep its owner, who put it there to read it.
-    if (const std::string problem = ForeignFileProblem(target_.string(), info); !problem.empty()) {
-      throw ImageFileError(ImageFileError::Action::Save, path_, problem);
+    try {
+      if (const std::string problem = ExistingFileProblem(FolderStatus(place_), info); !problem.empty()) refuse(problem);
+      lock_ = FileLock::TakeOpen(target.get(), path_, LockMode::Exclusive);
+    } catch (const FileError& e) {
+      fail(e.error() != 0 ? e.error() : EIO);
     }
-  }
-
-  // Opening the target for writing (without emptying it) asks the system
-  // what the shell's `>` would: a read-only file is refused with its reason.
-  UniqueFd target;
-  if (exists) {
-    target = UniqueFd(::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!target || ::fstat(target.get(), &info) != 0) fail(errno);
-    if (!S_ISREG(info.st_mode)) throw ImageFileError(ImageFileError::Action::Save, path_, NotRegularReason(info.st_mode));
   }
 
   // A new file would split the target's hard links, or belong to someone
@@ -168,34 +167,33 @@ ImageFileSave::ImageFileSave(std::string path) : path_(std::move(path)) {
   const bool root = ::geteuid() == 0;
   inPlace_ = exists && (info.st_nlink > 1 || (!root && info.st_uid != ::geteuid()));
 
+  const int folder = place_.folder.get();
   if (!inPlace_) {
-    const std::filesystem::path folder = FolderOf(target_);
+    RemoveLeftovers(place_);
     // The target's own mode from the start (the umask can only narrow it):
     // a private image is never readable by others, not even for a moment.
     const mode_t mode = exists ? (info.st_mode & 0777) : 0666;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 32 && error == EEXIST; ++attempt) {
-      temp_ = folder / TemporaryName();
-      fd_ = UniqueFd(::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-      error = fd_ ? 0 : errno;
-    }
-    if (error != 0) {
+    if (const int error = MakeTemporary(folder, mode, fd_, temp_); error != 0) {
       temp_.clear();
       // A file the user may write in a folder the user may not: in place.
       if (!exists || (error != EACCES && error != EPERM && error != EROFS)) fail(error);
       inPlace_ = true;
-    } else if (exists) {
-      struct stat made {};
-      bool kept = ::fstat(fd_.get(), &made) == 0;
-      if (kept && (made.st_uid != info.st_uid || made.st_gid != info.st_gid)) {
-        kept = ::fchown(fd_.get(), info.st_uid, info.st_gid) == 0;
-      }
-      // After the owner, since a change of owner clears set-ID bits.
-      if (kept && (made.st_mode & 07777) != (info.st_mode & 07777)) kept = ::fchmod(fd_.get(), info.st_mode & 07777) == 0;
-      if (!kept) {
-        // Not the user's to give: a group the user is not in.
-        discard();
-        inPlace_ = true;
+    } else {
+      if (exists) {
+        struct stat made {};
+        bool kept = ::fstat(fd_.get(), &made) == 0;
+        if (kept && (made.st_uid != info.st_uid || made.st_gid != info.st_gid)) {
+          kept = ::fchown(fd_.get(), info.st_uid, info.st_gid) == 0;
+        }
+        // After the owner, since a change of owner clears set-ID bits.
+        if (kept && (made.st_mode & 07777) != (info.st_mode & 07777)) {
+          kept = ::fchmod(fd_.get(), info.st_mode & 07777) == 0;
+        }
+        if (!kept) {
+          // Not the user's to give: a group the user is not in.
+          discard();
+          inPlace_ = true;
+        }
       }
     }
     replaces_ = exists && !inPlace_;
@@ -209,16 +207,31 @@ ImageFileSave::~ImageFileSave() {
   if (!done_) discard();
 }
 
+std::filesystem::path ImageFileSave::temporary() const {
+  return temp_.empty() ? std::filesystem::path() : place_.folderPath / temp_;
+}
+
+FileLock ImageFileSave::lockNewFile() {
+  if (target_ != Target::New || inPlace_ || done_) return {};
+  return FileLock::TakeOpen(fd_.get(), path_, LockMode::Exclusive);
+}
+
 void ImageFileSave::discard() {
   fd_.reset();
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && place_.folder) ::unlinkat(place_.folder.get(), temp_.c_str(), 0);
   temp_.clear();
 }
 
 void ImageFileSave::fail(int error, const std::string& note) {
   discard();
   done_ = true;
-  throw ImageFileError(ImageFileError::Action::Save, path_, std::strerror(error) + note);
+  throw ImageFileError(ImageFileError::Action::Save, path_, std::strerror(error) + note, error);
+}
+
+void ImageFileSave::refuse(const std::string& reason) {
+  discard();
+  done_ = true;
+  throw ImageFileError(ImageFileError::Action::Save, path_, reason);
 }
 
 void ImageFileSave::commit(const PagerImage& image) {
@@ -231,20 +244,36 @@ void ImageFileSave::commit(const PagerImage& image) {
   // before the rename shows it to others.
   std::optional<LockHandOver> lock;
   if (error == 0 && replaces_) lock.emplace(replaced_, fd_.get());
+  // The temporary file keeps its lock until it has the target's name, so
+  // that another save's clean-up never takes it for a leftover.
+  const UniqueFd locked(inPlace_ ? -1 : ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
   const int closeError = fd_.close();
   if (error == 0) error = closeError;
-  if (error == 0 && !inPlace_ && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  // Within the folder the target was judged in: whatever is under the name
+  // by now is replaced, never written through.
+  const int folder = place_.folder.get();
+  if (error == 0 && !inPlace_) {
+    if (target_ == Target::New) {
+      error = PutInPlaceIfFree(folder, temp_, place_.name);
+    } else if (::renameat(folder, temp_.c_str(), folder, place_.name.c_str()) != 0) {
+      error = errno;
+    }
+  }
   if (error != 0) fail(error, inPlace_ && written > 0 ? " (written in place: the file may be damaged)" : "");
   if (lock) lock->commit();
   done_ = true;
   if (inPlace_) return;
   temp_.clear();
   // Make the rename itself durable; a failure here loses nothing already saved.
-  const std::filesystem::path folder = FolderOf(target_);
-  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd dir = OpenFolderForReading(place_);
   if (dir) (void)::fsync(dir.get());
 }
 
 void SaveImageFile(const std::string& path, const PagerImage& image) { ImageFileSave(path).commit(image); }
+
+FileLock ClaimImageFile(const std::string& path, LockMode mode) {
+  if (const std::string problem = ForeignLinkProblem(path); !problem.empty()) throw FileError(path, problem);
+  return FileLock::Take(path, mode);
+}
 
 }  // namespace zelpaq

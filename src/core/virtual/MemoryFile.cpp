@@ -1,30 +1,91 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "virtual/MemoryFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
+#include "files/PathWalk.h"
 #include "image/ImageFile.h"
 
 namespace zelpaq {
 
-PagerImage LoadOrCreatePagerMemory(const std::string& path, const PagerImage& fresh) {
-  // stat() follows links, so a link to a file still to be made creates it.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
-    SaveImageFile(path, fresh);
-    return fresh;
+namespace {
+
+constexpr int kMaxOpenAttempts = 8;
+
+// `joint` goes between the name and the reason in the text of its own.
+[[noreturn]] void Refuse(const std::string& path, const std::string& reason, const char* joint = ": ") {
+  throw ImageFileError(ImageFileError::Action::Open, path, reason, "pager memory file " + path + joint + reason);
+}
+
+// The file that is there, for reading and writing where the user may write
+// it (stores replace it whole, so reading alone is enough to start).
+Output OpenExisting(const std::string& path) {
+  try {
+    return OpenOutput(path, {.read = true, .create = false});
+  } catch (const FileError& e) {
+    if (e.error() != EACCES) throw;
+    return OpenOutput(path, {.read = true, .write = false, .create = false});
   }
-  PagerImage memory = fresh;
-  const std::uintmax_t size = LoadImageFile(path, memory);
-  if (size != kImageSize) {
-    const std::string reason = "holds " + std::string(size > kImageSize ? "more than " : "") +
-                               std::to_string(size > kImageSize ? kImageSize : size) + " bytes, not " +
-                               std::to_string(kImageSize);
-    throw ImageFileError(ImageFileError::Action::Open, path, reason, "pager memory file " + path + " " + reason);
+}
+
+// Makes the file with `fresh`; false when another program made it first.
+bool MakeNew(const std::string& path, const PagerImage& fresh, PagerMemoryFile& made) {
+  try {
+    ImageFileSave save(path, ImageFileSave::Target::New);
+    FileLock lock = save.lockNewFile();
+    save.commit(fresh);
+    made = {fresh, std::move(lock)};
+    return true;
+  } catch (const ImageFileError& e) {
+    if (e.error() == EEXIST) return false;
+    throw;
+  } catch (const FileError& e) {  // no lock to be had: out of descriptors
+    Refuse(path, e.reason());
   }
-  return memory;
+}
+
+}  // namespace
+
+PagerMemoryFile OpenPagerMemory(const std::string& path, const PagerImage& fresh) {
+  for (int attempt = 1; attempt <= kMaxOpenAttempts; ++attempt) {
+    Output file;
+    try {
+      file = OpenExisting(path);
+    } catch (const FileError& e) {
+      if (e.error() != ENOENT) Refuse(path, e.reason());
+      PagerMemoryFile made;
+      if (MakeNew(path, fresh, made)) return made;
+      continue;
+    }
+    PagerMemoryFile opened;
+    try {
+      opened.lock = FileLock::TakeOpen(file.fd.get(), path, LockMode::Exclusive);
+    } catch (const FileError& e) {
+      Refuse(path, e.reason());
+    }
+    // Locked after it was opened: it must still be the file of that name
+    // (a save by the program that held it renames a new one over it).
+    struct stat opened_ {};
+    struct stat named {};
+    if (::fstat(file.fd.get(), &opened_) != 0 ||
+        ::fstatat(file.place.folder.get(), file.place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != opened_.st_dev || named.st_ino != opened_.st_ino) {
+      continue;
+    }
+    opened.memory = fresh;
+    const std::uintmax_t size = LoadImageFrom(file.fd.get(), path, opened.memory);
+    if (size != kImageSize) {
+      Refuse(path, "holds " + std::string(size > kImageSize ? "more than " : "") +
+                       std::to_string(size > kImageSize ? kImageSize : size) + " bytes, not " +
+                       std::to_string(kImageSize),
+             " ");
+    }
+    return opened;
+  }
+  Refuse(path, "the file kept being replaced while it was opened");
 }
 
 }  // namespace zelpaq
