@@ -224,13 +224,67 @@ got=$?
 grep -qx "$(od -An -v -tx1 mem.bin | tr -d ' \n')" hex.txt && pass || { fail "read-hex: the record in hex"; cat hex.txt; }
 expect_in read-hex hex.txt "Reaad Data For Pager Completion"
 
+# A save killed between making its temporary file and renaming it (SIGKILL)
+# leaves the temporary beside the file; the next save in that folder removes
+# it (this user's, older than the run, not locked), while a save still under
+# way keeps its own.
+mkdir left
+temporaries() { ls -A left | grep -c '^\.zelpaq-[a-z0-9]\{10\}$'; }
+appears() {  # appears N: waits (up to 5 s) until left/ holds N temporaries
+  for _ in $(seq 250); do [ "$(temporaries)" -eq "$1" ] && return 0; sleep 0.02; done
+  return 1
+}
+"$cli" read left/live.psg --port virtual:absent >/dev/null 2>&1 &
+live=$!
+appears 1 || fail "left: the read made no temporary"
+"$cli" read left/killed.psg --port virtual:absent >/dev/null 2>&1 &
+killed=$!
+appears 2 || fail "left: the second read made no temporary"
+kill -KILL "$killed"; wait "$killed" 2>/dev/null
+check left-save 0 "$cli" set a.psg id1=5 -o left/saved.psg
+[ "$(temporaries)" -eq 1 ] && pass || { fail "left: the leftover is not the only one removed"; ls -A left; }
+kill -TERM "$live"; ended "$live"
+[ "$(temporaries)" -eq 0 ] && pass || { fail "left: the live save did not remove its own"; ls -A left; }
+[ -e left/killed.psg ] || [ -e left/live.psg ] && fail "left: a read that found no pager saved" || pass
+# Another user's leftovers are theirs to remove.
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+  : >left/.zelpaq-0123456789 && chown nobody left/.zelpaq-0123456789 && touch -d '1 hour ago' left/.zelpaq-0123456789
+  check left-theirs 0 "$cli" set a.psg id1=6 -o left/saved.psg
+  [ -e left/.zelpaq-0123456789 ] && pass || fail "left: another user's temporary was removed"
+fi
+
+# Two runs that start together on a virtual pager memory file that does not
+# exist yet: one makes and holds it, the other is refused at once as in use
+# (never do both run on a file of that name, each losing the other's stores).
+# The runs wait for a pager that is not there until stopped.
+for round in $(seq 8); do
+  rm -f two.bin
+  "$cli" rewrite a.psg --port virtual:absent,memory=two.bin >/dev/null 2>two1.txt &
+  first=$!
+  "$cli" rewrite a.psg --port virtual:absent,memory=two.bin >/dev/null 2>two2.txt &
+  second=$!
+  for _ in $(seq 250); do kill -0 "$first" 2>/dev/null && kill -0 "$second" 2>/dev/null || break; sleep 0.02; done
+  if kill -0 "$first" 2>/dev/null && kill -0 "$second" 2>/dev/null; then
+    fail "two-memory round $round: both run"
+    kill -TERM "$first" "$second"; ended "$first"; ended "$second"
+    break
+  fi
+  if kill -0 "$first" 2>/dev/null; then refused=$second holder=$first; else refused=$first holder=$second; fi
+  wait "$refused"; got=$?
+  kill -TERM "$holder" 2>/dev/null; ended "$holder"
+  [ "$got" -eq 2 ] && grep -q "two.bin is in use by another program" two1.txt two2.txt && pass ||
+    { fail "two-memory round $round: exit $got"; cat two1.txt two2.txt; }
+  [ "$(stat -c %s two.bin)" -eq 128 ] && pass || fail "two-memory round $round: two.bin is not whole"
+  [ "$failures" -gt 0 ] && break
+done
+
 # The temporary file is created with the target's mode in the open call
 # itself (never wider, not for a moment), whatever the umask.
 if strace -f -qq -o /dev/null true 2>/dev/null; then
   for mode in 600 640 604; do
     cp a.psg "mode$mode.psg" && chmod "$mode" "mode$mode.psg"
     (umask 0; strace -f -qq -e trace=open,openat,creat -o strace.txt "$cli" set "mode$mode.psg" id1=5 >/dev/null 2>&1)
-    created=$(grep 'O_CREAT' strace.txt)
+    created=$(grep -E 'O_CREAT|O_TMPFILE' strace.txt)
     [ -n "$created" ] && ! grep -qv ", 0$mode)" <<<"$created" && pass \
       || { fail "temporary of a $mode file:"; echo "$created"; }
     [ "$(stat -c %a "mode$mode.psg")" = "$mode" ] && pass || fail "mode $mode not kept"

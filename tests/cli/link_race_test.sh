@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# zelpaq-cli run as root while another user lays a link at the name of its
+# trace, log, image or pager memory in a shared sticky folder and takes it
+# away again, as fast as that user can: the run either refuses the link or
+# makes a file of its own, and the file the link points at never changes.
+# The same race at the core's own speed is tests/core/files_race_test.cpp.
+cli=$1
+source "$(dirname "$0")/lib.sh"
+
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! command -v perl >/dev/null || ! id nobody >/dev/null 2>&1; then
+  echo "SKIP the link race: it needs root, setpriv, perl and the user nobody"
+  finish
+  exit
+fi
+
+chmod 711 "$work"  # nobody may pass through, not look
+mkdir -m 1777 shared
+mkdir -m 700 private
+printf 'victim\n' >private/victim
+victim_inode=$(stat -c %i private/victim)
+"$cli" new a.psg || exit 1
+
+# KIND|NAME|ARGS: each run writes shared/NAME.
+while IFS='|' read -r kind name args; do
+  [ -z "$kind" ] && continue
+  eval "set -- $args"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    perl -e 'while (1) { symlink($ARGV[0], $ARGV[1]); unlink($ARGV[1]); }' "$work/private/victim" "shared/$name" &
+  flipper=$!
+  runs=0 refused=0 wrote=0 odd=0
+  end=$(($(date +%s%N) + 3500000000))
+  while [ "$runs" -lt 150 ] && [ "$(date +%s%N)" -lt "$end" ]; do
+    rm -f "shared/$name"  # the name free again for the link
+    "$cli" "$@" >out.txt 2>err.txt
+    case $? in
+      0) wrote=$((wrote + 1)) ;;
+      2) if grep -q "is a link that another user owns" err.txt; then refused=$((refused + 1)); else odd=$((odd + 1)); cat err.txt; fi ;;
+      *) odd=$((odd + 1)); cat err.txt ;;
+    esac
+    runs=$((runs + 1))
+  done
+  kill "$flipper"; wait "$flipper" 2>/dev/null
+  echo "$kind: $runs runs, $refused refused the link, $wrote wrote their own file"
+  [ "$(cat private/victim)" = victim ] && [ "$(stat -c %i private/victim)" = "$victim_inode" ] && pass ||
+    { fail "$kind: written through the link"; printf 'victim\n' >private/victim; victim_inode=$(stat -c %i private/victim); }
+  [ "$odd" -eq 0 ] && pass || fail "$kind: $odd runs ended otherwise"
+  [ "$refused" -gt 0 ] && [ "$wrote" -gt 0 ] && pass || fail "$kind: no race was run"
+  rm -f "shared/$name"
+done <<'EOF'
+trace|t.vcd|write a.psg --fast --port virtual --trace shared/t.vcd
+log|l.csv|rewrite a.psg --fast --port virtual --count 1 --log shared/l.csv
+image|i.psg|new shared/i.psg
+memory|m.bin|write a.psg --fast --port virtual:memory=shared/m.bin
+EOF
+chmod 700 "$work"
+finish
