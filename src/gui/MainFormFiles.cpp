@@ -78,10 +78,20 @@ void MainForm::FileOpenClick() {
 
 bool MainForm::LoadFile(const QString& name) {
   std::uintmax_t length = 0;
+  const std::string path = QFile::encodeName(name).toStdString();
   try {
-    length = zelpaq::LoadImageFile(QFile::encodeName(name).toStdString(), PagerImage);
+    // As the command line reads an image: not through another user's link,
+    // and not while another program writes it (a read into it).
+    const zelpaq::FileLock lock = zelpaq::ClaimImageFile(path, zelpaq::LockMode::Shared);
+    length = zelpaq::LoadImageFile(path, PagerImage);
   } catch (const zelpaq::ImageFileError& e) {
     ShowError(FileErrorText(e));
+    return false;
+  } catch (const zelpaq::FileError& e) {  // a link another user laid
+    ShowError(FileErrorText(zelpaq::ImageFileError(zelpaq::ImageFileError::Action::Open, path, e.reason())));
+    return false;
+  } catch (const zelpaq::FileInUseError& e) {
+    ShowError(QString::fromLocal8Bit(e.what()));
     return false;
   }
   ImageToForm(PagerImage.data());
@@ -131,10 +141,15 @@ bool MainForm::FileSaveClick() {
     if (closeWithoutAsking_) return false;  // a signal cancelled the question: no dialog again
   }
 
+  // The command line's save: links and files in shared folders judged on
+  // what is opened, a file another program holds refused (FileInUseError).
   try {
     zelpaq::SaveImageFile(QFile::encodeName(name).toStdString(), PagerImage);
   } catch (const zelpaq::ImageFileError& e) {
     ShowError(FileErrorText(e));
+    return false;
+  } catch (const zelpaq::FileInUseError& e) {
+    ShowError(QString::fromLocal8Bit(e.what()));
     return false;
   }
   CurrentFileName = name;

@@ -16,7 +16,10 @@
 #include <QTest>
 #include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "EditDlg.h"
 #include "GuiTestSupport.h"
@@ -143,6 +146,10 @@ class FilesTest : public QObject {
   void opensTheFileGivenAtStart();
   void entryDialogSetsTheSettings_data();
   void entryDialogSetsTheSettings();
+  void aFileAnotherProgramHoldsIsRefused_data();
+  void aFileAnotherProgramHoldsIsRefused();
+  void noLinkOrFileAnotherUserLeftIsUsed_data();
+  void noLinkOrFileAnotherUserLeftIsUsed();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -718,6 +725,117 @@ void FilesTest::entryDialogSetsTheSettings() {
   Find<QAction>(form.get(), command)->trigger();
   // The stored value, four digits: the packed password or the step.
   QCOMPARE(shown, QString("%1").arg(value, 4, password ? 16 : 10, QChar('0')));
+}
+
+// The window takes the command line's locks: a file another program writes
+// (a read into it) is neither opened nor saved over, and one it reads is not
+// saved over; readers share. The message names the file and says why.
+void FilesTest::aFileAnotherProgramHoldsIsRefused_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<int>("held");  // how the other program holds the file
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("save, another program writes it") << "FileSave" << LOCK_EX << true;
+  QTest::newRow("save, another program reads it") << "FileSave" << LOCK_SH << true;
+  QTest::newRow("open, another program writes it") << "FileOpen" << LOCK_EX << true;
+  QTest::newRow("open, another program reads it") << "FileOpen" << LOCK_SH << false;
+}
+
+void FilesTest::aFileAnotherProgramHoldsIsRefused() {
+  QFETCH(QString, command);
+  QFETCH(int, held);
+  QFETCH(bool, refused);
+  const QString path = dir_->filePath("held.psg");
+  const QByteArray theirs = Bytes(ImageWithLogo("THEIRS"));
+  QVERIFY(WriteAll(path, theirs));
+  auto form = OpenWindow();
+  const zelpaq::PagerImage before = form->pagerImage();
+  // Another open file of the file is another program's as far as flock goes.
+  const int other = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  QVERIFY(other >= 0);
+  QCOMPARE(::flock(other, held | LOCK_NB), 0);
+
+  Answers answers;
+  answers.files["OpenDialog"] = answers.files["SaveDialog"] = path;
+  {
+    auto answer = AnswerAll(answers);
+    Find<QAction>(form.get(), command)->trigger();
+  }
+  ::close(other);
+  QCOMPARE(ReadAll(path), theirs);
+  if (refused) {
+    QCOMPARE(answers.boxes.count, 1);
+    QCOMPARE(answers.boxes.name, QString("ErrorBox"));
+    QCOMPARE(answers.boxes.text, path + " is in use by another program; try again once it has finished");
+    QCOMPARE(form->currentFileName(), QString());
+    if (command == "FileOpen") QCOMPARE(form->pagerImage(), before);
+  } else {
+    QCOMPARE(answers.boxes.count, 0);
+    QCOMPARE(form->currentFileName(), path);
+    QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString("THEIRS        "));
+  }
+}
+
+// In a shared sticky folder (as /tmp), the window follows no link another
+// user laid and writes no file another user could have put there, for
+// Open, Save and the production log alike, as the command line; the file the
+// link or the hard link leads to is left as it was. Giving files away needs
+// root.
+void FilesTest::noLinkOrFileAnotherUserLeftIsUsed_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QString>("laid");  // what the other user left at the name
+  QTest::addColumn<QString>("reason");
+  const QString link = "is a link that another user owns in a folder other users can write; it is not followed";
+  QTest::newRow("save through their link") << "FileSave" << "link" << link;
+  QTest::newRow("open through their link") << "FileOpen" << "link" << link;
+  QTest::newRow("log through their link") << "ProgramLog" << "link" << link;
+  QTest::newRow("save over their file") << "FileSave" << "file"
+                                        << "it belongs to another user in a shared folder (sticky, writable by "
+                                           "others); it is not written into";
+  QTest::newRow("save over a hard link") << "FileSave" << "hard link"
+                                         << "it has other hard links, in a folder other users can write; it is not "
+                                            "written into";
+  QTest::newRow("log over a hard link") << "ProgramLog" << "hard link" << "it has other hard links";
+}
+
+void FilesTest::noLinkOrFileAnotherUserLeftIsUsed() {
+  QFETCH(QString, command);
+  QFETCH(QString, laid);
+  QFETCH(QString, reason);
+  if (::geteuid() != 0) QSKIP("giving a link or a file to another user needs root");
+  constexpr uid_t kOther = 65534;  // nobody
+  const QString shared = dir_->filePath("shared");
+  QVERIFY(QDir().mkdir(shared));
+  QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  QVERIFY(QDir().mkdir(dir_->filePath("private")));
+  const QString victim = dir_->filePath("private/victim");
+  const QByteArray kept = command == "ProgramLog" ? QByteArray("time,id1,layout,outcome\n") : Bytes(ImageWithLogo("VICTIM"));
+  QVERIFY(WriteAll(victim, kept));
+  const QString name = shared + (command == "ProgramLog" ? "/run.csv" : "/x.psg");
+  const QByteArray at = QFile::encodeName(name);
+  if (laid == "link") {
+    QCOMPARE(::symlink(QFile::encodeName(victim).constData(), at.constData()), 0);
+    QCOMPARE(::lchown(at.constData(), kOther, static_cast<gid_t>(-1)), 0);
+  } else if (laid == "file") {
+    QVERIFY(WriteAll(name, kept));
+    QCOMPARE(::chown(at.constData(), kOther, static_cast<gid_t>(-1)), 0);
+  } else {
+    QCOMPARE(::link(QFile::encodeName(victim).constData(), at.constData()), 0);
+  }
+
+  auto form = OpenWindow();
+  Answers answers;
+  answers.files["OpenDialog"] = answers.files["SaveDialog"] = answers.files["LogDialog"] = name;
+  {
+    auto answer = AnswerAll(answers);
+    Find<QAction>(form.get(), command)->trigger();
+  }
+  QCOMPARE(answers.boxes.count, 1);
+  QCOMPARE(answers.boxes.name, QString("ErrorBox"));
+  QVERIFY2(answers.boxes.text.contains(reason), qPrintable(answers.boxes.text));
+  QCOMPARE(ReadAll(victim), kept);
+  if (laid == "file") QCOMPARE(ReadAll(name), kept);
+  QCOMPARE(form->currentFileName(), QString());
+  QCOMPARE(form->productionLogPath(), QString());
 }
 
 QTEST_MAIN(FilesTest)
