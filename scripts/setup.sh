@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages of the given sets in packages.txt that are not
 # yet installed.
-# Usage: setup.sh [SET...]   sets: run, build, package, test, docs
+# Usage: setup.sh [SET...]   sets: run, build, package, test, check, docs
 # (default: build package test, what scripts/test.sh needs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
