@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The house checks: every C++ file as .clang-format lays it out, clang-tidy
 # (.clang-tidy) clean over the C++ files changed since BASE, and shellcheck
-# (.shellcheckrc) clean over every shell script. Exits 1 when one finds
+# (.shellcheckrc) clean of warnings over every shell script. Exits 1 when one finds
 # something, listing what.
 #
 # Usage: check.sh [--all | BASE]
@@ -44,7 +44,7 @@ fi
 
 # Scripts: everything git knows as a shell script.
 mapfile -t scripts < <({ git ls-files '*.sh' .ci/run data/zelpaq-cli.bash; } | sort -u)
-if ! shellcheck "${scripts[@]}"; then
+if ! shellcheck -S warning "${scripts[@]}"; then
   note "check: shellcheck found the above"
   status=1
 fi

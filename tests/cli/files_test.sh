@@ -4,6 +4,8 @@
 # numbers, standard streams, inputs that are not plain files, and saving.
 cli=$1
 source "$(dirname "$0")/lib.sh"
+# leftovers FOLDER...: a save's temporary file (.zelpaq-*) is still there.
+leftovers() { find "$@" -maxdepth 1 -name '.zelpaq-*' | grep -q .; }
 
 unchanged() {  # unchanged NAME FILE SUM: FILE still has the checksum SUM
   if [ "$(cksum < "$2")" = "$3" ]; then pass; else fail "$1: $2 was changed"; fi
@@ -168,7 +170,7 @@ check save-hard-link 0 "$cli" set h1.psg id1=4242
 check show-hard-link 0 "$cli" show h2.psg --json
 expect_in save-hard-link out.txt '"id1": 4242'
 [ "$(stat -c %h h1.psg)" -eq 2 ] && pass || fail "save-hard-link: the link was split"
-ls -A | grep -q '^\.zelpaq-' && fail "a temporary file was left behind" || pass
+leftovers . && fail "a temporary file was left behind" || pass
 
 # read checks OUT before any pager work: a pager that is not there would
 # hold the pass for seconds; the refusal comes first, and no trace is begun.
@@ -204,7 +206,7 @@ done <<'EOF'
 limit|limited.psg|0|File too large
 full|small/o.psg|full|No space left on device
 EOF
-ls -A | grep -q '^\.zelpaq-' && fail "read-no-room: a temporary file was left behind" || pass
+leftovers . && fail "read-no-room: a temporary file was left behind" || pass
 
 # A save that fails after the pager work (standard output closed): exit 1,
 # the record kept in a private file in the temporary folder and its place
@@ -229,7 +231,7 @@ expect_in read-hex hex.txt "Reaad Data For Pager Completion"
 # it (this user's, older than the run, not locked), while a save still under
 # way keeps its own.
 mkdir left
-temporaries() { ls -A left | grep -c '^\.zelpaq-[a-z0-9]\{10\}$'; }
+temporaries() { find left -maxdepth 1 -regextype posix-basic -regex 'left/\.zelpaq-[a-z0-9]\{10\}' | wc -l; }
 appears() {  # appears N: waits (up to 5 s) until left/ holds N temporaries
   for _ in $(seq 250); do [ "$(temporaries)" -eq "$1" ] && return 0; sleep 0.02; done
   return 1
@@ -329,7 +331,7 @@ others-file|mine/others.psg|666|root|0|
 group-file|mine/group.psg|660|root:NOBODYS_GROUP|0|
 new-in-folder-not-writable|theirs/new.psg|-|-|2|cannot save theirs/new.psg: Permission denied
 EOF
-  ls -A mine theirs | grep -q '^\.zelpaq-' && fail "nobody: a temporary file was left behind" || pass
+  leftovers mine theirs && fail "nobody: a temporary file was left behind" || pass
 else
   skip "saving as another user: needs root, setpriv and the user nobody"
 fi

@@ -1,4 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
+# The script that sources this file sets `cli`, the program under test.
+# shellcheck disable=SC2154
 # Shared by the command-line test scripts: a scratch folder, checks that count
 # passes and failures, and the closing line.
 # Usage: source lib.sh; then check/expect_in/...; finally `finish`.
@@ -7,7 +10,7 @@ set -u
 unset ZELPAQ_PROG_PASSWORD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 2
 failures=0
 passes=0
 
@@ -53,8 +56,8 @@ refused_each() {  # refused_each PREFIX TEXT < rows NAME|ARGS: each row's run of
 # Programs started in the background, for the signal checks.
 ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
 ended() {  # ended PID: its exit code; killed after 5 s (exit 137), so a missed signal cannot hang the tests
-  local i
-  for i in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  local _
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$1" 2>/dev/null && kill -KILL "$1"
   wait "$1" 2>/dev/null
 }

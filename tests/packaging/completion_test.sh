@@ -11,7 +11,9 @@ source "$(dirname "$0")/../cli/lib.sh"
 
 helpers=/usr/share/bash-completion/bash_completion
 [ -r "$helpers" ] || { echo "FAIL bash-completion is not installed ($helpers)"; exit 1; }
+# shellcheck source=/dev/null
 source "$helpers"
+# shellcheck source=../../data/zelpaq-cli.bash
 source "$script" || { echo "FAIL $script does not load"; exit 1; }
 complete -p zelpaq-cli >/dev/null || fail "the script registers no completion for zelpaq-cli"
 # Outside a real completion compopt refuses to run; note what it is asked.
@@ -102,7 +104,8 @@ offers_only no-value-count "$P rewrite a.psg --count "
 mapfile -t keys < <("$P" new k.psg && "$P" show --json k.psg | sed -n 's/^  "\([a-z0-9_]*\)": [^{]*$/\1/p' | grep -vx raw)
 rm -f k.psg
 [ ${#keys[@]} -ge 30 ] && pass || fail "found only ${#keys[@]} keys"
-offers keys "$P set a.psg " $(printf '%s= ' "${keys[@]}")
+mapfile -t key_words < <(printf '%s=\n' "${keys[@]}")
+offers keys "$P set a.psg " "${key_words[@]}"
 offers_only key-prefix "$P set a.psg id1_" id1_enabled= id1_public=
 offers_only key-not-codes "$P set a.psg co"
 [ "$nospace" -eq 1 ] && pass || fail "a key is completed with a space after its '='"
