@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ops/OperationHost.h"
 
@@ -21,18 +22,26 @@ class ConsoleHost final : public OperationHost {
   void ProgressStep() override;
   void ShowStatus(const char* text) override;
 
-  // From now on the line shows `counts` and the status text in place of the
-  // bar (a production run's status line).
-  void setCounts(std::string counts);
+  // From now on the line shows the run's counts, a note and the status text
+  // in place of the bar (a production run's status line), fitted to the
+  // terminal's width: `counts` holds the counts from the fullest wording to
+  // the shortest, and the line takes the fullest that fits with the note
+  // and the status text, then without the status text, then without the
+  // note.
+  void setCounts(std::vector<std::string> counts);
+  // What the run is doing between passes (the pause to swap the pager); ""
+  // for nothing.
+  void setNote(std::string note);
   // Clears the line so that what follows starts on a clean line.
   void clear();
-  // Draws the line again (after clear()).
   // From now on each new status text is printed as a line of its own, with
   // the progress it was shown at, in place of the bar (--verbose).
   void setVerbose() { verbose_ = true; }
 
  private:
   void draw();
+  std::string fitted(std::size_t width) const;
+  void erase();
 
   std::FILE* stream_;
   bool terminal_;
@@ -40,8 +49,13 @@ class ConsoleHost final : public OperationHost {
   int maximum_ = 0;
   int position_ = 0;
   std::string status_;
-  std::string counts_;
+  std::vector<std::string> counts_;
+  std::string note_;
   bool verbose_ = false;
+  // A terminal without cursor control (TERM=dumb) gets no escape sequences:
+  // a line is erased by writing spaces over it.
+  bool dumb_ = false;
+  std::size_t drawnLength_ = 0;
 };
 
 }  // namespace zelpaq::cli

@@ -27,6 +27,7 @@
 #include "image/PagerImage.h"
 #include "link/Hex.h"
 #include "ops/CoolDown.h"
+#include "ops/LoggedWrite.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
@@ -275,34 +276,59 @@ void AddRead(CLI::App& app, int& exitCode) {
   });
 }
 
+// The production log's rules for a single pager: an ID it shows written is
+// refused before the pager is touched, and the pass's rows go in around it.
+std::unique_ptr<ProductionLog> OpenWriteLog(const std::string& path, const PagerImage& image) {
+  if (path.empty()) return nullptr;
+  auto log = std::make_unique<ProductionLog>(path);
+  if (auto duplicate = DuplicateId(log->written(), ReadId(image.data(), 0), Id1Enabled(image))) {
+    throw Exit{kExitUsage, *duplicate + ": not written. Give FILE an ID1 the log does not hold."};
+  }
+  try {
+    log->Reserve();
+  } catch (const ProductionLogError& e) {
+    throw Exit{kExitUsage, std::string(e.what()) + ": not written"};
+  }
+  return log;
+}
+
 void AddWrite(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("write", "Write an image file into a pager, verify and confirm it");
   auto args = std::make_shared<LinkArgs>();
   auto file = std::make_shared<std::string>();
+  auto logPath = std::make_shared<std::string>();
   verb->add_option("FILE", *file, "image file to write; - for standard input")->required()->check(NamesAFile());
+  verb->add_option("--log", *logPath,
+                   "production log: the pass's rows go in as a rewrite's do; an ID it shows written is refused")
+      ->check(NamesAnOutputFile("the log"));
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
-  verb->callback([&exitCode, args, file] {
+  verb->callback([&exitCode, args, file, logPath] {
     const std::string name = IsStandardStream(*file) ? kStdinName : *file;
     StartJson(*args, "write", name);
     const Report report(args->report, stdout);
-    RefuseLinkOverlaps(*args, {{"FILE", *file, FileRole::ImageIn}});
+    RefuseLinkOverlaps(*args, {{"FILE", *file, FileRole::ImageIn}, {"--log", *logPath, FileRole::Output}});
     const FileLock lock = UseImageFile(*file, LockMode::Shared);
     const PagerImage image = LoadWholeImage(*file);
+    const std::unique_ptr<ProductionLog> log = OpenWriteLog(*logPath, image);
     Session session = Open(*args);
-    const bool ok = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
+    const LoggedWrite done = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
       RestBefore(session);
-      const bool written = session.ops->WritePager(session.link->base(), session.password.data(), image.data(), kLength);
+      // A write gives its ID to one pager: no auto-ID step of 0 here.
+      const LoggedWrite written = WriteWithLog(*session.ops, session.link->base(), session.password.data(), image,
+                                               log.get(), false);
       RestAfter(session, kWriteCoolDown);
       return written;
     });
     if (session.ops->LastAnswer >= 0) JsonPager(ReadId(image.data(), 0), session.ops->LastAnswer);
-    if (ok) {
+    if (done.ok) {
       report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(session.ops->LastAnswer),
                   static_cast<unsigned>(ReadId(image.data(), 0)));
     }
-    report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
-    exitCode = WithTrace(session, OperationExitCode(session, ok));
+    if (done.started) report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
+    // A log that lost a row fails the write: the pager's outcome stands above.
+    if (!done.logError.empty()) throw Exit{kExitFailed, done.logError};
+    exitCode = WithTrace(session, OperationExitCode(session, done.ok));
   });
 }
 
@@ -333,18 +359,20 @@ void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
 
 std::string IdOrNone(const std::optional<std::uint32_t>& id) { return id ? IdText(*id) : "none"; }
 
-// "412 pagers/h", or "-" before a first figure can be had.
+// "412 pagers/h", or "- pagers/h" before a first figure can be had.
 std::string Rate(int written, Nanos elapsed) {
-  if (written == 0 || elapsed <= Nanos(0)) return "- pagers/h";
-  const double hours = std::chrono::duration<double>(elapsed).count() / 3600.0;
+  const auto rate = PagersPerHour(written, elapsed);
+  if (!rate) return "- pagers/h";
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f pagers/h", written / hours);
+  std::snprintf(text, sizeof text, "%.0f pagers/h", *rate);
   return text;
 }
 
+std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
 // What a production run says: every pass's outcome (a written pager on
 // stdout, a failed pass on stderr), and, on a terminal, one status line with
-// the run's counts.
+// the run's counts and the pause.
 class PassPrinter {
  public:
   PassPrinter(Session& session, const Report& report) : session_(session), report_(report) {}
@@ -358,17 +386,37 @@ class PassPrinter {
                    AnswerLayoutName(r.answer));
     } else {
       std::fprintf(stderr, "pass %d: ID1 %07u, %s\n", r.pass, static_cast<unsigned>(r.id1Sent),
-                   r.stopped ? kStoppedPassOutcome.data() : StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
+                   r.stopped ? log_word::kStopped.data() : StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
     }
     ReportTrace(session_);
-    session_.host->setCounts(Counts(r.written, r.failed, r.nextId, r.elapsed));
+    session_.host->setCounts(CountsToFit(r.written, r.failed, r.nextId, r.elapsed));
+  }
+
+  // The pause after a pass, on the status line.
+  void Pause(const PauseReport& pause) {
+    if (pause.secondsLeft == 0) {
+      session_.host->setNote("");
+    } else if (pause.afterSuccess) {
+      session_.host->setNote("swap the pager now: " + std::to_string(pause.secondsLeft) + " s");
+    } else {
+      session_.host->setNote("next pass in " + std::to_string(pause.secondsLeft) + " s");
+    }
   }
 
   // "3 pagers written, 1 failed pass; last ID1 0012360, next ID1 0012370; 412 pagers/h"
   std::string Counts(int written, int failed, const std::optional<std::uint32_t>& next, Nanos elapsed) const {
-    return std::to_string(written) + (written == 1 ? " pager" : " pagers") + " written, " + std::to_string(failed) +
-           (failed == 1 ? " failed pass" : " failed passes") + "; last ID1 " + IdOrNone(lastWritten_) +
-           ", next ID1 " + IdOrNone(next) + "; " + Rate(written, elapsed);
+    return Plural(written, "pager", "pagers") + " written, " + Plural(failed, "failed pass", "failed passes") +
+           "; last ID1 " + IdOrNone(lastWritten_) + ", next ID1 " + IdOrNone(next) + "; " + Rate(written, elapsed);
+  }
+  // The same in shorter wordings, for narrower terminals: the next ID1 stays
+  // to the last.
+  std::vector<std::string> CountsToFit(int written, int failed, const std::optional<std::uint32_t>& next,
+                                       Nanos elapsed) const {
+    return {Counts(written, failed, next, elapsed),
+            "next ID1 " + IdOrNone(next) + "; " + std::to_string(written) + " written, " + std::to_string(failed) +
+                " failed; " + Rate(written, elapsed),
+            "next ID1 " + IdOrNone(next) + ", " + std::to_string(written) + " written",
+            "next " + IdOrNone(next)};
   }
 
   const std::optional<PassReport>& last() const { return last_; }
@@ -386,17 +434,29 @@ class PassPrinter {
 std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const ProductionLog* log, bool id1Enabled,
                       const Report& report) {
   if (rw.resume) {
+    // A disabled ID1 is no receive address: every pager gets the same, and
+    // no ID is handed out to go on from.
+    if (!id1Enabled) {
+      throw Exit{kExitUsage, "--resume: ID1 is disabled in FILE, so the run hands out no IDs to go on after"};
+    }
     try {
-      WriteId(image, 0, ResumeId(*log, id1Enabled ? rw.autoId : 0));
+      WriteId(image, 0, ResumeId(*log, rw.autoId));
     } catch (const ProductionLogError& e) {
       throw Exit{kExitUsage, std::string("--resume: ") + e.what()};
     }
-    report.info("resuming at ID1 %s, after ID1 %s (the last the log shows written)",
-                IdText(ReadId(image.data(), 0)).c_str(), IdText(*log->written().Last()).c_str());
+    const std::uint32_t last = *log->written().Last();
+    const std::string note = ResumeNote(log->written());
+    if (ReadId(image.data(), 0) == last) {
+      report.info("resuming at ID1 %s, %s (an auto-ID step of 0 writes it into every pager)", IdText(last).c_str(),
+                  note.c_str());
+    } else {
+      report.info("resuming at ID1 %s, after ID1 %s (%s)", IdText(ReadId(image.data(), 0)).c_str(),
+                  IdText(last).c_str(), note.c_str());
+    }
   }
   const std::uint32_t id1 = ReadId(image.data(), 0);
   if (log != nullptr) {
-    if (auto duplicate = DuplicateId(log->written(), id1, id1Enabled)) {
+    if (auto duplicate = DuplicateId(log->written(), id1, id1Enabled, rw.autoId == 0)) {
       throw Exit{kExitUsage, *duplicate + ": not started. Give FILE an ID1 the log does not hold, or --resume."};
     }
   }
@@ -417,12 +477,12 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   std::optional<ProductionLog> log;
   if (!rw.log.empty()) log.emplace(rw.log);
   const bool id1Enabled = Id1Enabled(image);
-  const std::uint32_t startId = StartId(image, rw, log ? &*log : nullptr, id1Enabled, report);
+  StartId(image, rw, log ? &*log : nullptr, id1Enabled, report);
   if (log) {
     // A log that cannot take even the first row refuses the run before the
     // pager is touched; each pass checks again (ProductionLog::Reserve).
     try {
-      log->Reserve(startId);
+      log->Reserve();
     } catch (const ProductionLogError& e) {
       throw Exit{kExitUsage, std::string(e.what()) + ": not started"};
     }
@@ -441,7 +501,8 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   options.log = log ? &*log : nullptr;
 
   PassPrinter printer(session, report);
-  if (statusLine) session.host->setCounts(printer.Counts(0, 0, ReadId(image.data(), 0), Nanos(0)));
+  options.onPause = [&printer](const PauseReport& pause) { printer.Pause(pause); };
+  if (statusLine) session.host->setCounts(printer.CountsToFit(0, 0, ReadId(image.data(), 0), Nanos(0)));
   const ProductionResult result =
       OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
         RestBefore(session);

@@ -40,6 +40,7 @@ class QThread;
 namespace zelpaq::gui {
 
 class RunSettings;
+class RunView;
 
 struct MainFormOptions {
   // The port to start on, as --port names it, with --fast. Beeps can be
@@ -177,17 +178,19 @@ class MainForm final : public QMainWindow {
   void ProgReadClick();
   void ProgWriteClick();
   void ProgReWriteClick();
-  bool OpenProductionLog();
+  bool OpenProductionLog(QAction* command);
   void ProgramLogClick();
-  void ShowRunStatus();
+  bool RefuseRangeEnd();
+  void ShowRunView();
   std::vector<QAction*> BusyItems() const;
   bool BeginCommand(QAction* item);
   bool BeginSendingCommand(QAction* item);
   void EndCommand(bool resetProgress);
   void OnReadDone(bool ok, const QByteArray& record);
-  void OnWriteDone(bool ok);
+  void OnWriteDone(bool ok, const QString& logError);
   void OnPassDone(const PassCounts& pass, const QByteArray& image);
-  void OnRewriteDone(const QByteArray& image, const QString& stopReason);
+  void OnPause(bool afterSuccess, int secondsLeft);
+  void OnRewriteDone(const QByteArray& image, const QString& stopReason, int end);
   void OnPortFailed(const QString& reason);
   void OnStatus(const QString& text);
   void OnProgress();
@@ -223,13 +226,13 @@ class MainForm final : public QMainWindow {
   std::shared_ptr<RunSettings> runSettings_;
   QAction* portItem_ = nullptr;  // the I/O Port item of the port in use
 
-  // The production log chosen for this session, the one a running ReWrite
-  // writes (used on the worker thread until the run ends), and the run's
-  // counts that panel 2 shows after the status text.
+  // The production log chosen for this session, and the one a running Write
+  // or ReWrite writes (used on the worker thread until it ends).
   QString productionLogPath_;
   std::shared_ptr<zelpaq::ProductionLog> runLog_;
-  QString runStatusText_;
-  PassCounts runCounts_;
+  // The ID1 a Write or ReWrite wrote last at the end of the ID range: with
+  // the auto-ID step on, neither writes it again (nothing can come after it).
+  std::optional<std::uint32_t> rangeEndId_;
 
   // Exit rules: one at a time, and none for the focus coming back after one.
   bool inExitRule_ = false;
@@ -262,6 +265,7 @@ class MainForm final : public QMainWindow {
   QWidget* PageTabSheet = nullptr;
   QWidget* FunTabSheet = nullptr;
   QWidget* RFTabSheet = nullptr;
+  RunView* runView_ = nullptr;  // the ReWrite page, shown from the first ReWrite on
   QLineEdit* LogoEdit = nullptr;
   std::array<QLineEdit*, 6> IDEdit{};
   std::array<QCheckBox*, 6> IDEnb{};

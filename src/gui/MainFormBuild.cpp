@@ -30,6 +30,7 @@
 #include "DigitFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
+#include "RunView.h"
 #include "Translation.h"
 #include "Version.h"
 #include "assembly/PortKinds.h"
@@ -113,6 +114,8 @@ void MainForm::BuildWindow() {
   PageControl->addTab(PageTabSheet, tr("Page Options"));
   PageControl->addTab(FunTabSheet, tr("ID-Fun Type"));
   PageControl->addTab(RFTabSheet, tr("RF Options"));
+  runView_ = new RunView;
+  PageControl->addTab(runView_, tr("ReWrite"));
   connect(PageControl, &QTabWidget::currentChanged, this, &MainForm::PageControlChange);
 
   ProgressBar = new QProgressBar;
@@ -134,9 +137,11 @@ void MainForm::BuildWindow() {
   BuildStatusLine();
 
   // Fixed size from the layouts (so it suits the font and screen scale), kept
-  // at the design's 3:2 proportions.
+  // at the design's 3:2 proportions; with room for the ReWrite page's tab,
+  // which shows from the first ReWrite on.
   const QSize hint = sizeHint();
   setFixedSize(std::max(hint.width(), hint.height() * 3 / 2), hint.height());
+  PageControl->setTabVisible(PageControl->indexOf(runView_), false);
 }
 
 QWidget* MainForm::BuildLogoPage() {
@@ -476,7 +481,8 @@ void MainForm::ShowPage(int index) {
 
 void MainForm::PageControlChange() {
   const int index = PageControl->currentIndex();
-  if (index < 0 || index > 3) return;
+  if (index < 0) return;
+  // The ReWrite page has no Edit item: none is checked while it shows.
   for (int page = 0; page < 4; ++page) EditItem[page]->setChecked(page == index);
 }
 
@@ -505,7 +511,10 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     // Noted, never swallowed: the focused control still gets the key.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr && widget->window() == this) StopRequested = true;
+    if (widget != nullptr && widget->window() == this) {
+      StopRequested = true;
+      if (running_ == ProgReWrite) runView_->Stopping();
+    }
   } else if (event->type() == QEvent::FocusOut && !inExitRule_) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

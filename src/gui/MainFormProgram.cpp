@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QProgressBar>
@@ -22,10 +23,12 @@
 #include "MainForm.h"
 #include "ProgrammerWorker.h"
 #include "RunSettings.h"
+#include "RunView.h"
 #include "assembly/PortKinds.h"
 #include "image/FormFields.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
+#include "ops/StatusMessages.h"
 
 namespace zelpaq::gui {
 
@@ -42,6 +45,7 @@ void MainForm::StartWorker() {
   connect(worker_, &ProgrammerWorker::readDone, this, &MainForm::OnReadDone);
   connect(worker_, &ProgrammerWorker::writeDone, this, &MainForm::OnWriteDone);
   connect(worker_, &ProgrammerWorker::passDone, this, &MainForm::OnPassDone);
+  connect(worker_, &ProgrammerWorker::paused, this, &MainForm::OnPause);
   connect(worker_, &ProgrammerWorker::rewriteDone, this, &MainForm::OnRewriteDone);
   connect(worker_, &ProgrammerWorker::portFailed, this, &MainForm::OnPortFailed);
   thread_->start();
@@ -91,9 +95,15 @@ bool MainForm::MayStopOperation() {
   box.button(QMessageBox::Yes)->setText(tr("Stop"));
   box.setDefaultButton(QMessageBox::Cancel);
   box.setEscapeButton(QMessageBox::Cancel);
-  // The operation may end while the question is open; stopping it then is
-  // as harmless as stopping it now.
-  return box.exec() == QMessageBox::Yes;
+  // An operation that ends while the question is open leaves nothing to
+  // stop: the question goes, and the window closes as it would have had the
+  // operation been over already.
+  bool over = false;
+  connect(this, &MainForm::commandFinished, &box, [&box, &over] {
+    over = true;
+    box.reject();
+  });
+  return box.exec() == QMessageBox::Yes || over;
 }
 
 void MainForm::closeWithoutAsking() {
@@ -203,18 +213,47 @@ bool MainForm::BeginSendingCommand(QAction* item) {
   return true;
 }
 
+// With a production log chosen, a Write is a production pass for one pager:
+// its rows go in, and an ID the log holds is not written again.
 void MainForm::ProgWriteClick() {
   if (!BeginSendingCommand(ProgWrite)) return;
+  if (RefuseRangeEnd() || !OpenProductionLog(ProgWrite)) {
+    EndCommand(false);
+    return;
+  }
   QMetaObject::invokeMethod(
       worker_,
-      [worker = worker_, image = PagerImage, password = ProgPasswordBcd] { worker->write(image, password); },
+      [worker = worker_, image = PagerImage, password = ProgPasswordBcd, log = runLog_, stepZero = AutoIdStep == 0] {
+        worker->write(image, password, log, stepZero);
+      },
       Qt::QueuedConnection);
 }
 
-void MainForm::OnWriteDone(bool ok) {
+void MainForm::OnWriteDone(bool ok, const QString& logError) {
   if (closing_) return;
-  if (ok && zelpaq::ApplyAutoId(PagerImage, IDEnb[0]->isChecked(), AutoIdStep)) ShowId1();
+  runLog_.reset();
+  const std::uint32_t written = zelpaq::ReadId(PagerImage.data(), 0);
+  const auto step = zelpaq::ApplyAutoId(PagerImage, IDEnb[0]->isChecked() && ok, AutoIdStep);
+  if (step == zelpaq::AutoIdResult::Advanced) ShowId1();
   EndCommand(true);
+  // Either the pager was not touched, or the log counts its ID as written.
+  if (!logError.isEmpty()) ShowError(logError + ".");
+  if (step == zelpaq::AutoIdResult::RangeEnd) {
+    // ID1 stays at the ID just written, and no Write or ReWrite writes it again.
+    rangeEndId_ = written;
+    ShowError(QString::fromStdString(zelpaq::RangeEndMessage(written, AutoIdStep)) + ".\n" +
+              tr("Enter another ID1 to go on."));
+  }
+}
+
+// At the end of the ID range the window holds the ID just written: with the
+// auto-ID step on, writing it again would repeat it. True when refused.
+bool MainForm::RefuseRangeEnd() {
+  const std::uint32_t id1 = zelpaq::ReadId(PagerImage.data(), 0);
+  if (!rangeEndId_ || *rangeEndId_ != id1 || !zelpaq::Id1Enabled(PagerImage) || AutoIdStep == 0) return false;
+  ShowError(QString::fromStdString(zelpaq::RangeEndMessage(id1, AutoIdStep)) + ".\n" +
+            tr("Enter another ID1 to go on."));
+  return true;
 }
 
 void MainForm::ProgReWriteClick() {
@@ -222,7 +261,7 @@ void MainForm::ProgReWriteClick() {
   // reach it. The password, the auto-ID step and ID1's check box do, from
   // their next use (File > Password and Auto.. stay open during the run).
   if (!BeginSendingCommand(ProgReWrite)) return;
-  if (!OpenProductionLog()) {
+  if (RefuseRangeEnd() || !OpenProductionLog(ProgReWrite)) {
     EndCommand(false);
     return;
   }
@@ -232,19 +271,19 @@ void MainForm::ProgReWriteClick() {
   runSettings_->ApplyTo(options);
   options.refresh = [settings = runSettings_](zelpaq::ProductionOptions& current) { settings->ApplyTo(current); };
   options.count = 0;  // until Esc
-  runCounts_ = PassCounts{};
-  runCounts_.nextId = zelpaq::ReadId(PagerImage.data(), 0);
-  runStatusText_.clear();
+  ShowRunView();
+  runView_->Start(productionLogPath_, zelpaq::ReadId(PagerImage.data(), 0));
   QMetaObject::invokeMethod(
       worker_, [worker = worker_, image = PagerImage, options, log = runLog_] { worker->rewrite(image, options, log); },
       Qt::QueuedConnection);
 }
 
-// With a production log chosen: opens it for the run and applies its rules to
-// the ID1 the run starts at. An ID the log shows written is not written again:
-// the run may go on after the last ID the log shows written instead, as the
-// command line's --resume does. False when the run must not start.
-bool MainForm::OpenProductionLog() {
+// With a production log chosen: opens it for the Write or ReWrite `command`
+// and applies its rules to the ID1 it starts at. An ID the log shows written
+// is not written again: the command may go on after the last ID the log
+// shows written instead, as the command line's --resume does. False when it
+// must not start.
+bool MainForm::OpenProductionLog(QAction* command) {
   runLog_.reset();
   if (productionLogPath_.isEmpty()) return true;
   std::shared_ptr<zelpaq::ProductionLog> log;
@@ -255,7 +294,8 @@ bool MainForm::OpenProductionLog() {
     return false;
   }
   const bool enabled = IDEnb[0]->isChecked();
-  const auto duplicate = zelpaq::DuplicateId(log->written(), zelpaq::ReadId(PagerImage.data(), 0), enabled);
+  const auto duplicate =
+      zelpaq::DuplicateId(log->written(), zelpaq::ReadId(PagerImage.data(), 0), enabled, AutoIdStep == 0);
   if (duplicate) {
     std::uint32_t resume = 0;
     try {
@@ -264,25 +304,33 @@ bool MainForm::OpenProductionLog() {
       ShowError(QString::fromStdString(*duplicate) + ".\n" + QString::fromLocal8Bit(e.what()));
       return false;
     }
-    QMessageBox ask(QMessageBox::Question, QString(),
-                    tr("%1.\nGo on at ID1 %2, after ID1 %3, the last ID the log shows written?")
-                        .arg(QString::fromStdString(*duplicate),
-                             QString::fromStdString(zelpaq::IdText(resume)),
-                             QString::fromStdString(zelpaq::IdText(*log->written().Last()))),
+    const QString last = QString::fromStdString(zelpaq::IdText(*log->written().Last()));
+    const QString note = QString::fromStdString(zelpaq::ResumeNote(log->written()));
+    const QString question =
+        resume == *log->written().Last()
+            ? (command == ProgWrite ? tr("Write ID1 %1 (%2), as an auto-ID step of 0 does?")
+                                    : tr("Go on at ID1 %1 (%2), as an auto-ID step of 0 does?"))
+                  .arg(last, note)
+            : (command == ProgWrite ? tr("Write ID1 %1, after ID1 %2 (%3)?") : tr("Go on at ID1 %1, after ID1 %2 (%3)?"))
+                  .arg(QString::fromStdString(zelpaq::IdText(resume)), last, note);
+    QMessageBox ask(QMessageBox::Question, QString(), QString::fromStdString(*duplicate) + ".\n" + question,
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setObjectName("ResumeBox");
+    // A time read from the log file is shown as it is, never as markup.
+    ask.setTextFormat(Qt::PlainText);
     if (ask.exec() != QMessageBox::Yes) return false;
     // The resumed ID may itself be in the log (rows out of order); the run
     // then stops before writing it and says so.
     zelpaq::WriteId(PagerImage, 0, resume);
     ShowId1();
   }
-  // A log that cannot take even the first row: no pager is touched. Each
-  // pass checks again before it starts.
+  // A log that cannot take even the first pass's rows: no pager is touched.
+  // Each pass checks again before it starts.
   try {
-    log->Reserve(zelpaq::ReadId(PagerImage.data(), 0));
+    log->Reserve();
   } catch (const zelpaq::ProductionLogError& e) {
-    ShowError(tr("%1: the run does not start.").arg(QString::fromLocal8Bit(e.what())));
+    ShowError((command == ProgWrite ? tr("%1: the Write does not start.") : tr("%1: the run does not start."))
+                  .arg(QString::fromLocal8Bit(e.what())));
     return false;
   }
   runLog_ = std::move(log);
@@ -316,15 +364,15 @@ void MainForm::ProgramLogClick() {
   }
 }
 
-// Panel 2 during a ReWrite with a log: the pass's text, then the counts.
-void MainForm::ShowRunStatus() {
-  const QString next = runCounts_.nextId < 0 ? tr("none")
-                                             : QString::fromStdString(zelpaq::IdText(static_cast<std::uint32_t>(runCounts_.nextId)));
-  ShowStatus(tr("%1  [written %2, failed %3, next ID1 %4]")
-                 .arg(runStatusText_)
-                 .arg(runCounts_.written)
-                 .arg(runCounts_.failed)
-                 .arg(next));
+// The ReWrite page comes forward for each run and stays until the next, so
+// that how the last run ended can still be read; the other pages are a click
+// away throughout (ID1's check box is taken up during the run).
+void MainForm::ShowRunView() {
+  const int index = PageControl->indexOf(runView_);
+  PageControl->setTabVisible(index, true);
+  PageControl->setCurrentIndex(index);
+  // Laid out now, so that its first texts are fitted to the room it has.
+  runView_->layout()->activate();
 }
 
 void MainForm::OnPassDone(const PassCounts& pass, const QByteArray& image) {
@@ -333,16 +381,26 @@ void MainForm::OnPassDone(const PassCounts& pass, const QByteArray& image) {
     std::copy(image.begin(), image.end(), PagerImage.begin());
     ShowId1();
   }
-  runCounts_ = pass;
-  if (runLog_) ShowRunStatus();
+  runView_->PassDone(pass.ok, pass.noPager,
+                     QString::fromLatin1(zelpaq::StatusMessages[static_cast<std::size_t>(pass.statusIndex)]),
+                     pass.written, pass.failed,
+                     pass.nextId < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(pass.nextId)),
+                     pass.elapsedNs);
   emit rewritePass(pass.ok, pass.id1Sent);
 }
 
-void MainForm::OnRewriteDone(const QByteArray& image, const QString& stopReason) {
+void MainForm::OnPause(bool afterSuccess, int secondsLeft) {
+  if (closing_ || running_ != ProgReWrite) return;
+  runView_->Pause(afterSuccess, secondsLeft);
+}
+
+void MainForm::OnRewriteDone(const QByteArray& image, const QString& stopReason, int end) {
   if (closing_) return;
   std::copy(image.begin(), image.end(), PagerImage.begin());
   ShowId1();
   runLog_.reset();
+  if (static_cast<zelpaq::RunEnd>(end) == zelpaq::RunEnd::RangeEnd) rangeEndId_ = zelpaq::ReadId(PagerImage.data(), 0);
+  runView_->Ended(stopReason.isEmpty() ? tr("stopped with Esc") : stopReason);
   // The progress bar stays where the last pass left it.
   EndCommand(false);
   if (!stopReason.isEmpty()) ShowError(tr("The run stopped: %1.").arg(stopReason));
@@ -351,6 +409,7 @@ void MainForm::OnRewriteDone(const QByteArray& image, const QString& stopReason)
 void MainForm::OnPortFailed(const QString& reason) {
   if (closing_) return;  // no message box over a closed window
   runLog_.reset();
+  if (running_ == ProgReWrite) runView_->Ended(reason);
   EndCommand(true);
   ShowStatus(reason);
   ShowError(reason);
@@ -359,13 +418,7 @@ void MainForm::OnPortFailed(const QString& reason) {
 void MainForm::OnStatus(const QString& text) {
   if (closing_) return;
   // The operations' texts are the core's, in English.
-  const QString shown = CoreText(text.toStdString());
-  if (runLog_ && running_ == ProgReWrite) {
-    runStatusText_ = shown;
-    ShowRunStatus();
-    return;
-  }
-  ShowStatus(shown);
+  ShowStatus(CoreText(text.toStdString()));
 }
 
 void MainForm::OnProgress() {
@@ -374,6 +427,14 @@ void MainForm::OnProgress() {
   ProgressBar->setMinimum(0);
   ProgressBar->setMaximum(maximum);
   ProgressBar->setValue(position);
+  // The first step of a pass is the pager's answer to the power-up.
+  if (running_ == ProgReWrite) {
+    if (position == 0) {
+      runView_->Waiting();
+    } else {
+      runView_->Writing();
+    }
+  }
 }
 
 void MainForm::PublishRunSettings() {

@@ -5,6 +5,7 @@
 
 #include "GuiOperationHost.h"
 #include "link/PortIo.h"
+#include "ops/LoggedWrite.h"
 
 namespace zelpaq::gui {
 
@@ -109,17 +110,18 @@ void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::P
   rest(100, 100);
 }
 
-void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password) {
+void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
+                             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero) {
   if (!ready()) return;
-  bool ok = false;
+  zelpaq::LoggedWrite done;
   try {
-    ok = ops_->WritePager(link_->base(), password.data(), image.data(), kLength);
+    done = zelpaq::WriteWithLog(*ops_, link_->base(), password.data(), image, log.get(), stepZero);
   } catch (const std::exception& e) {
     fail(e);
     return;
   }
-  emit writeDone(ok);
-  rest(60, 50);
+  emit writeDone(done.ok, QString::fromLocal8Bit(done.logError));
+  if (done.started) rest(60, 50);
 }
 
 void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
@@ -127,23 +129,28 @@ void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptio
   if (!ready()) return;
   options.port = link_->base();
   options.log = log.get();
+  options.onPause = [this](const zelpaq::PauseReport& pause) { emit paused(pause.afterSuccess, pause.secondsLeft); };
   zelpaq::ProductionResult result;
   try {
     result = zelpaq::RunProduction(*ops_, link_->lport(), *host_, image, options, stop_,
                                    [this, &image](const zelpaq::PassReport& report) {
                                      PassCounts pass;
                                      pass.ok = report.ok;
+                                     pass.noPager = zelpaq::NoPager(report);
+                                     pass.statusIndex = report.statusIndex;
                                      pass.id1Sent = report.id1Sent;
                                      pass.written = report.written;
                                      pass.failed = report.failed;
                                      pass.nextId = report.nextId ? qint64(*report.nextId) : -1;
+                                     pass.elapsedNs = report.elapsed.count();
                                      emit passDone(pass, Bytes(image.data(), image.size()));
                                    });
   } catch (const std::exception& e) {
     fail(e);
     return;
   }
-  emit rewriteDone(Bytes(image.data(), image.size()), QString::fromStdString(result.reason));
+  emit rewriteDone(Bytes(image.data(), image.size()), QString::fromStdString(result.reason),
+                   static_cast<int>(result.end));
 }
 
 }  // namespace zelpaq::gui

@@ -25,10 +25,13 @@ namespace zelpaq::gui {
 // A ReWrite pass as the window hears of it, with the run's counts so far.
 struct PassCounts {
   bool ok = false;
+  bool noPager = false;    // the pass found no pager on the cable (no failure)
+  int statusIndex = 0;
   quint32 id1Sent = 0;
   int written = 0;
   int failed = 0;          // failed passes with a pager on the cable
   qint64 nextId = -1;      // the ID1 the next pass writes; -1 at the end of the ID range
+  qint64 elapsedNs = 0;    // since the run started, by the link's clock
 };
 
 class GuiOperationHost;
@@ -53,7 +56,10 @@ class ProgrammerWorker final : public QObject {
   // `base` is the window's image: a legacy pager's record takes from it the
   // four bytes it lacks.
   void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base);
-  void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password);
+  // `log`, when given, gets the rows of a production pass around the write
+  // (ops/LoggedWrite.h); `stepZero`: the auto-ID step is 0.
+  void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
+             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero);
   // `log`, when given, gets a row per pass and keeps IDs it shows written
   // from being written again.
   void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
@@ -66,11 +72,15 @@ class ProgrammerWorker final : public QObject {
   void portFailed(const QString& reason);
   // `record`: the pager's record in the current layout, when ok.
   void readDone(bool ok, const QByteArray& record);
-  void writeDone(bool ok);
+  // `logError`: the log did not take a row, before the pager was touched or
+  // after (ops/LoggedWrite.h).
+  void writeDone(bool ok, const QString& logError);
   void passDone(const zelpaq::gui::PassCounts& pass, const QByteArray& image);
+  // The pause after a pass, as it goes (ProductionOptions::onPause).
+  void paused(bool afterSuccess, int secondsLeft);
   // `stopReason`: why the run stopped by itself (an ID the log shows written,
-  // the end of the ID range); empty when Esc ended it.
-  void rewriteDone(const QByteArray& image, const QString& stopReason);
+  // the end of the ID range); empty when Esc ended it. `end` is its RunEnd.
+  void rewriteDone(const QByteArray& image, const QString& stopReason, int end);
   // A cool-down is over: the next operation may start.
   void rested();
 

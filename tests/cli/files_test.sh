@@ -102,7 +102,7 @@ for fd in 0 1 2; do
   [ "$got" -eq "$want" ] && pass || fail "closed-$fd: exit $got, wanted $want"
   head -n 1 "closed$fd.vcd" | grep -q '^\$version' && pass || fail "closed-$fd: trace does not start with its header"
   grep -qE 'written|Completion$|Stopping' "closed$fd.vcd" && fail "closed-$fd: stream lines in the trace" || pass
-  [ "$(grep -vcE '^(time,id1,layout,outcome|[0-9T:+-]+,[0-9]{7},current,Write Data To Pager Completion)$' "closed$fd.csv")" -eq 0 ] \
+  [ "$(grep -vcE '^(time,id1,layout,outcome|[0-9T:+-]+,[0-9]{7},,Started|[0-9T:+-]+,[0-9]{7},current,Write Data To Pager Completion)$' "closed$fd.csv")" -eq 0 ] \
     && pass || { fail "closed-$fd: foreign lines in the log"; cat "closed$fd.csv"; }
 done
 

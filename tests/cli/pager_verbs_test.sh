@@ -120,7 +120,9 @@ expect_in rewrite-count out.txt "next ID1 0012370"
 last_line rewrite-count "Write Data To Pager Completion"
 same_file rewrite-keeps-file a.psg keep.psg
 [ "$(grep -c '^time,id1,layout,outcome$' run.csv)" -eq 1 ] && pass || fail "log header once"
-[ "$(wc -l < run.csv)" -eq 4 ] && pass || { fail "log lines"; cat run.csv; }
+# Each pass: its row before the pager is touched, then its outcome.
+[ "$(wc -l < run.csv)" -eq 7 ] && pass || { fail "log lines"; cat run.csv; }
+[ "$(grep -c ',,Started$' run.csv)" -eq 3 ] && pass || { fail "log rows of passes under way"; cat run.csv; }
 grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2},0012350,current,Write Data To Pager Completion$' run.csv \
   && pass || { fail "log line form"; cat run.csv; }
 expect_in rewrite-count out.txt "3 pagers written, 0 failed passes; last ID1 0012360, next ID1 0012370;"
@@ -137,7 +139,7 @@ while IFS='|' read -r name want file opts said written; do
   # shellcheck disable=SC2086
   check "$name" "$want" "$cli" rewrite "$file" --fast --port virtual:memory=run.bin --log run.csv $opts
   grep -qF -- "$said" out.txt err.txt && pass || { fail "$name: '$said' not said"; cat out.txt err.txt; }
-  got=$(tail -n +"$((rows + 1))" run.csv | cut -d, -f2 | tr '\n' ' ')
+  got=$(tail -n +"$((rows + 1))" run.csv | grep -v ',Started$' | cut -d, -f2 | tr '\n' ' ')
   [ "$got" = "$written" ] && pass || fail "$name: wrote '$got', wanted '$written'"
 done <<'EOF2'
 same-start|2|a.psg|--auto-id 10 --count 1|ID1 0012340 was already written at 20|
@@ -167,6 +169,68 @@ printf 'not,a,log\n' > other.csv
 check not-a-log 2 "$cli" rewrite a.psg --fast --port virtual --log other.csv
 expect_in not-a-log err.txt "other.csv, line 1: not a production log"
 
+# An auto-ID step of 0 writes one ID into every pager, each pass in the log;
+# a later run with step 0 may go on with it, a run with a step may not.
+check step-zero 0 "$cli" rewrite a.psg --fast --port virtual --count 3 --log zero.csv
+[ "$(tail -n +2 zero.csv | cut -d, -f2,4 | sort | uniq -c | tr -s ' ' | tr '\n' '|')" = \
+  ' 3 0012340,Started (auto-ID step 0)| 3 0012340,Write Data To Pager Completion|' ] && pass || { fail "step-zero: rows"; cat zero.csv; }
+check step-zero-resume 0 "$cli" rewrite a.psg --fast --port virtual --count 1 --log zero.csv --resume
+expect_in step-zero-resume out.txt "resuming at ID1 0012340, the last the log shows written (an auto-ID step of 0 writes it into every pager)"
+check step-zero-then-a-step 2 "$cli" rewrite a.psg --fast --port virtual --auto-id 10 --count 1 --log zero.csv
+expect_in step-zero-then-a-step err.txt "ID1 0012340 was already written at"
+# --resume with ID1 disabled says what is so, whatever the step.
+"$cli" set a.psg id1_enabled=false -o off.psg || exit 1
+check resume-id1-off 2 "$cli" rewrite off.psg --fast --port virtual --auto-id 10 --log zero.csv --resume
+expect_in resume-id1-off err.txt "--resume: ID1 is disabled in FILE, so the run hands out no IDs to go on after"
+grep -q "step of 0" err.txt && fail "resume-id1-off: speaks of a step of 0" || pass
+
+# write --log: one pager, its rows as a pass's; an ID the log shows written
+# is refused before the pager is touched, by write and rewrite alike.
+"$cli" set a.psg id1=4711 -o w.psg || exit 1
+check write-log 0 "$cli" write w.psg --fast --port virtual:memory=w.bin --log w.csv
+[ "$(cut -d, -f2- w.csv | tr '\n' '|')" = 'id1,layout,outcome|0004711,,Started|0004711,current,Write Data To Pager Completion|' ] &&
+  pass || { fail "write-log: rows"; cat w.csv; }
+cp w.csv w-before.csv
+for verb in write rewrite; do
+  check "$verb-log-again" 2 "$cli" "$verb" w.psg --fast --port virtual:memory=w2.bin --log w.csv
+  expect_in "$verb-log-again" err.txt "ID1 0004711 was already written at"
+  [ -e w2.bin ] && fail "$verb-log-again: the pager was touched" || pass
+  same_file "$verb-log-again-log" w.csv w-before.csv
+done
+
+# A kill between the pager's store and the pass's outcome row (a second
+# passes between them): the log shows the pass under way, so the ID counts as
+# written and --resume goes on after it, saying why.
+"$cli" rewrite a.psg --port virtual:memory=kill.bin --auto-id 10 --log kill.csv >out.txt 2>err.txt &
+pid=$!
+stored() { [ "$(od -An -tx1 -N3 kill.bin 2>/dev/null | tr -d ' \n')" = 003034 ]; }
+for _ in $(seq 1000); do stored && break; sleep 0.01; done
+kill -KILL "$pid"; ended "$pid"
+stored && pass || fail "kill: the pager does not hold ID1 0012340"
+[ "$(tail -n 1 kill.csv | cut -d, -f2-)" = '0012340,,Started' ] && pass || { fail "kill: last row"; cat kill.csv; }
+check kill-again 2 "$cli" rewrite a.psg --fast --port virtual --auto-id 10 --count 1 --log kill.csv
+expect_in kill-again err.txt "ID1 0012340 may be in a pager: a pass that writes it started at"
+check kill-resume 0 "$cli" rewrite a.psg --fast --port virtual --auto-id 10 --count 1 --log kill.csv --resume
+expect_in kill-resume out.txt "resuming at ID1 0012350, after ID1 0012340 (the last the log shows: its pass has no outcome, so it may be in a pager)"
+
+# The status line fits the terminal's width, narrow or wide, and shows the
+# pause after a pager; a terminal without cursor control (TERM=dumb) gets no
+# escape sequences. The drawings of the line are the pieces of each output
+# line before its last carriage return.
+for case in "xterm 40" "xterm 120" "dumb 40"; do
+  read -r term cols <<<"$case"
+  TERM=$term script -qec "stty cols $cols; '$cli' rewrite a.psg --fast --port virtual --auto-id 1 --count 2" /dev/null \
+    >tty.txt 2>&1
+  awk '{ sub(/\r$/, ""); n = split($0, piece, "\r"); for (i = 1; i < n; i++) print piece[i] }' tty.txt |
+    sed 's/\x1b\[K//g' | grep -E 'next|swap' >drawn.txt
+  widest=$(awk '{ if (length > m) m = length } END { print m + 0 }' drawn.txt)
+  [ "$widest" -ge 10 ] && [ "$widest" -lt "$cols" ] && pass || { fail "status-$term-$cols: $widest columns"; cat -v tty.txt; }
+  grep -q 'next' drawn.txt && grep -q 'swap the pager now: 4 s' drawn.txt && pass ||
+    { fail "status-$term-$cols: no next ID1 or pause"; cat -v tty.txt; }
+  if [ "$term" = dumb ]; then grep -q $'\x1b' tty.txt && fail "status-dumb: escape sequences" || pass; fi
+  [ "$cols" -eq 120 ] && expect_in "status-wide" drawn.txt "1 pager written, 0 failed passes; last ID1 0012340, next ID1 0012341;"
+done
+
 # Runs that end: a refused password at once, failures in a row, the end of the
 # ID range; each pass said, exit 1. The reason is said whole, as its own line
 # on stderr, and under --json it is the object's "error".
@@ -179,7 +243,7 @@ while IFS='|' read -r name opts said npasses; do
   # shellcheck disable=SC2086
   check "$name" 1 timeout 20 "$cli" rewrite $opts --fast --log "$name.csv"
   grep -qxF -- "zelpaq-cli: $said" err.txt && pass || { fail "$name: no line 'zelpaq-cli: $said'"; cat err.txt; }
-  [ "$(($(wc -l < "$name.csv") - 1))" -eq "$npasses" ] && pass || { fail "$name: log rows"; cat "$name.csv"; }
+  [ "$(($(wc -l < "$name.csv") - 1))" -eq "$((2 * npasses))" ] && pass || { fail "$name: log rows"; cat "$name.csv"; }
   [ "$(grep -c '^pass [0-9]*: \|^pager [0-9]* written' out.txt err.txt | awk -F: '{s+=$2} END {print s}')" -eq "$npasses" ] \
     && pass || { fail "$name: each pass said"; cat out.txt err.txt; }
   [ "$name" = password-stop ] && last_line "$name" "Password Error"

@@ -116,29 +116,31 @@ expect_in two-runs err.txt "two.csv is in use by another program"
 kill -TERM "$first"; ended "$first"
 [ "$(grep -c '^time,' two.csv)" -eq 1 ] && pass || { fail "two headers"; cat two.csv; }
 
-# A production log that cannot take the next pass's row (a file-size limit
+# A production log that cannot take the next pass's rows (a file-size limit
 # stands in for a full disk) ends the run before that pass, with exit 1, and
 # says so under -q and in --json's "error": no pager holds an ID the log does
-# not show, so --resume goes on right. The log has room for one row.
-{ printf 'time,id1,layout,outcome\n'; for _ in $(seq 11); do printf '2026-01-01T00:00:00+00:00,0000001,current,Write Data To Pager Completion\n'; done; } >run.csv
-# A last row padded so that the file leaves 150 bytes of room.
+# not show, so --resume goes on right. The log has room for one pass's rows
+# (the room for both is taken before each pass), not for two.
+{ printf 'time,id1,layout,outcome\n'; for _ in $(seq 8); do printf '2026-01-01T00:00:00+00:00,0000001,current,Write Data To Pager Completion\n'; done; } >run.csv
+# A last row padded so that the file leaves 250 bytes of room.
 prefix='2026-01-01T00:00:00+00:00,0000002,,'
-pad=$((1024 - 150 - 1 - $(wc -c <run.csv) - ${#prefix}))
+pad=$((1024 - 250 - 1 - $(wc -c <run.csv) - ${#prefix}))
+[ "$pad" -gt 0 ] || { fail "log-full: no room for the padded row"; pad=1; }
 { printf '%s' "$prefix"; head -c "$pad" /dev/zero | tr '\0' x; printf '\n'; } >>run.csv
-[ "$(wc -c <run.csv)" -eq 874 ] || fail "log-full: the log is $(wc -c <run.csv) bytes, not 874"
+[ "$(wc -c <run.csv)" -eq 774 ] || fail "log-full: the log is $(wc -c <run.csv) bytes, not 774"
 cp run.csv run-before.csv
 said='run ended: cannot write the production log run.csv: File too large; the run ended before the pass that would write ID1 0012350, so every pager written is in the log'
 for report in '' -q --json; do
   cp run-before.csv run.csv
   check "log-full$report" 1 bash -c 'ulimit -f 1; exec "$0" rewrite b.psg --fast --port virtual --auto-id 10 --count 3 --log run.csv $1' "$cli" "$report"
   grep -qxF "zelpaq-cli: $said" err.txt && pass || { fail "log-full$report: said"; cat err.txt; }
-  [ "$(tail -n +14 run.csv | cut -d, -f2-)" = '0012340,current,Write Data To Pager Completion' ] && pass ||
-    { fail "log-full$report: rows"; tail -n 2 run.csv; }
+  [ "$(tail -n +11 run.csv | cut -d, -f2- | tr '\n' '|')" = '0012340,,Started|0012340,current,Write Data To Pager Completion|' ] &&
+    pass || { fail "log-full$report: rows"; tail -n 3 run.csv; }
 done
 expect_in log-full--json out.txt "\"error\": \"$said\""
 expect_in log-full--json out.txt '"last_id1": 12340'
 check log-after 0 "$cli" rewrite b.psg --fast --port virtual --auto-id 10 --count 1 --log run.csv --resume
-[ "$(tail -n +15 run.csv | cut -d, -f2)" = 0012350 ] && pass || { fail "log-after: resumed at"; tail -n 2 run.csv; }
+[ "$(tail -n +13 run.csv | cut -d, -f2 | tr '\n' ' ')" = '0012350 0012350 ' ] && pass || { fail "log-after: resumed at"; tail -n 2 run.csv; }
 tail -n 1 run.csv | grep -qE "${row}Write Data To Pager Completion$" && pass || { fail "log-after: row"; tail -n 2 run.csv; }
 # No room even for the first row: refused before any pager work, the log as
 # it was. (The limit holds for the program only: its messages go through a pipe.)
@@ -150,7 +152,7 @@ grep -q "written:" out.txt && fail "log-no-header: a pager was written" || pass
 # A row cut short by something else (a power cut) is cut off, never glued to.
 printf 'time,id1,layout,outcome\n2026-01-01T00:00:00+00:00,0012340,cur' >cut.csv
 check log-cut 0 "$cli" rewrite b.psg --fast --port virtual --count 1 --log cut.csv
-[ "$(wc -l <cut.csv)" -eq 2 ] && tail -n 1 cut.csv | grep -qE "${row}Write" && pass || { fail "log-cut"; cat cut.csv; }
+[ "$(wc -l <cut.csv)" -eq 3 ] && tail -n 1 cut.csv | grep -qE "${row}Write" && pass || { fail "log-cut"; cat cut.csv; }
 # A last line without its line end: a whole row counts (its ID is not written
 # again; the next row goes on a line of its own), a header cut short is
 # written whole, and a text that is no log is refused untouched.
@@ -170,10 +172,10 @@ while IFS='|' read -r name text opts want said ids; do
   [ "$(tail -c 1 last.csv | od -An -c | tr -d ' ')" = '\n' ] && pass || { fail "last-$name: no line end"; cat last.csv; }
 done <<EOF2
 whole-row|time,id1,layout,outcome\n$whole|--count 1|2|ID1 0012340 was already written at 2026-12-13T08:35:10+00:00|
-whole-row-resume|time,id1,layout,outcome\n$whole|--count 1 --auto-id 10 --resume|0|resuming at ID1 0012350|0012340 0012350 
-row-cut-in-outcome|time,id1,layout,outcome\n${whole%Completion}|--count 1|0||0012340 
-header-cut|time,id1,lay|--count 1|0||0012340 
-whole-header|time,id1,layout,outcome|--count 1|0||0012340 
+whole-row-resume|time,id1,layout,outcome\n$whole|--count 1 --auto-id 10 --resume|0|resuming at ID1 0012350|0012340 0012350 0012350 
+row-cut-in-outcome|time,id1,layout,outcome\n${whole%Completion}|--count 1|0||0012340 0012340 
+header-cut|time,id1,lay|--count 1|0||0012340 0012340 
+whole-header|time,id1,layout,outcome|--count 1|0||0012340 0012340 
 no-log|my precious notes|--count 1|2|last.csv, line 1: not a production log|
 EOF2
 
@@ -268,7 +270,7 @@ while IFS='|' read -r name port; do
   kill -TERM "$pid"
   ended "$pid"; got=$?
   [ "$got" -eq 143 ] && pass || { fail "stopped-pass-$name: exit $got"; cat err.txt; }
-  [ "$(wc -l <stop.csv)" -eq 2 ] && tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass ||
+  [ "$(wc -l <stop.csv)" -eq 3 ] && tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass ||
     { fail "stopped-pass-$name: row"; cat stop.csv; }
   grep -q "Fail" stop.csv err.txt && fail "stopped-pass-$name: reported as a pager fault" || pass
   grep -q "failed passes in a row" err.txt && fail "stopped-pass-$name: counted as a failure" || pass

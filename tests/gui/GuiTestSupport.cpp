@@ -2,12 +2,15 @@
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
+#include "EditDlg.h"
 #include "assembly/PortKinds.h"
 
 namespace zelpaq::gui::test {
@@ -116,5 +119,74 @@ zelpaq::PagerImage ImageWithLogo(const QByteArray& logo) {
   std::copy(padded.begin(), padded.end(), image.begin() + zelpaq::pos::kLogo);
   return image;
 }
+
+zelpaq::PagerImage Memory(const QString& path) {
+  zelpaq::PagerImage image{};
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), 128), image.begin());
+  }
+  return image;
+}
+
+void Enter(MainForm& form, const char* item, const QString& digits) {
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = static_cast<TEditDlg*>(modal);
+    dialog->NumbEdit->clear();
+    QTest::keyClicks(dialog->NumbEdit, digits);
+    dialog->OKBtn->click();
+  });
+  Find<QAction>(&form, item)->trigger();
+}
+
+void SetAutoId(MainForm& form, const QString& digits) { Enter(form, "FileAuto", digits); }
+
+MainFormOptions Traced(const std::string& port, bool fast, const QString& trace) {
+  MainFormOptions options;
+  options.link.port = port;
+  options.link.fast = fast;
+  options.link.sound = false;
+  options.link.tracePath = trace.toStdString();
+  return options;
+}
+
+void ChooseLog(MainForm& form, const QString& path) {
+  ModalAnswer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->objectName(), QString("LogDialog"));
+    dialog->selectFile(path);
+    if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameEdit->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Find<QAction>(&form, "ProgramLog")->trigger();
+}
+
+QStringList RowsWithoutTime(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {"cannot open " + path};
+  QStringList rows;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (!line.isEmpty()) rows << QString::fromUtf8(line.mid(line.indexOf(',') + 1));
+  }
+  return rows;
+}
+
+LogBoxes::LogBoxes(bool resume)
+    : answer([this, resume](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) {
+          modal->close();
+          return;
+        }
+        texts << box->objectName() + ": " + box->text();
+        formats << box->textFormat();
+        if (box->objectName() == "ResumeBox") {
+          box->button(resume ? QMessageBox::Yes : QMessageBox::No)->click();
+        } else {
+          box->button(QMessageBox::Ok)->click();
+        }
+      }) {}
 
 }  // namespace zelpaq::gui::test

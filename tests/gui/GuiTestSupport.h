@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -88,5 +89,30 @@ bool WriteAll(const QString& path, const QByteArray& bytes);
 QByteArray Bytes(const zelpaq::PagerImage& image);
 // The built-in image with this logo, filled up with spaces.
 zelpaq::PagerImage ImageWithLogo(const QByteArray& logo);
+
+// The virtual pager's memory file as an image (zeros where it is short).
+zelpaq::PagerImage Memory(const QString& path);
+
+// File > Auto.. or File > Password with `digits` typed and OK.
+void Enter(MainForm& form, const char* item, const QString& digits);
+void SetAutoId(MainForm& form, const QString& digits);
+
+// A window on `port` (on the virtual clock when `fast`) with the link's
+// lines traced to `trace`.
+MainFormOptions Traced(const std::string& port, bool fast, const QString& trace);
+
+// Program > Production Log... answered with `path`.
+void ChooseLog(MainForm& form, const QString& path);
+// The rows of a production log with their time left out.
+QStringList RowsWithoutTime(const QString& path);
+
+// Answers the ResumeBox with Yes or No and every other message box with OK,
+// keeping their texts ("name: text") and text formats in order.
+struct LogBoxes {
+  explicit LogBoxes(bool resume);
+  QStringList texts;
+  QList<Qt::TextFormat> formats;
+  ModalAnswer answer;
+};
 
 }  // namespace zelpaq::gui::test

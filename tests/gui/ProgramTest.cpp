@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -53,44 +54,10 @@ const QString kNotTaken = "The pager's record was not taken: the fields keep you
 constexpr int kCommandTimeout = 20000;
 
 
-zelpaq::PagerImage Memory(const QString& path) {
-  zelpaq::PagerImage image{};
-  QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    std::copy_n(bytes.begin(), std::min<qsizetype>(bytes.size(), 128), image.begin());
-  }
-  return image;
-}
-
 QStringList Texts(const QSignalSpy& spy) {
   QStringList texts;
   for (const auto& call : spy) texts << call.at(0).toString();
   return texts;
-}
-
-// File > Auto.. or File > Password with `digits` typed and OK.
-void Enter(MainForm& form, const char* item, const QString& digits) {
-  ModalAnswer answer([&](QWidget* modal) {
-    auto* dialog = static_cast<TEditDlg*>(modal);
-    dialog->NumbEdit->clear();
-    QTest::keyClicks(dialog->NumbEdit, digits);
-    dialog->OKBtn->click();
-  });
-  Find<QAction>(&form, item)->trigger();
-}
-
-void SetAutoId(MainForm& form, const QString& digits) { Enter(form, "FileAuto", digits); }
-
-// A window on `port` (on the virtual clock when `fast`) with the link's
-// lines traced to `trace`.
-MainFormOptions Traced(const std::string& port, bool fast, const QString& trace) {
-  MainFormOptions options;
-  options.link.port = port;
-  options.link.fast = fast;
-  options.link.sound = false;
-  options.link.tracePath = trace.toStdString();
-  return options;
 }
 
 // The highest position the progress bar reaches.
@@ -100,51 +67,6 @@ struct ProgressPeak {
   }
   QObject context;
   int peak = 0;
-};
-
-// Program > Production Log... answered with `path`.
-void ChooseLog(MainForm& form, const QString& path) {
-  ModalAnswer answer([&](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    QVERIFY(dialog != nullptr);
-    QCOMPARE(dialog->objectName(), QString("LogDialog"));
-    dialog->selectFile(path);
-    if (auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit")) nameEdit->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  Find<QAction>(&form, "ProgramLog")->trigger();
-}
-
-// The rows of a production log with their time left out.
-QStringList RowsWithoutTime(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {"cannot open " + path};
-  QStringList rows;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (!line.isEmpty()) rows << QString::fromUtf8(line.mid(line.indexOf(',') + 1));
-  }
-  return rows;
-}
-
-// Answers the ResumeBox with Yes or No and every other message box with OK,
-// keeping their texts in order.
-struct LogBoxes {
-  explicit LogBoxes(bool resume)
-      : answer([this, resume](QWidget* modal) {
-          auto* box = qobject_cast<QMessageBox*>(modal);
-          if (box == nullptr) {
-            modal->close();
-            return;
-          }
-          texts << box->objectName() + ": " + box->text();
-          if (box->objectName() == "ResumeBox") {
-            box->button(resume ? QMessageBox::Yes : QMessageBox::No)->click();
-          } else {
-            box->button(QMessageBox::Ok)->click();
-          }
-        }) {}
-  QStringList texts;
-  ModalAnswer answer;
 };
 
 // While it lives, no file of this process may grow beyond `bytes` (a write
@@ -236,7 +158,6 @@ void ProgramTest::writeAdvancesId1_data() {
   QTest::addColumn<QString>("after");
   QTest::addColumn<int>("sent");
   QTest::newRow("step 1") << 1 << true << "1234567" << "1234568" << 1234567;
-  QTest::newRow("wraps at 21 bits") << 9999 << true << "2097000" << "0009847" << 2097000;
   QTest::newRow("step 0") << 0 << true << "1234567" << "1234567" << 1234567;
   QTest::newRow("ID1 disabled") << 5 << false << "0000100" << "0000100" << 100;
 }
@@ -973,13 +894,13 @@ void ProgramTest::rewriteKeepsTheProductionLog_data() {
       << -1;
   QTest::newRow("resuming refused") << QStringList{"0012340"} << false << QStringList{}
                                     << QStringList{"ResumeBox|ID1 0012340 was already written at t0"} << -1;
-  // A pager never gets an ID its log cannot show: no room for the next row
-  // stops the run before that pass, or keeps it from starting.
-  QTest::newRow("room for one row")
+  // A pager never gets an ID its log cannot show: no room for the next
+  // pass's rows stops the run before that pass, or keeps it from starting.
+  QTest::newRow("room for one pass")
       << QStringList{} << false << QStringList{"0012340"}
       << QStringList{"ErrorBox|File too large; the run ended before the pass that would write ID1 0012350, so every "
                      "pager written is in the log."}
-      << 120;
+      << 200;
   QTest::newRow("room for no row") << QStringList{} << false << QStringList{}
                                    << QStringList{"ErrorBox|File too large: the run does not start."} << 20;
 }
@@ -1030,12 +951,17 @@ void ProgramTest::rewriteKeepsTheProductionLog() {
   }
   QStringList rows = RowsWithoutTime(logPath).mid(1 + static_cast<int>(seeded.size()));
   QStringList wanted;
-  for (const QString& id : sent) wanted << id + ",current,Write Data To Pager Completion";
+  for (const QString& id : sent) wanted << id + ",,Started" << id + ",current,Write Data To Pager Completion";
   QCOMPARE(rows, wanted);
   if (!sent.isEmpty()) {
+    // The pass's own text stays in panel 2; the counts are on the ReWrite page.
     const unsigned next = sent.constLast().toUInt() + 10;
-    QCOMPARE(Panel(*form, 2), kWriteDone + QString::asprintf("  [written %d, failed 0, next ID1 %07u]",
-                                                             static_cast<int>(sent.size()), next));
+    QCOMPARE(Panel(*form, 2), kWriteDone);
+    QCOMPARE(Find<QLabel>(form.get(), "RunNextId")->text(), QString::asprintf("Next ID1: %07u", next));
+    QVERIFY2(Find<QLabel>(form.get(), "RunCounts")->text().startsWith(
+                 QString("Written: %1    Failed passes: 0").arg(sent.size())),
+             qPrintable(Find<QLabel>(form.get(), "RunCounts")->text()));
+    QCOMPARE(Find<QLabel>(form.get(), "RunLog")->text(), QString("Log: run.csv"));
   }
   QVERIFY(Find<QAction>(form.get(), "ProgramLog")->isEnabled());
 }
@@ -1077,7 +1003,7 @@ void ProgramTest::logRowsAreTheCommandLines() {
   QStringList windowRows = RowsWithoutTime(guiLog);
   windowRows.removeAt(1);  // the row it started with
   QCOMPARE(windowRows, RowsWithoutTime(cliLog));
-  QCOMPARE(windowRows.size(), 3);
+  QCOMPARE(windowRows.size(), 5);  // the header, and two rows for each pager
 }
 
 // A production log that another program uses (a lock held here, on a file
@@ -1145,9 +1071,10 @@ void ProgramTest::closingDuringRewriteLogsTheStoppedPass() {
   QCOMPARE(boxes.names, QStringList{"StopOperationBox"});
   QCOMPARE(PowerLevels(trace), QByteArray("010"));
   const QStringList rows = RowsWithoutTime(logPath);
-  QCOMPARE(rows.size(), 2);
+  QCOMPARE(rows.size(), 3);
   QCOMPARE(rows.at(0), QString("id1,layout,outcome"));
-  QVERIFY2(QRegularExpression("^" + id1 + ",(current)?,Stopped$").match(rows.at(1)).hasMatch(), qPrintable(rows.at(1)));
+  QCOMPARE(rows.at(1), id1 + ",,Started (auto-ID step 0)");
+  QVERIFY2(QRegularExpression("^" + id1 + ",(current)?,Stopped$").match(rows.at(2)).hasMatch(), qPrintable(rows.at(2)));
 }
 
 QTEST_MAIN(ProgramTest)

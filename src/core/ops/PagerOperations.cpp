@@ -179,6 +179,7 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
     throw std::invalid_argument("missing password or image");
   }
   PortSession session(link_, port);
+  if (BeforePager) BeforePager();
 
   int total = 0;
   for (const Step& step : op.steps) {

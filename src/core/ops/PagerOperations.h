@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "image/PagerImage.h"
@@ -49,6 +50,11 @@ class PagerOperations {
   // a signal, the window closing), not through the pager; it then ends without
   // the failure signal and its text, and StatusIndex names the step it was in.
   bool Stopped = false;
+  // Called by each operation once it has the port and before the pager is
+  // powered (a production log's row of a pass under way goes in there). An
+  // exception from it ends the operation before the pager is touched, the
+  // port left idle.
+  std::function<void()> BeforePager;
   std::array<std::uint8_t, 512> ReceiveBuffer{};
   std::array<std::uint8_t, 512> TransmitBuffer{};
 

@@ -7,54 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
-#include <variant>
+#include <filesystem>
+#include <vector>
 
 #include "image/FormFields.h"
 #include "image/PagerImage.h"
-#include "ops/StatusMessages.h"
 
 namespace zelpaq {
 
 namespace {
-
-// The fields of one CSV line (RFC 4180 quoting, no line breaks inside), or
-// nothing when its quotes are unbalanced.
-std::optional<std::vector<std::string>> SplitCsv(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c != '"') {
-        fields.back() += c;
-      } else if (i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  if (quoted) return std::nullopt;
-  return fields;
-}
-
-std::optional<std::uint32_t> ParseId(const std::string& text) {
-  std::uint32_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value > kMaxId) return std::nullopt;
-  return value;
-}
 
 std::string SystemError(const std::string& what, const std::string& path, int error) {
   return what + " " + path + ": " + std::strerror(error);
@@ -65,79 +28,6 @@ ProductionLogError WriteError(const std::string& path, int error) {
 }
 
 }  // namespace
-
-std::string FormatLogRow(const LogRow& row) {
-  return CsvField(row.time) + "," + IdText(row.id1) + "," + CsvField(row.layout) + "," + CsvField(row.outcome);
-}
-
-namespace {
-
-// One line as a row, or why it is none.
-std::variant<LogRow, std::string> ParseRow(std::string_view line) {
-  const auto fields = SplitCsv(line);
-  if (!fields || fields->size() != 4) return std::string("not a row of four fields");
-  const auto id = ParseId((*fields)[1]);
-  if (!id) return "ID1 \"" + (*fields)[1] + "\" is not a number from 0 to 2097151";
-  return LogRow{(*fields)[0], *id, (*fields)[2], (*fields)[3]};
-}
-
-// A last line without its line end is a row only when nothing of it can be
-// missing: four fields, a time, an ID in the range, a layout and an outcome
-// this program writes. A crash that cut it short leaves no such line.
-std::optional<LogRow> WholeLastRow(std::string_view line) {
-  auto parsed = ParseRow(line);
-  auto* row = std::get_if<LogRow>(&parsed);
-  if (row == nullptr || row->time.empty()) return std::nullopt;
-  if (row->layout != "current" && row->layout != "legacy" && !row->layout.empty()) return std::nullopt;
-  bool known = row->outcome == kStoppedPassOutcome;
-  for (const char* text : StatusMessages) known = known || row->outcome == text;
-  if (!known) return std::nullopt;
-  return std::move(*row);
-}
-
-}  // namespace
-
-ParsedLog ParseLogText(std::string_view text, const std::string& name) {
-  ParsedLog parsed;
-  std::size_t start = 0;
-  for (int number = 1; start < text.size(); ++number) {
-    const std::size_t end = text.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    std::string_view line = text.substr(start, (last ? text.size() : end) - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const auto bad = [&](const std::string& why) {
-      return ProductionLogError("production log " + name + ", line " + std::to_string(number) + ": " + why);
-    };
-    const std::string notALog = "not a production log (its first line is not \"" + std::string(kLogHeader) + "\")";
-    if (last) {
-      if (number == 1) {
-        // Only the start of a header can be a log cut short; anything else
-        // is some other file, and nothing of it is ever cut off.
-        if (!kLogHeader.starts_with(line)) throw bad(notALog);
-        return parsed;
-      }
-      if (auto row = WholeLastRow(line)) {
-        parsed.rows.push_back(std::move(*row));
-        parsed.kept = text.size();
-        parsed.lineEndDue = true;
-      }
-      return parsed;  // otherwise cut short: never a whole row
-    }
-    start = end + 1;
-    parsed.kept = start;
-    if (number == 1) {
-      if (line != kLogHeader) throw bad(notALog);
-      continue;
-    }
-    if (line.empty()) continue;
-    auto row = ParseRow(line);
-    if (const auto* why = std::get_if<std::string>(&row)) throw bad(*why);
-    parsed.rows.push_back(std::move(std::get<LogRow>(row)));
-  }
-  return parsed;
-}
-
-bool IsWrittenOutcome(std::string_view outcome) { return outcome == StatusMessages[status::kWriteDone]; }
 
 const char* AnswerLayoutName(int answer) {
   if (answer <= 0) return "";
@@ -157,25 +47,21 @@ std::string IsoLocalTime() {
   return std::string(stamp) + zone;
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-void WrittenIds::Add(std::uint32_t id, const std::string& time) {
-  times_[id] = time;
+void WrittenIds::Add(std::uint32_t id, const std::string& time, bool stepZero, bool unfinished) {
+  auto [it, added] = entries_.try_emplace(id, Entry{time, unfinished, stepZero});
+  if (!added) it->second = Entry{time, unfinished, it->second.stepZero && stepZero};
   last_ = id;
 }
 
+const WrittenIds::Entry* WrittenIds::Find(std::uint32_t id) const {
+  const auto it = entries_.find(id);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
 std::optional<std::string> WrittenIds::WrittenAt(std::uint32_t id) const {
-  const auto it = times_.find(id);
-  if (it == times_.end()) return std::nullopt;
-  return it->second;
+  const Entry* entry = Find(id);
+  if (entry == nullptr) return std::nullopt;
+  return entry->time;
 }
 
 namespace {
@@ -195,58 +81,82 @@ RecordFile OpenLogFile(const std::string& path) {
 ProductionLog::ProductionLog(std::string path, std::function<std::string()> now)
     : path_(std::move(path)), now_(std::move(now)), file_(OpenLogFile(path_)) {
   const int fd = file_.fd();
-  std::string text;
-  char buffer[65536];
+  LogTextReader reader(path_, [this](LogRow&& row) { Take(std::move(row)); });
+  // A piece at a time: the reader holds one line at most, so a file of any
+  // size or content costs no more memory than its rows' IDs.
+  std::vector<char> buffer(65536);
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(size));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw ProductionLogError(SystemError("cannot read the production log", path_, errno));
     if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+    reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    size += static_cast<std::size_t>(got);
   }
-  const ParsedLog parsed = ParseLogText(text, path_);
-  for (const LogRow& row : parsed.rows) {
-    if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time);
-  }
+  const LogTextEnd end = reader.Finish();
+  CloseUnfinished();
   // A row (or header) cut short by a crash or a power cut records no pass
   // whole: it is cut off with the next row, so that the file is whole rows
   // again. A whole last row without its line end gets it with the next row.
-  if (parsed.kept < text.size()) cutTo_ = static_cast<off_t>(parsed.kept);
-  headerDue_ = parsed.kept == 0;
-  lineEndDue_ = parsed.lineEndDue;
+  if (end.kept < size) cutTo_ = static_cast<off_t>(end.kept);
+  headerDue_ = end.kept == 0;
+  lineEndDue_ = end.lineEndDue;
 }
 
 bool ProductionLog::created() const { return file_.created(); }
 
-void ProductionLog::Append(std::uint32_t id1, const std::string& layout, const std::string& outcome) {
-  const LogRow row{now_(), id1, layout, outcome};
-  WriteText(FormatLogRow(row) + "\n");
-  if (IsWrittenOutcome(outcome)) written_.Add(id1, row.time);
-}
-
-namespace {
-
-// The longest row a pass with `id1` can leave, its line end included.
-std::size_t MaxRowLength(std::uint32_t id1) {
-  std::string outcome(kStoppedPassOutcome);
-  for (const char* text : StatusMessages) {
-    if (CsvField(text).size() > CsvField(outcome).size()) outcome = text;
+// The rows of one pass follow each other, since the log is locked while a
+// run uses it: a Begin row, then its outcome. A Begin row that the next row
+// does not close was the last word of a run that ended between the pager and
+// the log.
+void ProductionLog::Take(LogRow&& row) {
+  if (IsStartedWord(row.outcome)) {
+    CloseUnfinished();
+    underWay_ = Pass{row.id1, std::move(row.time), row.outcome == log_word::kStartedStepZero};
+    return;
   }
-  return FormatLogRow({std::string(kMaxTimeLength, '0'), id1, "current", outcome}).size() + 1;
+  bool stepZero = false;
+  if (underWay_ && underWay_->id1 == row.id1) {
+    stepZero = underWay_->stepZero;
+    underWay_.reset();
+  } else {
+    CloseUnfinished();
+  }
+  if (IsWrittenOutcome(row.outcome)) written_.Add(row.id1, row.time, stepZero);
 }
 
-}  // namespace
+void ProductionLog::CloseUnfinished() {
+  if (!underWay_) return;
+  written_.Add(underWay_->id1, underWay_->time, underWay_->stepZero, true);
+  underWay_.reset();
+}
 
-// A row that cannot be written after its pass leaves a pager with an ID the
-// log does not show, and a resumed run would write it again. Retrying the row
-// does not help on a full disk, so the room is taken before the pass: with
+void ProductionLog::Begin(std::uint32_t id1, bool stepZero) {
+  CloseUnfinished();
+  const LogRow row{now_(), id1, "", std::string(stepZero ? log_word::kStartedStepZero : log_word::kStarted)};
+  WriteRow(row);
+  underWay_ = Pass{id1, row.time, stepZero};
+}
+
+void ProductionLog::Append(std::uint32_t id1, const std::string& layout, std::string_view outcome) {
+  LogRow row{now_(), id1, layout, std::string(outcome)};
+  WriteRow(row);
+  Take(std::move(row));
+}
+
+// A pass whose rows cannot be written leaves a pager with an ID the log does
+// not show (or shows under way only), and a resumed run would have to guess.
+// Retrying a row does not help on a full disk, so the room for both rows is
+// taken before the pass: with
 // fallocate(KEEP_SIZE), which holds the blocks without changing what the file
 // holds (other programs read it meanwhile), or where the file system cannot,
 // by writing that much and cutting it off again. The file-size limit is not
 // checked by fallocate, so it is compared here.
-void ProductionLog::Reserve(std::uint32_t id1) {
+void ProductionLog::Reserve() {
   const int fd = file_.fd();
-  const std::size_t need = (headerDue_ ? kLogHeader.size() + 1 : 0) + (lineEndDue_ ? 1 : 0) + MaxRowLength(id1);
+  // Every ID is written with seven digits: the rows' length does not depend on it.
+  const std::size_t need = (headerDue_ ? kLogHeader.size() + 1 : 0) + (lineEndDue_ ? 1 : 0) + 2 * MaxRowLength();
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw WriteError(path_, errno);
   const off_t start = cutTo_ ? *cutTo_ : info.st_size;
@@ -265,9 +175,10 @@ void ProductionLog::Reserve(std::uint32_t id1) {
   if (error != 0) throw WriteError(path_, error);
 }
 
-// One append for the whole text (the header of an empty log first), on the
+// One append for the whole row (the header of an empty log first), on the
 // disk before the run goes on.
-void ProductionLog::WriteText(const std::string& text) {
+void ProductionLog::WriteRow(const LogRow& row) {
+  const std::string text = FormatLogRow(row) + "\n";
   if (cutTo_) {
     if (::ftruncate(file_.fd(), *cutTo_) != 0) {
       throw WriteError(path_, errno);
@@ -279,6 +190,19 @@ void ProductionLog::WriteText(const std::string& text) {
   if (error != 0) throw WriteError(path_, error);
   headerDue_ = false;
   lineEndDue_ = false;
+  // A file made by this log is only on the disk once its folder's entry is.
+  if (file_.created() && !folderSynced_) {
+    SyncFolder();
+    folderSynced_ = true;
+  }
+}
+
+void ProductionLog::SyncFolder() {
+  const std::string folder = std::filesystem::path(path_).parent_path().string();
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the row is on the disk; only a power cut could still lose the new file's name
+  (void)::fsync(fd);
+  ::close(fd);
 }
 
 // The lock keeps other programs of ours out, so the file's end is where the
@@ -304,11 +228,19 @@ int ProductionLog::AppendWhole(const std::string& text) {
   return error;
 }
 
-std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled) {
+std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled,
+                                       bool stepZero) {
   if (!id1Enabled) return std::nullopt;
-  const auto at = written.WrittenAt(id1);
-  if (!at) return std::nullopt;
-  return "ID1 " + IdText(id1) + " was already written at " + *at + " (the production log shows it)";
+  const WrittenIds::Entry* entry = written.Find(id1);
+  if (entry == nullptr || (stepZero && entry->stepZero)) return std::nullopt;
+  const std::string id = "ID1 " + IdText(id1);
+  if (entry->unfinished) {
+    return id + " may be in a pager: a pass that writes it started at " + entry->time +
+           " and the production log has no outcome for it (a crash or a power cut), so it counts as written";
+  }
+  std::string text = id + " was already written at " + entry->time + " (the production log shows it)";
+  if (stepZero) text += ", and not by a run with an auto-ID step of 0";
+  return text;
 }
 
 std::uint32_t ResumeId(const ProductionLog& log, std::int32_t step) {
@@ -321,10 +253,24 @@ std::uint32_t ResumeId(const ProductionLog& log, std::int32_t step) {
 std::uint32_t ResumeId(const WrittenIds& written, std::int32_t step, const std::string& logName) {
   const auto last = written.Last();
   if (!last) throw ProductionLogError("production log " + logName + " shows no pager written: nothing to resume");
-  if (step == 0) throw ProductionLogError("an auto-ID step of 0 has no ID after the last one written");
+  if (step == 0) {
+    // The same ID again, which only a run of the same kind may write.
+    if (written.Find(*last)->stepZero) return *last;
+    throw ProductionLogError("with an auto-ID step of 0 the run would write ID1 " + IdText(*last) +
+                             " again, the last ID the log shows written, which was not written by a run with an auto-ID step of 0");
+  }
   const auto next = NextId(*last, step);
   if (!next) throw ProductionLogError(RangeEndMessage(*last, step));
   return *next;
+}
+
+std::string ResumeNote(const WrittenIds& written) {
+  const auto last = written.Last();
+  if (!last) return "";
+  if (written.Find(*last)->unfinished) {
+    return "the last the log shows: its pass has no outcome, so it may be in a pager";
+  }
+  return "the last the log shows written";
 }
 
 std::optional<std::uint32_t> NextId(std::uint32_t id, std::int32_t step) {

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ops/ProductionRun.h"
 
+#include <chrono>
+
 #include "image/FormFields.h"
 #include "ops/ProductionLog.h"
+#include "ops/LogWords.h"
+#include "ops/LoggedWrite.h"
 #include "ops/StatusMessages.h"
 
 namespace zelpaq {
@@ -15,32 +19,39 @@ constexpr int kPausesAfterFailure = 20;   // about 0.5 s before trying again
 
 }  // namespace
 
-std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step) {
-  if (!id1Enabled || step == 0) return std::nullopt;
-  // Stray top bits of byte 0 would only add multiples of 2^21 to the sum, which
-  // the 21-bit mask drops again; WriteId clears them in the image.
-  const std::uint32_t v = (ReadId(image.data(), 0) + static_cast<std::uint32_t>(step)) & kMaxId;
-  WriteId(image, 0, v);
-  return v;
+AutoIdResult ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step) {
+  if (!id1Enabled || step == 0) return AutoIdResult::Kept;
+  const auto next = NextId(ReadId(image.data(), 0), step);
+  if (!next) return AutoIdResult::RangeEnd;
+  WriteId(image, 0, *next);
+  return AutoIdResult::Advanced;
+}
+
+std::optional<double> PagersPerHour(int written, Nanos elapsed) {
+  if (written == 0 || elapsed <= Nanos(0)) return std::nullopt;
+  return written / (std::chrono::duration<double>(elapsed).count() / 3600.0);
+}
+
+std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok,
+                                   std::string_view outcome) {
+  const std::string id = IdText(id1);
+  const std::string shown = "the log shows that pass under way but not its outcome, so ID1 " + id +
+                            " counts as written there and a resumed run goes on after it";
+  if (ok) return logError + "; ID1 " + id + " went into a pager (" + std::string(outcome) + "): " + shown;
+  return logError + "; the pass with ID1 " + id + " wrote no pager (" + std::string(outcome) + "), but " + shown;
 }
 
 namespace {
 
-// Why the run ended when the row of a finished pass did not go into the log.
-std::string UnloggedPassMessage(const std::string& logError, const PassReport& report, const std::string& outcome,
-                                bool id1Enabled) {
-  const std::string id = IdText(report.id1Sent);
-  if (!report.ok) {
-    return logError + "; the row of pass " + std::to_string(report.pass) + " (ID1 " + id + ", " + outcome +
-           ") is not in the log, and that pass wrote no pager";
-  }
-  std::string text = logError + "; ID1 " + id + " went into a pager (" + outcome + ") but is not in the log";
-  if (!id1Enabled) return text;
-  if (report.nextId && *report.nextId != report.id1Sent) {
-    return text + ": start the next run at ID1 " + IdText(*report.nextId) + ", since going on after the last ID the " +
-           "log shows would write " + id + " again";
-  }
-  return text + ": give the next run an ID1 other than " + id + ", which the log cannot keep from being written again";
+// Whole seconds still to go in `units` delay units, rounded up.
+int SecondsIn(int units) {
+  const Nanos left = UnitsToNanos(units);
+  return static_cast<int>((left + std::chrono::seconds(1) - Nanos(1)) / std::chrono::seconds(1));
+}
+
+std::string NotStartedMessage(const ProductionLogError& e, std::uint32_t id1) {
+  return std::string(e.what()) + "; the run ended before the pass that would write ID1 " + IdText(id1) +
+         ", so every pager written is in the log";
 }
 
 }  // namespace
@@ -71,23 +82,28 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     // collected at the start still sends ID1 enabled.
     const bool id1On = Id1Enabled(image);
     // Checked before every pass: the log also holds the IDs this run wrote,
-    // so a step of 0 cannot repeat an ID either.
+    // so only a step of 0 writes one ID twice, as it is meant to.
+    const bool stepZero = current.autoIdStep == 0;
     if (options.log != nullptr) {
-      if (auto duplicate = DuplicateId(options.log->written(), id1, id1On)) {
+      if (auto duplicate = DuplicateId(options.log->written(), id1, id1On, stepZero)) {
         return end(RunEnd::Duplicate, *duplicate);
       }
       try {
-        options.log->Reserve(id1);
+        options.log->Reserve();
       } catch (const ProductionLogError& e) {
-        return end(RunEnd::LogError, std::string(e.what()) + "; the run ended before the pass that would write ID1 " +
-                                         IdText(id1) + ", so every pager written is in the log");
+        return end(RunEnd::LogError, NotStartedMessage(e, id1));
       }
     }
     PassReport report;
     report.pass = pass;
     report.id1Sent = id1;
-    report.ok = ops.RepeatWritePager(current.port, current.password.data(), image.data(),
-                                     static_cast<int>(image.size()));
+    try {
+      const PassUnderWay underWay(ops, options.log, id1, stepZero);
+      report.ok = ops.RepeatWritePager(current.port, current.password.data(), image.data(),
+                                       static_cast<int>(image.size()));
+    } catch (const ProductionLogError& e) {
+      return end(RunEnd::LogError, NotStartedMessage(e, id1));
+    }
     report.statusIndex = ops.StatusIndex;
     report.answer = ops.LastAnswer;
     report.stopped = ops.Stopped;
@@ -100,14 +116,13 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       result.lastWritten = id1;
       failedInARow = 0;
       refresh();
-      const bool advances = current.id1Enabled && current.autoIdStep != 0;
-      result.nextId = advances ? NextId(id1, current.autoIdStep) : id1;
-      if (!result.nextId) {
+      if (ApplyAutoId(image, current.id1Enabled, current.autoIdStep) == AutoIdResult::RangeEnd) {
         // The image keeps the last ID written: wrapping would repeat IDs.
+        result.nextId.reset();
         ending = RunEnd::RangeEnd;
         reason = RangeEndMessage(id1, current.autoIdStep);
-      } else if (advances) {
-        WriteId(image, 0, *result.nextId);
+      } else {
+        result.nextId = ReadId(image.data(), 0);
       }
       // A run that has written all it was asked for ended as asked, whatever
       // would have stopped it next.
@@ -136,23 +151,27 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
 
     if (onPass) onPass(report);
     if (options.log != nullptr) {
-      const std::string outcome = report.stopped ? std::string(kStoppedPassOutcome)
-                                                 : StatusMessages[static_cast<std::size_t>(report.statusIndex)];
+      const std::string_view outcome = report.stopped ? log_word::kStopped : PassOutcomeWord(report.statusIndex);
       try {
         options.log->Append(id1, AnswerLayoutName(report.answer), outcome);
       } catch (const ProductionLogError& e) {
-        // The pass is over and the pager off; no pager more may go without its row.
-        return end(RunEnd::LogError, UnloggedPassMessage(e.what(), report, outcome, id1On));
+        // The pass is over and the pager off; no pager more may go without its rows.
+        return end(RunEnd::LogError, UnloggedOutcomeMessage(e.what(), id1, report.ok, outcome));
       }
     }
     // The last pager of a run that ends needs no time to be changed.
     if (ending) return end(*ending, reason);
 
     const int pauses = report.ok ? kPausesAfterSuccess : kPausesAfterFailure;
+    int told = -1;
     for (int i = 0; i < pauses; ++i) {
+      const int left = SecondsIn((pauses - i) * kPauseUnits);
+      if (options.onPause && left != told) options.onPause({report.ok, left});
+      told = left;
       link.Delay(kPauseUnits);
       host.Pump();
     }
+    if (options.onPause) options.onPause({report.ok, 0});
     result.elapsed = link.clock().now() - start;
     if (stop.load()) return end(RunEnd::Stopped);
   }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "image/PagerImage.h"
 #include "image/EntryRules.h"
@@ -20,10 +21,16 @@ namespace zelpaq {
 
 class ProductionLog;
 
-// Adds `step` to ID1 (kept to 21 bits; the top three bits of byte 0 end
-// cleared) when the write succeeded, ID1 is enabled and the step is not 0.
-// Returns the new ID1 when it changed.
-std::optional<std::uint32_t> ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step);
+// The auto-ID step after a pager written, one rule for the window's Write,
+// its ReWrite and the command line's rewrite: `step` is added to ID1 (the
+// top three bits of byte 0 end cleared) when ID1 is enabled and the step is
+// not 0. An ID past 0..2097151 is not wrapped around, since that would hand
+// out IDs already written: ID1 then stays as it is, and RangeEnd says so.
+enum class AutoIdResult { Kept, Advanced, RangeEnd };
+AutoIdResult ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step);
+
+// Pagers per hour so far; nothing before a first figure can be had.
+std::optional<double> PagersPerHour(int written, Nanos elapsed);
 
 struct PassReport {
   int pass = 0;              // 1-based
@@ -46,6 +53,13 @@ struct PassReport {
 // the normal state of a run, so it is neither a failure nor the end of a run.
 bool NoPager(const PassReport& report);
 
+// The pause after a pass, while it runs: the seconds still to go, rounded
+// up, each time that number changes, and 0 once it is over.
+struct PauseReport {
+  bool afterSuccess = false;  // the time to swap the pager written for the next one
+  int secondsLeft = 0;
+};
+
 struct ProductionOptions {
   int port = 0x378;
   PasswordBcd password{};
@@ -54,9 +68,13 @@ struct ProductionOptions {
   int count = 0;             // stop after this many successful pagers; 0 = until stopped
   int maxFailures = 0;       // end after this many failed passes in a row; 0 = no limit
   bool stopOnPasswordError = false;  // a refused password ends the run at once
-  // Gets a row per pass, and keeps IDs it shows written from being written
-  // again while ID1 is enabled. Not owned; may be null.
+  // Gets a pass's row before the pager is touched and its outcome after,
+  // and keeps IDs it shows written from being written again while ID1 is
+  // enabled (but for an auto-ID step of 0, see DuplicateId). Not owned; may
+  // be null.
   ProductionLog* log = nullptr;
+  // Told of each pause as it goes (on the thread of the run).
+  std::function<void(const PauseReport&)> onPause;
   // Called before each use of the password, the step and the ID1 enable, so
   // that a setting changed while the run goes on takes effect from its next use.
   std::function<void(ProductionOptions&)> refresh;
@@ -86,15 +104,22 @@ struct ProductionResult {
   Nanos elapsed{0};
 };
 
+// Why a run ended when the outcome row of a finished pass (`id1`, `ok`,
+// `outcome`) did not go into the log after its Begin row did: the log then
+// counts the ID as written, whether a pager got it or not.
+std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok,
+                                   std::string_view outcome);
+
 // Runs passes until one of the RunEnd conditions. `stop` is tested after each
 // pass and its pause. Pauses: 160 x Delay(50) after a success, 20 x Delay(50)
 // after a failure, pumping the host after each delay; a run ending for any
 // other reason than `stop` ends without the pause, as does a run whose pass
-// was stopped (RunEnd::Stopped, logged as kStoppedPassOutcome). `image` advances with each
-// success. Each pass is reported, then logged (when there is a log). Before
-// each pass the log must have room for its row (ProductionLog::Reserve), so a
-// full disk ends the run before a pager gets an ID the log cannot show; a row
-// that still fails to go in ends the run after its pass (RunEnd::LogError).
+// was stopped (RunEnd::Stopped, logged as log_word::kStopped). `image`
+// advances with each success. With a log, each pass puts its row in before
+// the pager is touched (ProductionLog::Begin, with the room for its outcome
+// taken), so a full disk or a crash never leaves a pager with an ID the log
+// does not show; it is reported, then its outcome logged. A row that does
+// not go in ends the run (RunEnd::LogError): before the pass, or after it.
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
                                const ProductionOptions& options, const std::atomic<bool>& stop,
                                const std::function<void(const PassReport&)>& onPass);

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ops/LoggedWrite.h"
+
+#include "image/FormFields.h"
+#include "ops/LogWords.h"
+#include "ops/ProductionLog.h"
+#include "ops/ProductionRun.h"
+
+namespace zelpaq {
+
+PassUnderWay::PassUnderWay(PagerOperations& ops, ProductionLog* log, std::uint32_t id1, bool stepZero) : ops_(ops) {
+  if (log != nullptr) ops_.BeforePager = [log, id1, stepZero] { log->Begin(id1, stepZero); };
+}
+
+PassUnderWay::~PassUnderWay() { ops_.BeforePager = nullptr; }
+
+LoggedWrite WriteWithLog(PagerOperations& ops, int port, const std::uint8_t* password, const PagerImage& image,
+                         ProductionLog* log, bool stepZero) {
+  LoggedWrite done;
+  const std::uint32_t id1 = ReadId(image.data(), 0);
+  const int length = static_cast<int>(image.size());
+  if (log == nullptr) {
+    done.started = true;
+    done.ok = ops.WritePager(port, password, image.data(), length);
+    return done;
+  }
+  try {
+    log->Reserve();
+    const PassUnderWay underWay(ops, log, id1, stepZero);
+    done.ok = ops.WritePager(port, password, image.data(), length);
+  } catch (const ProductionLogError& e) {
+    done.logError = std::string(e.what()) + "; the pager was not touched";
+    return done;
+  }
+  done.started = true;
+  const std::string_view outcome = ops.Stopped ? log_word::kStopped : PassOutcomeWord(ops.StatusIndex);
+  try {
+    log->Append(id1, AnswerLayoutName(ops.LastAnswer), outcome);
+  } catch (const ProductionLogError& e) {
+    done.logError = UnloggedOutcomeMessage(e.what(), id1, done.ok, outcome);
+  }
+  return done;
+}
+
+}  // namespace zelpaq
