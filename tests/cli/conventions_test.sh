@@ -237,7 +237,8 @@ EOF2
 # Each verb's object has its documented members whatever ended it, a layout
 # only as a name or null, and an answer only where one was read.
 # NAME|EXIT|COMMAND|jq test of the object
-"$cli" rewrite s.psg --fast --port virtual --count 1 --log held.csv >/dev/null 2>&1
+# (A run with a step wrote the ID, so a run with a step of 0 may not write it again.)
+"$cli" rewrite s.psg --fast --port virtual --count 1 --auto-id 1 --log held.csv >/dev/null 2>&1
 rewrite_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","layout","written","failed","last_id1","next_id1","log"]'
 link_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer"]'
 while IFS='|' read -r name want options test; do
