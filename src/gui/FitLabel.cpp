@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QSizePolicy>
 #include <algorithm>
 
@@ -46,6 +47,11 @@ void FitLabel::setFullText(const QString& text) {
 
 void FitLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
+  fit();
+}
+
+void FitLabel::showEvent(QShowEvent* event) {
+  QLabel::showEvent(event);
   fit();
 }
 

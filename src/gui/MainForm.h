@@ -265,7 +265,7 @@ class MainForm final : public QMainWindow {
   QWidget* PageTabSheet = nullptr;
   QWidget* FunTabSheet = nullptr;
   QWidget* RFTabSheet = nullptr;
-  RunView* runView_ = nullptr;  // the ReWrite page, shown from the first ReWrite on
+  RunView* runView_ = nullptr;  // the production page, which each ReWrite brings forward
   QLineEdit* LogoEdit = nullptr;
   std::array<QLineEdit*, 6> IDEdit{};
   std::array<QCheckBox*, 6> IDEnb{};

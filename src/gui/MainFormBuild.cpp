@@ -115,7 +115,7 @@ void MainForm::BuildWindow() {
   PageControl->addTab(FunTabSheet, tr("ID-Fun Type"));
   PageControl->addTab(RFTabSheet, tr("RF Options"));
   runView_ = new RunView;
-  PageControl->addTab(runView_, tr("ReWrite"));
+  PageControl->addTab(runView_, tr("Production"));
   connect(PageControl, &QTabWidget::currentChanged, this, &MainForm::PageControlChange);
 
   ProgressBar = new QProgressBar;
@@ -137,11 +137,9 @@ void MainForm::BuildWindow() {
   BuildStatusLine();
 
   // Fixed size from the layouts (so it suits the font and screen scale), kept
-  // at the design's 3:2 proportions; with room for the ReWrite page's tab,
-  // which shows from the first ReWrite on.
+  // at the design's 3:2 proportions.
   const QSize hint = sizeHint();
   setFixedSize(std::max(hint.width(), hint.height() * 3 / 2), hint.height());
-  PageControl->setTabVisible(PageControl->indexOf(runView_), false);
 }
 
 QWidget* MainForm::BuildLogoPage() {
@@ -482,7 +480,7 @@ void MainForm::ShowPage(int index) {
 void MainForm::PageControlChange() {
   const int index = PageControl->currentIndex();
   if (index < 0) return;
-  // The ReWrite page has no Edit item: none is checked while it shows.
+  // The production page has no Edit item: none is checked while it shows.
   for (int page = 0; page < 4; ++page) EditItem[page]->setChecked(page == index);
 }
 

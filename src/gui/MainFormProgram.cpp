@@ -354,6 +354,7 @@ void MainForm::ProgramLogClick() {
   try {
     const zelpaq::ProductionLog log(QFile::encodeName(name).toStdString());
     productionLogPath_ = name;
+    runView_->ShowLog(name);
     const auto last = log.written().Last();
     const QString count = QString::number(log.written().size());
     ShowHint(last ? tr("Production log %1: %2 IDs written, the last %3")
@@ -364,13 +365,11 @@ void MainForm::ProgramLogClick() {
   }
 }
 
-// The ReWrite page comes forward for each run and stays until the next, so
-// that how the last run ended can still be read; the other pages are a click
-// away throughout (ID1's check box is taken up during the run).
+// The production page comes forward for each run and stays in front, so that
+// how the run ended can still be read; the other pages are a click away
+// (ID1's check box is taken up during the run).
 void MainForm::ShowRunView() {
-  const int index = PageControl->indexOf(runView_);
-  PageControl->setTabVisible(index, true);
-  PageControl->setCurrentIndex(index);
+  PageControl->setCurrentWidget(runView_);
   // Laid out now, so that its first texts are fitted to the room it has.
   runView_->layout()->activate();
 }
@@ -382,7 +381,7 @@ void MainForm::OnPassDone(const PassCounts& pass, const QByteArray& image) {
     ShowId1();
   }
   runView_->PassDone(pass.ok, pass.noPager,
-                     QString::fromLatin1(zelpaq::StatusMessages[static_cast<std::size_t>(pass.statusIndex)]),
+                     CoreText(zelpaq::StatusMessages[static_cast<std::size_t>(pass.statusIndex)]),
                      pass.written, pass.failed,
                      pass.nextId < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(pass.nextId)),
                      pass.elapsedNs);

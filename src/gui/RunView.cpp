@@ -32,9 +32,22 @@ RunView::RunView(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(nextId_);
   layout->addWidget(state_);
-  layout->addWidget(note_, 1);
+  // The note takes what room there is; without it the counts stay at the foot.
+  layout->addWidget(note_, 100);
+  layout->addStretch(1);
   layout->addWidget(counts_);
   layout->addWidget(log_);
+  // Before the first run: what the page is for.
+  nextId_->setFullText(tr("No run yet"));
+  state_->setFullText(tr("F4 (Program > ReWrite) starts one"));
+  SetNote(QString());
+  ShowCounts();
+  ShowLog(QString());
+}
+
+void RunView::ShowLog(const QString& logName) {
+  log_->setFullText(logName.isEmpty() ? tr("No production log (Program > Production Log...)")
+                                      : tr("Log: %1").arg(QFileInfo(logName).fileName()));
 }
 
 void RunView::Start(const QString& logName, quint32 nextId) {
@@ -48,8 +61,7 @@ void RunView::Start(const QString& logName, quint32 nextId) {
   lastOutcome_.clear();
   id_ = nextId;
   nextId_->setFullText(tr("Next ID1: %1").arg(Id(nextId)));
-  log_->setFullText(logName.isEmpty() ? tr("No production log (Program > Production Log...)")
-                                      : tr("Log: %1").arg(QFileInfo(logName).fileName()));
+  ShowLog(logName);
   ShowCounts();
   Waiting();
 }
@@ -101,7 +113,13 @@ void RunView::Stopping() {
 void RunView::Ended(const QString& why) {
   ended_ = true;
   state_->setFullText(tr("Run ended"));
-  note_->setFullText(why);
+  SetNote(why);
+}
+
+// The note takes the room below the state only while it has something to say.
+void RunView::SetNote(const QString& note) {
+  note_->setFullText(note);
+  note_->setVisible(!note.isEmpty());
 }
 
 void RunView::ShowNote() {
@@ -110,7 +128,7 @@ void RunView::ShowNote() {
   if (!lastOk_ && !lastNoPager_ && !lastOutcome_.isEmpty() && !stopping_) {
     note = tr("Last pass failed: %1").arg(lastOutcome_);
   }
-  note_->setFullText(note);
+  SetNote(note);
 }
 
 void RunView::ShowCounts() {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The ReWrite page: a production run as an operator reads it from a step
+// The production page: a ReWrite run as an operator reads it from a step
 // away. The next ID1 large, what to do now (wait for a pager, leave it on
 // the cable, swap it, with the seconds counting down), that the run stops
 // after this pager once Esc is pressed, why the run ended, and the counts:
@@ -19,6 +19,9 @@ class RunView final : public QWidget {
   Q_OBJECT
  public:
   explicit RunView(QWidget* parent = nullptr);
+
+  // The production log chosen ("" for none), before any run.
+  void ShowLog(const QString& logName);
 
   // A run begins: `logName` is the production log's path ("" for none),
   // `nextId` the ID1 of its first pass.
@@ -41,6 +44,7 @@ class RunView final : public QWidget {
  private:
   void ShowCounts();
   void ShowNote();
+  void SetNote(const QString& note);
 
   FitLabel* nextId_;
   FitLabel* state_;

@@ -62,10 +62,12 @@ QString Unfit(const QLabel* label) {
   return "";
 }
 
-// Every label of the ReWrite page fits.
+// Every label of the production page fits.
 QString ViewUnfit(const MainForm& form) {
   for (const char* name : {"RunNextId", "RunState", "RunNote", "RunCounts", "RunLog"}) {
-    const QString why = Unfit(Find<QLabel>(&form, name));
+    const auto* label = Find<QLabel>(&form, name);
+    if (label->text().isEmpty() && !label->isVisible()) continue;  // a note only shows when it has something to say
+    const QString why = Unfit(label);
     if (!why.isEmpty()) return why;
   }
   const auto* view = Find<QWidget>(&form, "RunView");
@@ -281,7 +283,7 @@ void ProductionTest::theEndOfTheIdRange() {
   QCOMPARE(boxes.count, 3);
 }
 
-// The ReWrite page: the next ID1 large, the pause after each pager as "swap
+// The production page: the next ID1 large, the pause after each pager as "swap
 // the pager now" counting down, a failed pass and an empty cable told apart,
 // "stopping after this pager" as soon as Esc is pressed, how the run ended,
 // the counts and the log's name; every text whole in the fixed-size window
@@ -312,7 +314,14 @@ void ProductionTest::rewritePageCanBeReadFromAStepAway() {
   Find<QLineEdit>(form.get(), "ID1Edit")->setText("12340");
   auto* pages = Find<QTabWidget>(form.get(), "PageControl");
   auto* view = Find<QWidget>(form.get(), "RunView");
-  QVERIFY(!pages->isTabVisible(pages->indexOf(view)));
+  // Before a run the page says what it is for, and names the log.
+  QCOMPARE(pages->tabText(pages->indexOf(view)), QString("Production"));
+  pages->setCurrentWidget(view);
+  QTRY_COMPARE(Find<QLabel>(form.get(), "RunLog")->text(),
+               log.isEmpty() ? QString("No production log (Program > Production Log...)") : "Log: " + log);
+  QCOMPARE(Find<QLabel>(form.get(), "RunNextId")->text(), QString("No run yet"));
+  QCOMPARE(ViewUnfit(*form), QString());
+  pages->setCurrentIndex(0);
 
   // Each state as it is shown, and whether the page then fits.
   QStringList states;

@@ -954,7 +954,7 @@ void ProgramTest::rewriteKeepsTheProductionLog() {
   for (const QString& id : sent) wanted << id + ",,Started" << id + ",current,Write Data To Pager Completion";
   QCOMPARE(rows, wanted);
   if (!sent.isEmpty()) {
-    // The pass's own text stays in panel 2; the counts are on the ReWrite page.
+    // The pass's own text stays in panel 2; the counts are on the production page.
     const unsigned next = sent.constLast().toUInt() + 10;
     QCOMPARE(Panel(*form, 2), kWriteDone);
     QCOMPARE(Find<QLabel>(form.get(), "RunNextId")->text(), QString::asprintf("Next ID1: %07u", next));

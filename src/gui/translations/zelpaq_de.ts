@@ -743,12 +743,6 @@ Sprache: %2</translation>
         <translation>Verwendeter Port: %1</translation>
     </message>
     <message>
-        <source>%1.
-Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
-        <translation>%1.
-Bei ID1 %2 weitermachen, nach ID1 %3, der letzten laut Protokoll geschriebenen ID?</translation>
-    </message>
-    <message>
         <source>%1: the run does not start.</source>
         <translation>%1: die Serie startet nicht.</translation>
     </message>
@@ -769,16 +763,40 @@ Bei ID1 %2 weitermachen, nach ID1 %3, der letzten laut Protokoll geschriebenen I
         <translation>Produktionsprotokoll %1: %2 IDs geschrieben</translation>
     </message>
     <message>
-        <source>none</source>
-        <translation>keine</translation>
-    </message>
-    <message>
-        <source>%1  [written %2, failed %3, next ID1 %4]</source>
-        <translation>%1  [geschrieben %2, fehlgeschlagen %3, nächste ID1 %4]</translation>
-    </message>
-    <message>
         <source>The run stopped: %1.</source>
         <translation>Die Serie wurde beendet: %1.</translation>
+    </message>
+    <message>
+        <source>Enter another ID1 to go on.</source>
+        <translation>Geben Sie eine andere ID1 ein, um fortzufahren.</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>ID1 %1 schreiben (%2), wie es eine Auto-ID-Schrittweite von 0 tut?</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>Bei ID1 %1 weitermachen (%2), wie es eine Auto-ID-Schrittweite von 0 tut?</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>ID1 %1 schreiben, nach ID1 %2 (%3)?</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>Bei ID1 %1 weitermachen, nach ID1 %2 (%3)?</translation>
+    </message>
+    <message>
+        <source>%1: the Write does not start.</source>
+        <translation>%1: das Schreiben startet nicht.</translation>
+    </message>
+    <message>
+        <source>stopped with Esc</source>
+        <translation>mit Esc beendet</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Produktion</translation>
     </message>
 </context>
 <context>
@@ -786,6 +804,73 @@ Bei ID1 %2 weitermachen, nach ID1 %3, der letzten laut Protokoll geschriebenen I
     <message>
         <source>No port is selected.</source>
         <translation>Kein Port ausgewählt.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::RunView</name>
+    <message>
+        <source>Next ID1: %1</source>
+        <translation>Nächste ID1: %1</translation>
+    </message>
+    <message>
+        <source>No production log (Program &gt; Production Log...)</source>
+        <translation>Kein Produktionsprotokoll (Programm &gt; Produktionsprotokoll...)</translation>
+    </message>
+    <message>
+        <source>Log: %1</source>
+        <translation>Protokoll: %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a pager on the cable</source>
+        <translation>Warten auf einen Pager am Kabel</translation>
+    </message>
+    <message>
+        <source>Writing ID1 %1: leave the pager on</source>
+        <translation>Schreibe ID1 %1: Pager angeschlossen lassen</translation>
+    </message>
+    <message>
+        <source>Writing: leave the pager on</source>
+        <translation>Schreibe: Pager angeschlossen lassen</translation>
+    </message>
+    <message>
+        <source>Next ID1: none</source>
+        <translation>Nächste ID1: keine</translation>
+    </message>
+    <message>
+        <source>Swap the pager now: %1 s</source>
+        <translation>Jetzt Pager wechseln: %1 s</translation>
+    </message>
+    <message>
+        <source>No pager on the cable: trying again</source>
+        <translation>Kein Pager am Kabel: neuer Versuch</translation>
+    </message>
+    <message>
+        <source>Pass failed: trying again</source>
+        <translation>Durchgang fehlgeschlagen: neuer Versuch</translation>
+    </message>
+    <message>
+        <source>Run ended</source>
+        <translation>Serie beendet</translation>
+    </message>
+    <message>
+        <source>Stopping after this pager (Esc)</source>
+        <translation>Ende nach diesem Pager (Esc)</translation>
+    </message>
+    <message>
+        <source>Last pass failed: %1</source>
+        <translation>Letzter Durchgang fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Written: %1    Failed passes: %2    %3 pagers/h</source>
+        <translation>Geschrieben: %1    Fehlgeschlagen: %2    %3 Pager/h</translation>
+    </message>
+    <message>
+        <source>No run yet</source>
+        <translation>Noch keine Serie</translation>
+    </message>
+    <message>
+        <source>F4 (Program &gt; ReWrite) starts one</source>
+        <translation>F4 (Programm &gt; ReWrite) startet eine</translation>
     </message>
 </context>
 <context>

@@ -743,12 +743,6 @@ Idioma: %2</translation>
         <translation>Puerto en uso: %1</translation>
     </message>
     <message>
-        <source>%1.
-Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
-        <translation>%1.
-¿Continuar en ID1 %2, tras ID1 %3, el último ID escrito según el registro?</translation>
-    </message>
-    <message>
         <source>%1: the run does not start.</source>
         <translation>%1: la serie no empieza.</translation>
     </message>
@@ -769,16 +763,40 @@ Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
         <translation>Registro de producción %1: %2 ID escritos</translation>
     </message>
     <message>
-        <source>none</source>
-        <translation>ninguno</translation>
-    </message>
-    <message>
-        <source>%1  [written %2, failed %3, next ID1 %4]</source>
-        <translation>%1  [escritos %2, fallidos %3, siguiente ID1 %4]</translation>
-    </message>
-    <message>
         <source>The run stopped: %1.</source>
         <translation>La serie se detuvo: %1.</translation>
+    </message>
+    <message>
+        <source>Enter another ID1 to go on.</source>
+        <translation>Introduzca otro ID1 para continuar.</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>¿Escribir ID1 %1 (%2), como hace un paso de ID automático de 0?</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>¿Continuar en ID1 %1 (%2), como hace un paso de ID automático de 0?</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>¿Escribir ID1 %1, después de ID1 %2 (%3)?</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>¿Continuar en ID1 %1, después de ID1 %2 (%3)?</translation>
+    </message>
+    <message>
+        <source>%1: the Write does not start.</source>
+        <translation>%1: la escritura no empieza.</translation>
+    </message>
+    <message>
+        <source>stopped with Esc</source>
+        <translation>detenida con Esc</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Producción</translation>
     </message>
 </context>
 <context>
@@ -786,6 +804,73 @@ Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
     <message>
         <source>No port is selected.</source>
         <translation>No hay ningún puerto seleccionado.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::RunView</name>
+    <message>
+        <source>Next ID1: %1</source>
+        <translation>Siguiente ID1: %1</translation>
+    </message>
+    <message>
+        <source>No production log (Program &gt; Production Log...)</source>
+        <translation>Sin registro de producción (Programa &gt; Registro de producción...)</translation>
+    </message>
+    <message>
+        <source>Log: %1</source>
+        <translation>Registro: %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a pager on the cable</source>
+        <translation>Esperando un pager en el cable</translation>
+    </message>
+    <message>
+        <source>Writing ID1 %1: leave the pager on</source>
+        <translation>Escribiendo ID1 %1: deje el pager conectado</translation>
+    </message>
+    <message>
+        <source>Writing: leave the pager on</source>
+        <translation>Escribiendo: deje el pager conectado</translation>
+    </message>
+    <message>
+        <source>Next ID1: none</source>
+        <translation>Siguiente ID1: ninguno</translation>
+    </message>
+    <message>
+        <source>Swap the pager now: %1 s</source>
+        <translation>Cambie el pager ahora: %1 s</translation>
+    </message>
+    <message>
+        <source>No pager on the cable: trying again</source>
+        <translation>Ningún pager en el cable: se reintenta</translation>
+    </message>
+    <message>
+        <source>Pass failed: trying again</source>
+        <translation>Pasada fallida: se reintenta</translation>
+    </message>
+    <message>
+        <source>Run ended</source>
+        <translation>Serie terminada</translation>
+    </message>
+    <message>
+        <source>Stopping after this pager (Esc)</source>
+        <translation>Se detiene tras este pager (Esc)</translation>
+    </message>
+    <message>
+        <source>Last pass failed: %1</source>
+        <translation>Última pasada fallida: %1</translation>
+    </message>
+    <message>
+        <source>Written: %1    Failed passes: %2    %3 pagers/h</source>
+        <translation>Escritos: %1    Pasadas fallidas: %2    %3 pagers/h</translation>
+    </message>
+    <message>
+        <source>No run yet</source>
+        <translation>Aún no hay serie</translation>
+    </message>
+    <message>
+        <source>F4 (Program &gt; ReWrite) starts one</source>
+        <translation>F4 (Programa &gt; ReWrite) inicia una</translation>
     </message>
 </context>
 <context>

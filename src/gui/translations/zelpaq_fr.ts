@@ -743,12 +743,6 @@ Langue : %2</translation>
         <translation>Port utilisé : %1</translation>
     </message>
     <message>
-        <source>%1.
-Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
-        <translation>%1.
-Reprendre à ID1 %2, après ID1 %3, le dernier ID écrit selon le journal ?</translation>
-    </message>
-    <message>
         <source>%1: the run does not start.</source>
         <translation>%1 : la série ne démarre pas.</translation>
     </message>
@@ -769,16 +763,40 @@ Reprendre à ID1 %2, après ID1 %3, le dernier ID écrit selon le journal ?</tra
         <translation>Journal de production %1 : %2 ID écrits</translation>
     </message>
     <message>
-        <source>none</source>
-        <translation>aucun</translation>
-    </message>
-    <message>
-        <source>%1  [written %2, failed %3, next ID1 %4]</source>
-        <translation>%1  [écrits %2, échecs %3, ID1 suivant %4]</translation>
-    </message>
-    <message>
         <source>The run stopped: %1.</source>
         <translation>La série s&apos;est arrêtée : %1.</translation>
+    </message>
+    <message>
+        <source>Enter another ID1 to go on.</source>
+        <translation>Saisissez un autre ID1 pour continuer.</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>Écrire l&apos;ID1 %1 (%2), comme le fait un pas d&apos;ID automatique de 0 ?</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>Continuer à l&apos;ID1 %1 (%2), comme le fait un pas d&apos;ID automatique de 0 ?</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>Écrire l&apos;ID1 %1, après l&apos;ID1 %2 (%3) ?</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>Continuer à l&apos;ID1 %1, après l&apos;ID1 %2 (%3) ?</translation>
+    </message>
+    <message>
+        <source>%1: the Write does not start.</source>
+        <translation>%1 : l&apos;écriture ne démarre pas.</translation>
+    </message>
+    <message>
+        <source>stopped with Esc</source>
+        <translation>arrêtée avec Échap</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>Production</translation>
     </message>
 </context>
 <context>
@@ -786,6 +804,73 @@ Reprendre à ID1 %2, après ID1 %3, le dernier ID écrit selon le journal ?</tra
     <message>
         <source>No port is selected.</source>
         <translation>Aucun port n&apos;est sélectionné.</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::RunView</name>
+    <message>
+        <source>Next ID1: %1</source>
+        <translation>ID1 suivant : %1</translation>
+    </message>
+    <message>
+        <source>No production log (Program &gt; Production Log...)</source>
+        <translation>Pas de journal de production (Programme &gt; Journal de production...)</translation>
+    </message>
+    <message>
+        <source>Log: %1</source>
+        <translation>Journal : %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a pager on the cable</source>
+        <translation>En attente d&apos;un pager sur le câble</translation>
+    </message>
+    <message>
+        <source>Writing ID1 %1: leave the pager on</source>
+        <translation>Écriture de l&apos;ID1 %1 : laissez le pager branché</translation>
+    </message>
+    <message>
+        <source>Writing: leave the pager on</source>
+        <translation>Écriture : laissez le pager branché</translation>
+    </message>
+    <message>
+        <source>Next ID1: none</source>
+        <translation>ID1 suivant : aucun</translation>
+    </message>
+    <message>
+        <source>Swap the pager now: %1 s</source>
+        <translation>Changez de pager maintenant : %1 s</translation>
+    </message>
+    <message>
+        <source>No pager on the cable: trying again</source>
+        <translation>Aucun pager sur le câble : nouvel essai</translation>
+    </message>
+    <message>
+        <source>Pass failed: trying again</source>
+        <translation>Passage échoué : nouvel essai</translation>
+    </message>
+    <message>
+        <source>Run ended</source>
+        <translation>Série terminée</translation>
+    </message>
+    <message>
+        <source>Stopping after this pager (Esc)</source>
+        <translation>Arrêt après ce pager (Échap)</translation>
+    </message>
+    <message>
+        <source>Last pass failed: %1</source>
+        <translation>Dernier passage échoué : %1</translation>
+    </message>
+    <message>
+        <source>Written: %1    Failed passes: %2    %3 pagers/h</source>
+        <translation>Écrits : %1    Passages échoués : %2    %3 pagers/h</translation>
+    </message>
+    <message>
+        <source>No run yet</source>
+        <translation>Pas encore de série</translation>
+    </message>
+    <message>
+        <source>F4 (Program &gt; ReWrite) starts one</source>
+        <translation>F4 (Programme &gt; ReWrite) en démarre une</translation>
     </message>
 </context>
 <context>

@@ -743,12 +743,6 @@ Language: %2</source>
         <translation>当前端口：%1</translation>
     </message>
     <message>
-        <source>%1.
-Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
-        <translation>%1。
-是否从 ID1 %2 继续，即日志中最后写入的 ID1 %3 之后？</translation>
-    </message>
-    <message>
         <source>%1: the run does not start.</source>
         <translation>%1：批量写入不会开始。</translation>
     </message>
@@ -769,16 +763,40 @@ Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
         <translation>生产日志 %1：已写入 %2 个 ID</translation>
     </message>
     <message>
-        <source>none</source>
-        <translation>无</translation>
-    </message>
-    <message>
-        <source>%1  [written %2, failed %3, next ID1 %4]</source>
-        <translation>%1  [已写入 %2，失败 %3，下一个 ID1 %4]</translation>
-    </message>
-    <message>
         <source>The run stopped: %1.</source>
         <translation>批量写入已停止：%1。</translation>
+    </message>
+    <message>
+        <source>Enter another ID1 to go on.</source>
+        <translation>请输入其他 ID1 以继续。</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>写入 ID1 %1（%2），如自动 ID 步长为 0 时那样？</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1 (%2), as an auto-ID step of 0 does?</source>
+        <translation>从 ID1 %1 继续（%2），如自动 ID 步长为 0 时那样？</translation>
+    </message>
+    <message>
+        <source>Write ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>写入 ID1 %1，接在 ID1 %2 之后（%3）？</translation>
+    </message>
+    <message>
+        <source>Go on at ID1 %1, after ID1 %2 (%3)?</source>
+        <translation>从 ID1 %1 继续，接在 ID1 %2 之后（%3）？</translation>
+    </message>
+    <message>
+        <source>%1: the Write does not start.</source>
+        <translation>%1：写入不会开始。</translation>
+    </message>
+    <message>
+        <source>stopped with Esc</source>
+        <translation>已用 Esc 停止</translation>
+    </message>
+    <message>
+        <source>Production</source>
+        <translation>生产</translation>
     </message>
 </context>
 <context>
@@ -786,6 +804,73 @@ Go on at ID1 %2, after ID1 %3, the last ID the log shows written?</source>
     <message>
         <source>No port is selected.</source>
         <translation>未选择端口。</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::RunView</name>
+    <message>
+        <source>Next ID1: %1</source>
+        <translation>下一个 ID1：%1</translation>
+    </message>
+    <message>
+        <source>No production log (Program &gt; Production Log...)</source>
+        <translation>无生产日志（程序 &gt; 生产日志...）</translation>
+    </message>
+    <message>
+        <source>Log: %1</source>
+        <translation>日志：%1</translation>
+    </message>
+    <message>
+        <source>Waiting for a pager on the cable</source>
+        <translation>等待连接寻呼机</translation>
+    </message>
+    <message>
+        <source>Writing ID1 %1: leave the pager on</source>
+        <translation>正在写入 ID1 %1：请勿取下寻呼机</translation>
+    </message>
+    <message>
+        <source>Writing: leave the pager on</source>
+        <translation>正在写入：请勿取下寻呼机</translation>
+    </message>
+    <message>
+        <source>Next ID1: none</source>
+        <translation>下一个 ID1：无</translation>
+    </message>
+    <message>
+        <source>Swap the pager now: %1 s</source>
+        <translation>现在更换寻呼机：%1 秒</translation>
+    </message>
+    <message>
+        <source>No pager on the cable: trying again</source>
+        <translation>未连接寻呼机：重试中</translation>
+    </message>
+    <message>
+        <source>Pass failed: trying again</source>
+        <translation>本次写入失败：重试中</translation>
+    </message>
+    <message>
+        <source>Run ended</source>
+        <translation>批量写入已结束</translation>
+    </message>
+    <message>
+        <source>Stopping after this pager (Esc)</source>
+        <translation>写完此寻呼机后停止（Esc）</translation>
+    </message>
+    <message>
+        <source>Last pass failed: %1</source>
+        <translation>上次写入失败：%1</translation>
+    </message>
+    <message>
+        <source>Written: %1    Failed passes: %2    %3 pagers/h</source>
+        <translation>已写入：%1    失败次数：%2    每小时 %3 台</translation>
+    </message>
+    <message>
+        <source>No run yet</source>
+        <translation>尚未批量写入</translation>
+    </message>
+    <message>
+        <source>F4 (Program &gt; ReWrite) starts one</source>
+        <translation>按 F4（程序 &gt; ReWrite）开始</translation>
     </message>
 </context>
 <context>
