@@ -82,7 +82,9 @@ class StallMeter {
     std::sort(sorted.begin(), sorted.end());
     return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
   }
-  long Over(double ms) const { return std::count_if(late_.begin(), late_.end(), [ms](double l) { return l > ms; }); }
+  long Over(double ms) const {
+    return std::count_if(late_.begin(), late_.end(), [ms](double l) { return l > ms; });
+  }
   std::size_t Ticks() const { return late_.size(); }
 
  private:

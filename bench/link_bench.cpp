@@ -114,7 +114,8 @@ struct Stats {
 
 // One link on one clock, powered up once and kept ready.
 struct Bench {
-  explicit Bench(Clock& c) : clock(c), pager(protocol), port(pager, clock), edges(port, clock), lport(edges, clock, tone) {
+  explicit Bench(Clock& c)
+      : clock(c), pager(protocol), port(pager, clock), edges(port, clock), lport(edges, clock, tone) {
     if (lport.PowerOn(kBase, 8000, 60) != 0) {
       std::fprintf(stderr, "virtual pager did not power up\n");
       std::exit(1);
@@ -217,10 +218,11 @@ int main(int argc, char** argv) {
   Bench spinning(busy);
   Stats sleepStats[3], busyStats[3];
 
-  std::printf("link benchmark, real time on the virtual pager: %d bytes per clock (k=1/2/3: %d/%d/%d), d = 1 unit "
-              "(%.1f us),\nsleep+spin and busy wait in alternating blocks of %d send+receive pairs\n",
-              perK[0] + perK[1] + perK[2], perK[0], perK[1], perK[2], static_cast<double>(UnitsToNanos(1).count()) / 1000,
-              kBlock);
+  std::printf(
+      "link benchmark, real time on the virtual pager: %d bytes per clock (k=1/2/3: %d/%d/%d), d = 1 unit "
+      "(%.1f us),\nsleep+spin and busy wait in alternating blocks of %d send+receive pairs\n",
+      perK[0] + perK[1] + perK[2], perK[0], perK[1], perK[2], static_cast<double>(UnitsToNanos(1).count()) / 1000,
+      kBlock);
   // Each block on a fresh thread: the link's clock tunes the threads it
   // sleeps on, and the baseline must run as the original did.
   for (int k = 1; k <= 3; ++k) {
@@ -247,10 +249,11 @@ int main(int argc, char** argv) {
     for (const Stats* st : {&sleepStats[k - 1], &busyStats[k - 1]})
       neverEarly = neverEarly && Percentile(st->delayUs, 0) >= 0 && Percentile(st->phaseUs, 0) >= 0 && st->wrong == 0;
   }
-  std::printf("\nwaiting out a %.1f s time-out with no pager: sleep+spin %.1f%% of a core (%.1f us late), "
-              "busy wait %.1f%% (%.1f us late)\n",
-              sleepIdle.wall, 100 * sleepIdle.cpu / sleepIdle.wall, sleepIdle.lateUs, 100 * busyIdle.cpu / busyIdle.wall,
-              busyIdle.lateUs);
+  std::printf(
+      "\nwaiting out a %.1f s time-out with no pager: sleep+spin %.1f%% of a core (%.1f us late), "
+      "busy wait %.1f%% (%.1f us late)\n",
+      sleepIdle.wall, 100 * sleepIdle.cpu / sleepIdle.wall, sleepIdle.lateUs, 100 * busyIdle.cpu / busyIdle.wall,
+      busyIdle.lateUs);
   std::printf("guard before each deadline at the end: %.1f us; wire violations seen by the pagers: %d, %d\n",
               static_cast<double>(monotonic.spinGuard().guard().count()) / 1000, sleeping.pager.violations(),
               spinning.pager.violations());

@@ -39,8 +39,8 @@ std::string KeepInTemporaryFolder(const PagerImage& record) {
   std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/zelpaq-read-XXXXXX.psg";
   UniqueFd fd(::mkostemps(name.data(), 4, O_CLOEXEC));
   if (!fd) return "";
-  bool ok = ::write(fd.get(), record.data(), record.size()) == static_cast<ssize_t>(record.size()) &&
-            ::fsync(fd.get()) == 0;
+  bool ok =
+      ::write(fd.get(), record.data(), record.size()) == static_cast<ssize_t>(record.size()) && ::fsync(fd.get()) == 0;
   ok = fd.close() == 0 && ok;
   if (!ok) ::unlink(name.c_str());
   return ok ? name : "";

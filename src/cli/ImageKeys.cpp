@@ -31,9 +31,7 @@ ordered_json Json(const ImageField& field, const FieldValue& value) {
   return nullptr;
 }
 
-[[noreturn]] void Bad(const std::string& key, const std::string& why) {
-  throw std::invalid_argument(key + ": " + why);
-}
+[[noreturn]] void Bad(const std::string& key, const std::string& why) { throw std::invalid_argument(key + ": " + why); }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -61,7 +59,8 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     for (std::size_t j = 1; j <= b.size(); ++j) {
       const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   }
   return d[a.size()][b.size()];
@@ -73,7 +72,8 @@ std::vector<std::string> ClosestKeys(const std::string& given) {
   std::vector<std::string> close;
   if (given.size() >= 3) {
     for (const ImageField& field : ImageFields()) {
-      if (field.key.starts_with(given) || (field.key.size() >= 3 && given.starts_with(field.key))) close.push_back(field.key);
+      if (field.key.starts_with(given) || (field.key.size() >= 3 && given.starts_with(field.key)))
+        close.push_back(field.key);
     }
     if (!close.empty()) return close;
   }
@@ -214,9 +214,7 @@ std::string ValuesText(const ImageField& field) {
 
 }  // namespace
 
-std::string PlainText(const ordered_json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
-}
+std::string PlainText(const ordered_json& value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
 
 std::string KeysTable() {
   std::string table;
@@ -265,12 +263,14 @@ std::string UnescapeLogo(const std::string& text) {
         i += 3;
         continue;
       }
-      throw std::invalid_argument("a backslash starts a byte written as \\xNN (two hexadecimal digits); "
-                                  "a backslash itself is \\x5c");
+      throw std::invalid_argument(
+          "a backslash starts a byte written as \\xNN (two hexadecimal digits); "
+          "a backslash itself is \\x5c");
     }
     if (c < 0x20 || c >= 0x7F) {
       throw std::invalid_argument(CharacterAt(text, i) + " is not printable ASCII: the logo is " +
-                                  std::to_string(pos::kLogoLength) + " bytes of the pager's character set; write any other byte as \\xNN (two hexadecimal "
+                                  std::to_string(pos::kLogoLength) +
+                                  " bytes of the pager's character set; write any other byte as \\xNN (two hexadecimal "
                                   "digits, e.g. \\x80)");
     }
     raw += static_cast<char>(c);
@@ -309,7 +309,8 @@ std::string ShownText(const ordered_json& value, std::optional<unsigned> code) {
 const ImageField& FindKey(const std::string& key) {
   if (const ImageField* field = FindImageField(Lower(key))) return *field;
   const std::vector<std::string> close = ClosestKeys(Lower(key));
-  Bad(key, close.empty() ? "no such key (zelpaq-cli keys lists them)" : "no such key; did you mean " + OrList(close) + "?");
+  Bad(key,
+      close.empty() ? "no such key (zelpaq-cli keys lists them)" : "no such key; did you mean " + OrList(close) + "?");
 }
 
 ordered_json ShowImage(const PagerImage& image) {

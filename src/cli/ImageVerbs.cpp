@@ -32,7 +32,8 @@ int Diff(const PagerImage& a, const PagerImage& b, bool json) {
   const auto codesA = StoredCodes(a, fa);
   const auto codesB = StoredCodes(b, fb);
   std::array<std::uint8_t, kImageSize> explained{};
-  nlohmann::ordered_json out = {{"fields", nlohmann::ordered_json::array()}, {"bytes", nlohmann::ordered_json::array()}};
+  nlohmann::ordered_json out = {{"fields", nlohmann::ordered_json::array()},
+                                {"bytes", nlohmann::ordered_json::array()}};
   for (const ImageField& field : ImageFields()) {
     const auto& before = fa[field.key];
     const auto& after = fb[field.key];
@@ -75,8 +76,9 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
   auto showFile = std::make_shared<std::string>();
   auto showJson = std::make_shared<bool>(false);
   show->add_option("FILE", *showFile, "Image file (.psg); - for standard input")->required()->check(NamesAFile());
-  show->add_flag("--json", *showJson,
-                 "One JSON object with every field, the codes of values that do not tell their bits, and the raw bytes");
+  show->add_flag(
+      "--json", *showJson,
+      "One JSON object with every field, the codes of values that do not tell their bits, and the raw bytes");
   show->callback([showFile, showJson] {
     const FileLock lock = UseImageFile(*showFile, LockMode::Shared);
     const PagerImage image = LoadWholeImage(*showFile);

@@ -60,7 +60,8 @@ std::string ExitMeaning(int code) {
   }
   if (code > 128) {
     const char* name = ::sigabbrev_np(code - 128);
-    return std::string("stopped by ") + (name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(code - 128));
+    return std::string("stopped by ") +
+           (name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(code - 128));
   }
   return "exit code " + std::to_string(code);
 }
@@ -74,11 +75,12 @@ JsonOutcome& JsonOutcome::Start(const std::string& verb) {
 JsonOutcome* JsonOutcome::Active() { return Current().get(); }
 
 nlohmann::ordered_json JsonOutcome::object(int exitCode, const std::string& error) const {
-  nlohmann::ordered_json object = {{"verb", verb_},
-                                   {"outcome", outcome_},
-                                   {"exit", exitCode},
-                                   {"exit_meaning", ExitMeaning(exitCode)},
-                                   {"error", error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error)}};
+  nlohmann::ordered_json object = {
+      {"verb", verb_},
+      {"outcome", outcome_},
+      {"exit", exitCode},
+      {"exit_meaning", ExitMeaning(exitCode)},
+      {"error", error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error)}};
   for (const auto& [key, value] : details_.items()) object[key] = value;
   return object;
 }
@@ -87,7 +89,8 @@ void PrintJsonOutcome(int exitCode, const std::string& error) {
   const JsonOutcome* json = JsonOutcome::Active();
   if (json == nullptr) return;
   // A file name need not be UTF-8; JSON must be.
-  std::cout << json->object(exitCode, error).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  std::cout << json->object(exitCode, error).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+            << "\n";
 }
 
 }  // namespace zelpaq::cli

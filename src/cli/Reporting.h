@@ -33,7 +33,6 @@ class Report {
   // carries it in the object.
   void outcome(const std::string& text) const;
 
-
  private:
   const ReportArgs& args_;
   std::FILE* stream_;

@@ -37,8 +37,9 @@ PagerImage ReadImageFromStdin() {
 
 void CheckImageToStdout() {
   if (::isatty(STDOUT_FILENO) != 0) {
-    throw Exit{kExitUsage, std::string(kStdoutName) + " is a terminal: an image is 128 bytes of binary; "
-                                                      "redirect it to a file or a pipe"};
+    throw Exit{kExitUsage, std::string(kStdoutName) +
+                               " is a terminal: an image is 128 bytes of binary; "
+                               "redirect it to a file or a pipe"};
   }
 }
 

@@ -10,9 +10,9 @@ namespace zelpaq::cli {
 
 // Exit codes of zelpaq-cli.
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;     // the pager operation failed, or `diff` found differences
-constexpr int kExitUsage = 2;      // bad usage or bad input
-constexpr int kExitPort = 3;       // the port cannot be used
+constexpr int kExitFailed = 1;  // the pager operation failed, or `diff` found differences
+constexpr int kExitUsage = 2;   // bad usage or bad input
+constexpr int kExitPort = 3;    // the port cannot be used
 // 128 + N: pager work stopped at once by signal N (Interrupts.h)
 
 // A verb's outcome when it is not a plain success: printed on stderr, then

@@ -34,9 +34,9 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   // that they are not taken for mistakes. Written with one dash, as Qt's
   // documentation gives them, they are words, not bundles of letters.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                           "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
-                           "qmljsdebugger"}) {
+  for (const char* name :
+       {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+        "session", "display", "geometry", "style", "stylesheet", "qmljsdebugger"}) {
     QCommandLineOption option(QString::fromLatin1(name), QString(), "value");
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);

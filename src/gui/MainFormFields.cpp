@@ -145,9 +145,7 @@ void MainForm::ImageToForm(const std::uint8_t* record) {
 
 // A field the user has left as the image shows it keeps the image's bits, so
 // a code no control can show goes back as it came.
-std::optional<std::string> MainForm::FormToImage() {
-  return zelpaq::CollectEdits(ControlsToFields(), PagerImage);
-}
+std::optional<std::string> MainForm::FormToImage() { return zelpaq::CollectEdits(ControlsToFields(), PagerImage); }
 
 void MainForm::OnFieldEdited() {
   setWindowModified(hasUnsavedEdits());
@@ -163,12 +161,14 @@ void MainForm::ShowKeptCodes() {
       QString code;
       if (field.kind == zelpaq::FieldKind::Text) {
         QStringList bytes;
-        for (const zelpaq::FieldBits& b : field.bits) bytes << QString("%1").arg(static_cast<uint>(PagerImage[b.byte]), 2, 16, QChar('0'));
+        for (const zelpaq::FieldBits& b : field.bits)
+          bytes << QString("%1").arg(static_cast<uint>(PagerImage[b.byte]), 2, 16, QChar('0'));
         code = bytes.join(' ').toUpper();
       } else {
         int bits = 0;
         for (const zelpaq::FieldBits& b : field.bits) bits += std::popcount(b.mask);
-        code = "0x" + QString("%1").arg(zelpaq::FieldCode(field, PagerImage.data()), (bits + 3) / 4, 16, QChar('0')).toUpper();
+        code = "0x" +
+               QString("%1").arg(zelpaq::FieldCode(field, PagerImage.data()), (bits + 3) / 4, 16, QChar('0')).toUpper();
       }
       hint = tr("The image holds %1 here, which this field cannot show. It is kept as it is until you change "
                 "the field.")
@@ -214,8 +214,8 @@ int MainForm::PageOf(const QWidget* widget) const {
 }
 
 std::optional<MainForm::FieldError> MainForm::ApplyExitRule(QLineEdit* edit) {
-  const auto bound = std::find_if(boundFields_.begin(), boundFields_.end(),
-                                  [edit](const BoundField& b) { return b.edit == edit; });
+  const auto bound =
+      std::find_if(boundFields_.begin(), boundFields_.end(), [edit](const BoundField& b) { return b.edit == edit; });
   // Only the numeric fields have exit rules.
   if (bound == boundFields_.end() || bound->field->kind == zelpaq::FieldKind::Text) return std::nullopt;
   const std::string text = Text(edit);

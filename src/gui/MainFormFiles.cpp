@@ -43,11 +43,11 @@ void SetUpFileDialog(QFileDialog& dialog, const char* name, QFileDialog::AcceptM
 // language; the reason comes from the system.
 QString FileErrorText(const zelpaq::ImageFileError& e) {
   const bool save = e.action() == zelpaq::ImageFileError::Action::Save;
-  const std::string standard =
-      std::string(save ? " " : "") + "Open File " + e.path() + " Error! (" + e.reason() + ")";
+  const std::string standard = std::string(save ? " " : "") + "Open File " + e.path() + " Error! (" + e.reason() + ")";
   if (e.what() != standard) return QString::fromLocal8Bit(e.what());
-  return (save ? " " : "") + MainForm::tr("Open File %1 Error! (%2)")
-                                 .arg(QString::fromLocal8Bit(e.path().c_str()), QString::fromLocal8Bit(e.reason().c_str()));
+  return (save ? " " : "") +
+         MainForm::tr("Open File %1 Error! (%2)")
+             .arg(QString::fromLocal8Bit(e.path().c_str()), QString::fromLocal8Bit(e.reason().c_str()));
 }
 
 }  // namespace
@@ -106,12 +106,12 @@ bool MainForm::LoadFile(const QString& name) {
   const auto size = static_cast<qulonglong>(length);
   lengthWarning_ = tr("Warning: %1 is %2 bytes long, not %3").arg(name).arg(size).arg(zelpaq::kImageSize);
   ShowHint(lengthWarning_);
-  const QString what = length > zelpaq::kImageSize
-                           ? tr("Its first %1 bytes were loaded; the bytes past %1 are ignored.")
-                                 .arg(zelpaq::kImageSize)
-                           : tr("Its %1 bytes were loaded over the first %1 of the image; the rest of the "
-                                "image is kept as it was.")
-                                 .arg(size);
+  const QString what =
+      length > zelpaq::kImageSize
+          ? tr("Its first %1 bytes were loaded; the bytes past %1 are ignored.").arg(zelpaq::kImageSize)
+          : tr("Its %1 bytes were loaded over the first %1 of the image; the rest of the "
+               "image is kept as it was.")
+                .arg(size);
   QMessageBox box(QMessageBox::Warning, QString(),
                   tr("%1 is %2 bytes long, not %3.\n%4").arg(name).arg(size).arg(zelpaq::kImageSize).arg(what),
                   QMessageBox::Ok, this);

@@ -74,8 +74,7 @@ void RunView::Waiting() {
 
 void RunView::Writing() {
   if (ended_) return;
-  state_->setFullText(id_ ? tr("Writing ID1 %1: leave the pager on").arg(Id(*id_))
-                          : tr("Writing: leave the pager on"));
+  state_->setFullText(id_ ? tr("Writing ID1 %1: leave the pager on").arg(Id(*id_)) : tr("Writing: leave the pager on"));
   ShowNote();
 }
 

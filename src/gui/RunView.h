@@ -32,8 +32,8 @@ class RunView final : public QWidget {
   void Writing();
   // A pass ended; `nextId` is the ID1 of the next (nothing at the end of the
   // range), `elapsedNs` the run's time so far.
-  void PassDone(bool ok, bool noPager, const QString& outcome, int written, int failed,
-                std::optional<quint32> nextId, qint64 elapsedNs);
+  void PassDone(bool ok, bool noPager, const QString& outcome, int written, int failed, std::optional<quint32> nextId,
+                qint64 elapsedNs);
   // The pause after a pass, in whole seconds still to go; 0 when it is over.
   void Pause(bool afterSuccess, int secondsLeft);
   // Esc was pressed: the run stops after the pager under way.

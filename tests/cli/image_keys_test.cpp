@@ -30,7 +30,7 @@ std::vector<std::string> Values(const ImageField& field) {
       std::vector<std::string> values;
       for (const FieldValue& choice : field.choices) {
         values.push_back(std::holds_alternative<std::string>(choice) ? std::get<std::string>(choice)
-                                                                      : std::to_string(std::get<long long>(choice)));
+                                                                     : std::to_string(std::get<long long>(choice)));
       }
       return values;
     }
@@ -78,10 +78,14 @@ TEST(SetImageField, ShowsBackWhatWasSet) {
 
 TEST(SetImageField, RefusedValuesChangeNothing) {
   const std::pair<const char*, const char*> refused[] = {
-      {"id1", "2097152"}, {"lcd_level", "32"},        {"unread_alarm", "10"}, {"unread_alarm", "010"},
-      {"password", ""},   {"password", "12345"},     {"baud", "300"},        {"language", "Klingon"},
-      {"rf_inverse", "maybe"}, {"logo", "ABCDEFGHIJKLMNO"}, {"colour", "red"}, {"logo", "\xc3\x9cnicode"},
-      {"logo", "tab\there"}, {"logo", "a\\b"}, {"logo", "\\x4"}, {"idl", "5"},
+      {"id1", "2097152"},      {"lcd_level", "32"},
+      {"unread_alarm", "10"},  {"unread_alarm", "010"},
+      {"password", ""},        {"password", "12345"},
+      {"baud", "300"},         {"language", "Klingon"},
+      {"rf_inverse", "maybe"}, {"logo", "ABCDEFGHIJKLMNO"},
+      {"colour", "red"},       {"logo", "\xc3\x9cnicode"},
+      {"logo", "tab\there"},   {"logo", "a\\b"},
+      {"logo", "\\x4"},        {"idl", "5"},
   };
   for (const auto& [key, value] : refused) {
     PagerImage image = NewImage();
@@ -94,12 +98,9 @@ TEST(SetImageField, RefusedValuesChangeNothing) {
 // digits, kept as they are.
 TEST(SetImageField, LeadingZerosMeanNothing) {
   const std::pair<const char*, const char*> cases[][2] = {
-      {{"unread_alarm", "05"}, {"unread_alarm", "5"}},
-      {{"sequential_time", "0009"}, {"sequential_time", "9"}},
-      {{"lcd_level", "00031"}, {"lcd_level", "31"}},
-      {{"id2", "000000000000000000000042"}, {"id2", "42"}},
-      {{"baud", "01200"}, {"baud", "1200"}},
-      {{"fun_c", "014"}, {"fun_c", "14"}},
+      {{"unread_alarm", "05"}, {"unread_alarm", "5"}}, {{"sequential_time", "0009"}, {"sequential_time", "9"}},
+      {{"lcd_level", "00031"}, {"lcd_level", "31"}},   {{"id2", "000000000000000000000042"}, {"id2", "42"}},
+      {{"baud", "01200"}, {"baud", "1200"}},           {{"fun_c", "014"}, {"fun_c", "14"}},
       {{"password", "0012"}, {"password", "0012"}},
   };
   for (const auto& [set, shown] : cases) {
@@ -177,7 +178,8 @@ TEST(Logo, TakesAndShowsEveryByte) {
   PagerImage zeros = NewImage();
   for (std::size_t i = 0; i < pos::kLogoLength; ++i) zeros[pos::kLogo + i] = 0;
   zeros[pos::kLogo + 1] = 'A';
-  EXPECT_EQ(ShowImage(zeros)["logo"], "\\x00A" + std::string("\\x00") + "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00");
+  EXPECT_EQ(ShowImage(zeros)["logo"],
+            "\\x00A" + std::string("\\x00") + "\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00");
 }
 
 TEST(Logo, RefusalSaysHowToWriteOtherBytes) {

@@ -119,8 +119,8 @@ TEST_F(FileLockTest, FollowsTheFileThroughASave) {
 // never opened here (a FIFO would block).
 TEST_F(FileLockTest, LocksOnlyRegularFiles) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  for (const std::string& path : {(dir_ / "new.psg").string(), (dir_ / "fifo").string(), dir_.string(),
-                                 std::string("/dev/null")}) {
+  for (const std::string& path :
+       {(dir_ / "new.psg").string(), (dir_ / "fifo").string(), dir_.string(), std::string("/dev/null")}) {
     EXPECT_FALSE(FileLock::Take(path, LockMode::Exclusive).held()) << path;
   }
 }

@@ -199,8 +199,7 @@ TEST_F(RecordFileTest, WritesNoFileAnotherUserLeftInASharedFolder) {
   };
   const Case cases[] = {
       {"sticky-shared-theirs", 01777, me, other, false},  // /tmp
-      {"sticky-group-theirs", 01770, me, other, false},
-      {"sticky-shared-mine", 01777, me, me, true},
+      {"sticky-group-theirs", 01770, me, other, false},   {"sticky-shared-mine", 01777, me, me, true},
       {"sticky-folder-owner", 01777, other, other, true},  // the folder's owner
       {"shared-not-sticky", 0777, me, other, true},        // anyone could replace it anyway
       {"private-theirs", 0755, me, other, true},

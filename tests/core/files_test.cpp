@@ -159,22 +159,26 @@ TEST_F(FilesTest, ClosedStandardStreamsGetNullSoNoFileTakesTheirNumber) {
   ASSERT_EQ(::stat("/dev/null", &null), 0);
   const std::string log = (dir_ / "log").string();
   for (int fd = 0; fd <= 2; ++fd) {
-    EXPECT_TRUE(WithClosed(fd, [&] {
-      OpenStandardStreams();
-      struct stat now {};
-      const bool isNull = ::fstat(fd, &now) == 0 && S_ISCHR(now.st_mode) && now.st_rdev == null.st_rdev;
-      // What goes to a closed output still fails, as it would have.
-      const bool writeFails = fd == 0 || (::write(fd, "x", 1) == -1 && errno == EBADF);
-      const UniqueFd opened = OpenRegularForWriting(log, {});
-      return isNull && writeFails && opened.get() > 2;
-    })) << "descriptor " << fd;
+    EXPECT_TRUE(WithClosed(fd,
+                           [&] {
+                             OpenStandardStreams();
+                             struct stat now {};
+                             const bool isNull =
+                                 ::fstat(fd, &now) == 0 && S_ISCHR(now.st_mode) && now.st_rdev == null.st_rdev;
+                             // What goes to a closed output still fails, as it would have.
+                             const bool writeFails = fd == 0 || (::write(fd, "x", 1) == -1 && errno == EBADF);
+                             const UniqueFd opened = OpenRegularForWriting(log, {});
+                             return isNull && writeFails && opened.get() > 2;
+                           }))
+        << "descriptor " << fd;
   }
   // Streams that are open are left as they are.
   EXPECT_TRUE(WithClosed(99, [&] {
     const UniqueFd file = OpenRegularForWriting(log, {});
     ::dup2(file.get(), 1);
     OpenStandardStreams();
-    struct stat out {}, logged {};
+    struct stat out {
+    }, logged{};
     return ::fstat(1, &out) == 0 && ::stat(log.c_str(), &logged) == 0 && out.st_ino == logged.st_ino;
   }));
 }

@@ -21,18 +21,14 @@ ExitResult Exit(const char* key, const std::string& text) { return FieldExit(*Fi
 
 struct ExitCase {
   const char* text;
-  const char* shown;        // text after leaving the field
-  const char* error;        // message shown instead, or nullptr
+  const char* shown;  // text after leaving the field
+  const char* error;  // message shown instead, or nullptr
 };
 
 TEST(ExitRules, Id) {
   const ExitCase cases[] = {
-      {"123456", "0123456", nullptr},
-      {"2097151", "2097151", nullptr},
-      {"0", "0000000", nullptr},
-      {"2097152", "2097152", kIdError},
-      {"9999999", "9999999", kIdError},
-      {"", "", "'' is not a valid integer value"},
+      {"123456", "0123456", nullptr},   {"2097151", "2097151", nullptr},  {"0", "0000000", nullptr},
+      {"2097152", "2097152", kIdError}, {"9999999", "9999999", kIdError}, {"", "", "'' is not a valid integer value"},
   };
   for (const auto& c : cases) {
     const ExitResult r = Exit("id3", c.text);
@@ -78,7 +74,7 @@ TEST(ProgrammingPassword, StartsFromTheEnvironmentWhenItHoldsDigits) {
   };
   const Case cases[] = {
       {nullptr, "9174", false}, {"1234", "1234", false}, {"7", "0007", false},
-      {"", "9174", false},       {"12345", "9174", true}, {"12a", "9174", true},
+      {"", "9174", false},      {"12345", "9174", true}, {"12a", "9174", true},
   };
   for (const Case& c : cases) {
     if (c.variable) {

@@ -35,7 +35,10 @@ class ImageFileTest : public test::TempDirTest {
 };
 
 TEST_F(ImageFileTest, LoadsUpTo128BytesOverTheImageAndTellsTheLength) {
-  struct Case { std::size_t size; std::size_t replaced; };
+  struct Case {
+    std::size_t size;
+    std::size_t replaced;
+  };
   for (const Case c : {Case{128, 128}, Case{100, 100}, Case{0, 0}, Case{300, 128}}) {
     const std::string path = Write("f" + std::to_string(c.size) + ".psg", c.size, 0x5A);
     PagerImage image = NewImage();
@@ -117,9 +120,9 @@ TEST_F(ImageFileTest, LoadRefusesWhatIsNotARegularFileWithoutWaiting) {
     std::string path;
     const char* reason;
   };
-  for (const Case& c : {Case{fifo.string(), "a FIFO, not a regular file"},
-                        Case{"/dev/zero", "a character device, not a regular file"},
-                        Case{dir_.string(), "a folder, not a file"}}) {
+  for (const Case& c :
+       {Case{fifo.string(), "a FIFO, not a regular file"}, Case{"/dev/zero", "a character device, not a regular file"},
+        Case{dir_.string(), "a folder, not a file"}}) {
     PagerImage image = NewImage();
     try {
       LoadImageFile(c.path, image);
@@ -161,7 +164,8 @@ TEST_F(ImageFileTest, WhileWritingTheTemporaryFileHasTheTargetsModeAndAShortUngu
   gWatched = dir_.string();
   const std::string target = Write(std::string(240, 'p') + ".psg", 128, 0x44);
   const mode_t oldMask = ::umask(0);  // a file created 0666 and narrowed later would show as 0666
-  struct sigaction look {}, oldAction {};
+  struct sigaction look {
+  }, oldAction{};
   look.sa_handler = LookAtTheFolder;
   sigemptyset(&look.sa_mask);
   sigaction(SIGXFSZ, &look, &oldAction);
@@ -198,8 +202,8 @@ TEST_F(ImageFileTest, SaveKeepsTheTargetsModeAndHardLinks) {
     mode_t mode;
     bool hardLink;
   };
-  for (const Case c : {Case{"private.psg", 0600, false}, Case{"shared.psg", 0664, false},
-                       Case{"linked.psg", 0640, true}}) {
+  for (const Case c :
+       {Case{"private.psg", 0600, false}, Case{"shared.psg", 0664, false}, Case{"linked.psg", 0640, true}}) {
     const std::string path = Write(c.name, 128, 0x55);
     fs::permissions(path, fs::perms(c.mode));
     const fs::path other = dir_ / (std::string("other-") + c.name);
@@ -259,10 +263,8 @@ TEST_F(ImageFileTest, ASaveRemovesTheTemporariesKilledSavesLeft) {
     bool removed;
   };
   const Case cases[] = {
-      {".zelpaq-0123456789", true, false, true},
-      {".zelpaq-abcdefghij", true, true, false},
-      {".zelpaq-klmnopqrst", false, false, false},
-      {".zelpaq-012345678", true, false, false},
+      {".zelpaq-0123456789", true, false, true},   {".zelpaq-abcdefghij", true, true, false},
+      {".zelpaq-klmnopqrst", false, false, false}, {".zelpaq-012345678", true, false, false},
       {"a.zelpaq-0123456789", true, false, false},
   };
   std::vector<UniqueFd> locks;

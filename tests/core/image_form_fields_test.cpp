@@ -39,11 +39,11 @@ TEST(ImageToForm, ShowsTheNewRecord) {
 
 TEST(ImageToForm, OddBytes) {
   PagerImage image = NewImage();
-  image[31] = 0xAB;         // password nibbles above 9
-  image[38] = 0x01;         // language by its low nibble
-  image[28] = 0x35;         // high nibble ignored
-  image[46] = 0x2D;         // LCD level: low five bits
-  image[80] = 0;            // logo ends at the first zero byte
+  image[31] = 0xAB;  // password nibbles above 9
+  image[38] = 0x01;  // language by its low nibble
+  image[28] = 0x35;  // high nibble ignored
+  image[46] = 0x2D;  // LCD level: low five bits
+  image[80] = 0;     // logo ends at the first zero byte
   const FormFields f = Shown(image);
   EXPECT_EQ(f.password, ":;74");
   EXPECT_EQ(f.language, 1);
@@ -56,9 +56,9 @@ TEST(ImageToForm, OddBytes) {
 
 TEST(ImageToForm, CodesWithoutAButtonShowNoChoice) {
   PagerImage image = NewImage();
-  image[40] = 0x33;   // Fun A and B: no button
-  image[41] = 0x20;   // Fun C 4-bit, Fun D 14-bit
-  image[39] = 7;      // no baud button
+  image[40] = 0x33;  // Fun A and B: no button
+  image[41] = 0x20;  // Fun C 4-bit, Fun D 14-bit
+  image[39] = 7;     // no baud button
   // Choices made before do not stay: they would claim a code the record lacks.
   FormFields f;
   f.funType = {2, 0, 1, 1};
@@ -113,8 +113,8 @@ TEST(FormToImage, KeepsBitsAndBytesNoControlCovers) {
 
 TEST(FormToImage, Encodings) {
   FormFields f = Shown(NewImage());
-  f.idText[0] = "9999999";   // masked to 21 bits
-  f.lcdLevel = "45";         // no range check here
+  f.idText[0] = "9999999";  // masked to 21 bits
+  f.lcdLevel = "45";        // no range check here
   f.logo = "ABC";
   f.language = kNoChoice;
   f.manualProgramming = false;
@@ -162,10 +162,8 @@ TEST(FormToImage, ShortFieldsAreCollectedAsTheirExitRuleLeavesThem) {
     std::uint8_t expected;
   };
   const Case cases[] = {
-      {&FormFields::lcdLevel, "5", 46, 5},
-      {&FormFields::unreadAlarm, "", 29, 0},
-      {&FormFields::sequentialTime, "", 28, 0},
-      {&FormFields::password, "7", 30, 0x07},
+      {&FormFields::lcdLevel, "5", 46, 5},      {&FormFields::unreadAlarm, "", 29, 0},
+      {&FormFields::sequentialTime, "", 28, 0}, {&FormFields::password, "7", 30, 0x07},
       {&FormFields::password, "", 31, 0x00},
   };
   for (const auto& c : cases) {
@@ -235,7 +233,8 @@ std::vector<OddRecord> OddRecords() {
 std::string Differences(const PagerImage& a, const PagerImage& b) {
   std::string text;
   for (std::size_t i = 0; i < kImageSize; ++i) {
-    if (a[i] != b[i]) text += "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " -> " + std::to_string(b[i]) + "; ";
+    if (a[i] != b[i])
+      text += "byte " + std::to_string(i) + ": " + std::to_string(a[i]) + " -> " + std::to_string(b[i]) + "; ";
   }
   return text;
 }

@@ -25,7 +25,10 @@ TEST(NewImage, CarriesTheKnownDefaults) {
 }
 
 TEST(Layout, AnswerNamesTheLayout) {
-  struct Case { std::uint8_t answer; Layout layout; };
+  struct Case {
+    std::uint8_t answer;
+    Layout layout;
+  };
   for (const Case c : {Case{0x51, Layout::Current}, Case{0x53, Layout::Current}, Case{0x52, Layout::Legacy},
                        Case{0x41, Layout::Legacy}, Case{0xFF, Layout::Legacy}}) {
     EXPECT_EQ(LayoutFromAnswer(c.answer), c.layout) << int(c.answer);

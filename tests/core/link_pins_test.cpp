@@ -100,7 +100,8 @@ TEST(ByteTransferSteps, HoldTheBitsAndWaitPointsOfTheByte) {
     for (const TransferStep& s : send.steps) {
       waits += s.kind == TransferStep::Kind::Wait;
       if (s.kind == TransferStep::Kind::And && s.mask == (0xFF & ~lines::kSclk)) sclkLow = true;
-      if (sclkLow && s.kind != TransferStep::Kind::Wait && (s.mask == lines::kSdata || s.mask == (0xFF & ~lines::kSdata))) {
+      if (sclkLow && s.kind != TransferStep::Kind::Wait &&
+          (s.mask == lines::kSdata || s.mask == (0xFF & ~lines::kSdata))) {
         bits += s.mask == lines::kSdata ? '1' : '0';
         sclkLow = false;
       }

@@ -137,7 +137,8 @@ TEST_F(PpdevTree, APortAnotherDriverHoldsIsNotUsableAndSaysWhoHoldsIt) {
     std::vector<std::string> parts;
   };
   const Case cases[] = {
-      {ENXIO, PortHolders(dev(0), roots_),
+      {ENXIO,
+       PortHolders(dev(0), roots_),
        {dev(0) + " is held by lp", "sudo modprobe -r lp", "\"blacklist lp\"", "/etc/modprobe.d/", "/etc/modules"}},
       {EBUSY, {"lp"}, {"is held by lp", "sudo modprobe -r lp"}},
       {ENXIO, {"ppa"}, {"held by ppa", "sudo modprobe -r ppa", "\"blacklist ppa\""}},
@@ -214,8 +215,8 @@ TEST(PpdevRequests, ControlRegisterWritesAreLeftToTheKernel) {
     unsigned long request;  // 0: the access does nothing
   };
   const Case cases[] = {
-      {0, false, PPRDATA}, {0, true, PPWDATA}, {1, false, PPRSTATUS}, {1, true, 0},
-      {2, false, PPRCONTROL}, {2, true, 0}, {3, false, 0}, {-1, true, 0},
+      {0, false, PPRDATA},    {0, true, PPWDATA}, {1, false, PPRSTATUS}, {1, true, 0},
+      {2, false, PPRCONTROL}, {2, true, 0},       {3, false, 0},         {-1, true, 0},
   };
   for (const Case& c : cases) {
     const auto request = PpdevRequestFor(c.offset, c.write);

@@ -25,12 +25,12 @@ TEST(LinkRegisters, ReadModifyWriteKeepsTheOtherBits) {
     std::uint8_t after;
   };
   const Case cases[] = {
-      {kBase, 0xDD, true, 0x20, 0xFD},      // Sclk out 1
-      {kBase, 0xFD, false, 0xEF, 0xED},     // Sdata out 0
-      {kBase, 0xDC, true, 0x01, 0xDD},      // power on
-      {kBase, 0xDF, false, 0xFD, 0xDD},     // reset off
-      {kBase + 2, 0x1C, false, 0xEF, 0x0C}, // interrupt enable off
-      {kBase + 2, 0x0C, false, 0xEF, 0x0C}, // already off
+      {kBase, 0xDD, true, 0x20, 0xFD},       // Sclk out 1
+      {kBase, 0xFD, false, 0xEF, 0xED},      // Sdata out 0
+      {kBase, 0xDC, true, 0x01, 0xDD},       // power on
+      {kBase, 0xDF, false, 0xFD, 0xDD},      // reset off
+      {kBase + 2, 0x1C, false, 0xEF, 0x0C},  // interrupt enable off
+      {kBase + 2, 0x0C, false, 0xEF, 0x0C},  // already off
   };
   for (const Case& c : cases) {
     RegisterRig rig;
@@ -40,7 +40,8 @@ TEST(LinkRegisters, ReadModifyWriteKeepsTheOtherBits) {
     } else {
       rig.lport.PortAND(c.address, c.mask);
     }
-    EXPECT_EQ(rig.lport.InPort(c.address), c.after) << std::hex << c.address << " " << int(c.before) << " mask " << c.mask;
+    EXPECT_EQ(rig.lport.InPort(c.address), c.after)
+        << std::hex << c.address << " " << int(c.before) << " mask " << c.mask;
   }
 }
 

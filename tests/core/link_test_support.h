@@ -210,7 +210,10 @@ class SpanClock : public Clock {
 // recording layer and the LPort on top.
 struct Rig {
   explicit Rig(WireTiming timing = {}, WireFaults faults = {})
-      : pager(protocol, timing, faults), port(pager, clock, kBase), recorder(port, clock), lport(recorder, clock, tone, &cancel) {}
+      : pager(protocol, timing, faults),
+        port(pager, clock, kBase),
+        recorder(port, clock),
+        lport(recorder, clock, tone, &cancel) {}
   // Powers up and leaves the pager ready, with the record cleared.
   void ready() {
     if (lport.PowerOn(kBase, 8000, 60) != 0) throw std::runtime_error("power-up failed");

@@ -44,14 +44,10 @@ struct WaitCase {
 };
 
 const WaitCase kWaits[] = {
-    {"SdataHigh released", &LPort::SdataHigh, 0x00, true},
-    {"SdataHigh held", &LPort::SdataHigh, 0x10, false},
-    {"SdataLow held", &LPort::SdataLow, 0x10, true},
-    {"SdataLow released", &LPort::SdataLow, 0x00, false},
-    {"SclkHigh held", &LPort::SclkHigh, 0x20, false},
-    {"SclkHigh other line held", &LPort::SclkHigh, 0x10, true},
-    {"SclkLow held", &LPort::SclkLow, 0x20, true},
-    {"SclkLow other line held", &LPort::SclkLow, 0x10, false},
+    {"SdataHigh released", &LPort::SdataHigh, 0x00, true}, {"SdataHigh held", &LPort::SdataHigh, 0x10, false},
+    {"SdataLow held", &LPort::SdataLow, 0x10, true},       {"SdataLow released", &LPort::SdataLow, 0x00, false},
+    {"SclkHigh held", &LPort::SclkHigh, 0x20, false},      {"SclkHigh other line held", &LPort::SclkHigh, 0x10, true},
+    {"SclkLow held", &LPort::SclkLow, 0x20, true},         {"SclkLow other line held", &LPort::SclkLow, 0x10, false},
 };
 
 TEST(LinkLineWait, ReturnsAtOnceWhenMetAndAfterTheFullTimeOutWhenNot) {
@@ -104,11 +100,11 @@ TEST(LinkBeep, SoundsForTheFullLengthInStepsOf210Units) {
     int heard;  // what the speaker's timer makes of the frequency
   };
   const Case cases[] = {
-      {1000, 6, 1000}, {1200, 6, 1200}, {1000, 1, 1000},
-      {0, 1, 88},      // 0 counts as 1; only the low 16 bits of the divisor reach the timer
-      {18, 1, 1589},   // divisor 66287 reaches the timer as 751
-      {19, 2, 19},     // the lowest that fits
-      {1000, 0, 1000}, // on and straight off again
+      {1000, 6, 1000},  {1200, 6, 1200},
+      {1000, 1, 1000},  {0, 1, 88},  // 0 counts as 1; only the low 16 bits of the divisor reach the timer
+      {18, 1, 1589},                 // divisor 66287 reaches the timer as 751
+      {19, 2, 19},                   // the lowest that fits
+      {1000, 0, 1000},               // on and straight off again
       {1000, -3, 1000},
   };
   for (const Case& c : cases) {
@@ -174,7 +170,7 @@ TEST(LinkCancel, CutsAByteShortAndFailsIt) {
   struct Case {
     const char* name;
     bool send;
-    int write;   // the data-register write after which the cancel comes; a wait point follows it
+    int write;  // the data-register write after which the cancel comes; a wait point follows it
     int result;
   };
   // Data-register writes of a sent byte: 1 Sclk out 1, 2 Sdata falls (the
@@ -182,8 +178,8 @@ TEST(LinkCancel, CutsAByteShortAndFailsIt) {
   // released. Of a received byte: 1, 2 the request, 3 Sdata handed to the
   // pager, then per bit Sclk low, Sclk high (4-19).
   const Case cases[] = {
-      {"SendRequest", true, 2, -1},      {"SendFirstBit", true, 4, -1},    {"SendMidByte", true, 14, -1},
-      {"SendLastEdge", true, 26, -1},    {"SendDone", true, 27, 0},        {"ReceiveFirstBit", false, 4, -1},
+      {"SendRequest", true, 2, -1},      {"SendFirstBit", true, 4, -1},      {"SendMidByte", true, 14, -1},
+      {"SendLastEdge", true, 26, -1},    {"SendDone", true, 27, 0},          {"ReceiveFirstBit", false, 4, -1},
       {"ReceiveMidByte", false, 12, -1}, {"ReceiveLastEdge", false, 19, -1},
   };
   for (const Case& c : cases) {

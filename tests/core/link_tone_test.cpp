@@ -76,9 +76,7 @@ TEST_F(ToneTree, NoDeviceMeansNoSpeakerTone) {
   EXPECT_EQ(MakePcSpeakerTone(dev_ / "missing"), nullptr);
 }
 
-TEST(ToneSystem, AlwaysGivesATone) {
-  EXPECT_NE(MakeSystemTone(), nullptr);
-}
+TEST(ToneSystem, AlwaysGivesATone) { EXPECT_NE(MakeSystemTone(), nullptr); }
 
 // A sound device scripted by the test: it opens, is busy, or does not return
 // from opening until the test lets it. What it went through is kept in a
@@ -144,9 +142,8 @@ class FakePcm final : public PcmBackEnd {
 };
 
 std::unique_ptr<Tone> ToneOn(const std::shared_ptr<FakePcm::Record>& record, FakePcm::Opening opening) {
-  return MakeDeviceTone(std::make_unique<FakePcm>(record, opening), [record](const std::string& why) {
-    record->update([&] { record->logged.push_back(why); });
-  });
+  return MakeDeviceTone(std::make_unique<FakePcm>(record, opening),
+                        [record](const std::string& why) { record->update([&] { record->logged.push_back(why); }); });
 }
 
 TEST(DeviceTone, PlaysEachBeepOnItsOwnOpeningOfTheDevice) {
@@ -200,9 +197,8 @@ TEST(DeviceTone, ADeviceThatNeverOpensHoldsUpNoOperation) {
     LPort lport(port, clock, tone, &cancel);
     RecordingHost host(clock);
     PagerOperations ops(lport, host);
-    const bool ok = scenario == Scenario::Read
-                        ? ops.ReadPager(kBase, kPassword.data(), kL)
-                        : ops.WritePager(kBase, kPassword.data(), DistinctImage().data(), kL);
+    const bool ok = scenario == Scenario::Read ? ops.ReadPager(kBase, kPassword.data(), kL)
+                                               : ops.WritePager(kBase, kPassword.data(), DistinctImage().data(), kL);
     EXPECT_EQ(ok, scenario == Scenario::Read);
     EXPECT_EQ(port.dataRegister(), lines::kIdle);
     EXPECT_FALSE(pager.powered());

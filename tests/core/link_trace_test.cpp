@@ -21,7 +21,7 @@ using test::kBase;
 using test::Units;
 
 struct Vcd {
-  std::vector<std::string> header;          // declaration lines up to $enddefinitions
+  std::vector<std::string> header;           // declaration lines up to $enddefinitions
   std::map<std::string, std::string> names;  // id -> wire name
   struct Change {
     std::int64_t us;
@@ -96,8 +96,8 @@ TEST_F(TraceTest, RecordsTheSixWiresOfAPowerUpAndAByte) {
   }  // written at the end
   const Vcd vcd = Parse(read(file));
 
-  const std::vector<std::string> expectedHeader = {"$timescale 1 us $end", "$scope module link $end",
-                                                   "$upscope $end", "$enddefinitions $end"};
+  const std::vector<std::string> expectedHeader = {"$timescale 1 us $end", "$scope module link $end", "$upscope $end",
+                                                   "$enddefinitions $end"};
   for (const std::string& line : expectedHeader)
     EXPECT_NE(std::find(vcd.header.begin(), vcd.header.end(), line), vcd.header.end()) << line;
   // A reader is told the inputs are what the PC read, when it read them.

@@ -125,9 +125,11 @@ TEST(LinkTransfer, UnansweredRequestTimesOutWithoutAnyClockPulse) {
       for (const bool sending : {true, false}) {
         Rig rig({}, mute);
         rig.ready();
-        SCOPED_TRACE("k=" + std::to_string(v.k) + " timeout " + std::to_string(timeout) + (sending ? " send" : " receive"));
+        SCOPED_TRACE("k=" + std::to_string(v.k) + " timeout " + std::to_string(timeout) +
+                     (sending ? " send" : " receive"));
         const Nanos start = rig.clock.now();
-        const int result = sending ? (rig.lport.*v.send)(kBase, 0x5A, timeout, 1) : (rig.lport.*v.receive)(kBase, timeout, 1);
+        const int result =
+            sending ? (rig.lport.*v.send)(kBase, 0x5A, timeout, 1) : (rig.lport.*v.receive)(kBase, timeout, 1);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(rig.clock.now() - start, Units(timeout));
         // Sclk out 1 (no change from 0xFD), Sdata out 0, and nothing else.

@@ -32,7 +32,10 @@ TEST(ProductionLogText, ParsesRowsAndRefusesWhatIsNoLog) {
   const Case cases[] = {
       {"empty", "", {}, ""},
       {"header only", header, {}, ""},
-      {"rows", header + "t1,0000100,current,Write Data To Pager Completion\nt2,0000108,,Password Error\n", {100, 108}, ""},
+      {"rows",
+       header + "t1,0000100,current,Write Data To Pager Completion\nt2,0000108,,Password Error\n",
+       {100, 108},
+       ""},
       {"quoted fields and CRLF", header + "\"t,1\",0000100,\"a \"\"b\"\"\",x\r\n", {100}, ""},
       {"row cut short at the end", header + "t1,0000100,current,W\nt2,00001", {100}, ""},
       {"whole last row without its line end", header + "t1,0000100,current,Write Data To Pager Completion", {100}, ""},
@@ -73,7 +76,6 @@ TEST(ProductionLogText, RowsReadBackAsWritten) {
   EXPECT_EQ(FormatLogRow(rows[0]), FormatLogRow(row));
   EXPECT_EQ(FormatLogRow(row), "2026-03-01T14:05:09+01:00,0004711,legacy,Data Checksum Error !");
 }
-
 
 // The words are the log's: a log written before the screen's texts were
 // reworded must read the same, so they are pinned here, not taken from the

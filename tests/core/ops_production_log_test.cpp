@@ -33,7 +33,7 @@ TEST_F(ProductionLogRun, ASecondRunWithTheSameLogWritesNoIdTwice) {
       {100, 0, "ID1 0000100 was already written at t2"},  // refused before the first pass
       {120, 0, "ID1 0000120 was already written at t6"},
       {90, 1, "ID1 0000100 was already written at t2"},  // writes 90, stops before 100
-      {95, 3, ""},                                        // 95, 105, 115: between the IDs written
+      {95, 3, ""},                                       // 95, 105, 115: between the IDs written
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
@@ -54,9 +54,9 @@ TEST_F(ProductionLogRun, StepZeroWritesOneIdIntoEveryPager) {
   const std::string done = "t0,0012340,current,Write Data To Pager Completion\n";
   struct Case {
     const char* name;
-    std::string log;   // before the run
+    std::string log;  // before the run
     std::int32_t step;
-    int written;       // of 3
+    int written;  // of 3
     std::string reason;
   };
   const Case cases[] = {
@@ -136,13 +136,17 @@ TEST_F(ProductionLogRun, ResumeGoesOnAfterTheLastIdWritten) {
     std::vector<std::uint32_t> written;  // in order
     bool stepZero;                       // the passes that wrote them were of a run with step 0
     std::int32_t step;
-    std::optional<std::uint32_t> id;     // where a resumed run starts
-    std::string error;                   // otherwise
+    std::optional<std::uint32_t> id;  // where a resumed run starts
+    std::string error;                // otherwise
   };
   const Case cases[] = {
       {"after the last", {100, 300, 200}, false, 10, 210, ""},
       {"nothing written", {}, false, 10, std::nullopt, "shows no pager written"},
-      {"step 0 after a step", {100}, false, 0, std::nullopt,
+      {"step 0 after a step",
+       {100},
+       false,
+       0,
+       std::nullopt,
        "with an auto-ID step of 0 the run would write ID1 0000100 again"},
       {"step 0 after step 0", {100}, true, 0, 100, ""},
       {"end of the range", {2097150}, false, 5, std::nullopt, "ID1 2097150 was the last ID written"},
@@ -322,15 +326,35 @@ TEST_F(ProductionLogRun, APagerGetsNoIdTheLogCannotShow) {
     std::string reason;
   };
   const Case cases[] = {
-      {"no room for the first pass", 20, 0, false, 0, {},
+      {"no room for the first pass",
+       20,
+       0,
+       false,
+       0,
+       {},
        "File too large; the run ended before the pass that would write ID1 0012340, so every pager written is in "
        "the log"},
-      {"room for one pass", 200, 0, false, 1, {"0012340", "0012340"},
+      {"room for one pass",
+       200,
+       0,
+       false,
+       1,
+       {"0012340", "0012340"},
        "File too large; the run ended before the pass that would write ID1 0012350"},
-      {"a written pager's outcome lost", std::nullopt, 2, false, 2, {"0012340", "0012340", "0012350"},
+      {"a written pager's outcome lost",
+       std::nullopt,
+       2,
+       false,
+       2,
+       {"0012340", "0012340", "0012350"},
        "File too large; ID1 0012350 went into a pager (Write Data To Pager Completion): the log shows that pass "
        "under way but not its outcome, so ID1 0012350 counts as written there and a resumed run goes on after it"},
-      {"a failed pass's outcome lost", std::nullopt, 1, true, 1, {"0012340"},
+      {"a failed pass's outcome lost",
+       std::nullopt,
+       1,
+       true,
+       1,
+       {"0012340"},
        "File too large; the pass with ID1 0012340 wrote no pager (Password Error), but the log shows that pass "
        "under way but not its outcome, so ID1 0012340 counts as written there"},
   };
@@ -392,12 +416,18 @@ TEST_F(ProductionLogRun, APassWithoutItsOutcomeCountsAsWritten) {
   const Case cases[] = {
       {"the last pass", header + started, {100}, {}, 100},
       {"its outcome cut short", header + started + "t1,0000100,current,Write Da", {100}, {}, 100},
-      {"a pass after it", header + started + "t1,0000200,,Started\nt2,0000200,current,Pager Power ON Fail !\n", {100},
-       {}, 100},
+      {"a pass after it",
+       header + started + "t1,0000200,,Started\nt2,0000200,current,Pager Power ON Fail !\n",
+       {100},
+       {},
+       100},
       {"its outcome", header + started + "t1,0000100,current,Write Data To Pager Completion\n", {}, {100}, 100},
       {"a failed pass", header + started + "t1,0000100,,Pager Power ON Fail !\n", {}, {}, std::nullopt},
-      {"an outcome of another ID", header + started + "t1,0000300,current,Write Data To Pager Completion\n", {100},
-       {300}, 300},
+      {"an outcome of another ID",
+       header + started + "t1,0000300,current,Write Data To Pager Completion\n",
+       {100},
+       {300},
+       300},
       {"old rows only", header + "t1,0000300,current,Write Data To Pager Completion\n", {}, {300}, 300},
   };
   for (const Case& c : cases) {
@@ -418,9 +448,9 @@ TEST_F(ProductionLogRun, APassWithoutItsOutcomeCountsAsWritten) {
     }
     if (c.last == 100U) {
       EXPECT_EQ(ResumeId(*log, 10), 110U);
-      EXPECT_EQ(ResumeNote(log->written()), c.unfinished.empty()
-                                                ? "the last the log shows written"
-                                                : "the last the log shows: its pass has no outcome, so it may be in a pager");
+      EXPECT_EQ(ResumeNote(log->written()),
+                c.unfinished.empty() ? "the last the log shows written"
+                                     : "the last the log shows: its pass has no outcome, so it may be in a pager");
     }
   }
 }
@@ -528,7 +558,6 @@ TEST_F(ProductionLogRun, ALogCreatedButNotWrittenIsRemoved) {
   }
 }
 
-
 // A single write with a log has a pass's rows around it; a log without room
 // keeps the pager from being touched, and an outcome that cannot go in
 // leaves the ID counted as written.
@@ -536,7 +565,7 @@ TEST_F(ProductionLogRun, ASingleWriteKeepsTheLogAsAPassDoes) {
   struct Case {
     const char* name;
     std::optional<std::size_t> room;  // beyond the log's start
-    bool fullAfterBegin;               // the outcome row finds no room
+    bool fullAfterBegin;              // the outcome row finds no room
     bool ok;
     bool touched;
     std::string rows;
@@ -573,7 +602,8 @@ TEST_F(ProductionLogRun, ASingleWriteKeepsTheLogAsAPassDoes) {
     EXPECT_NE(done.logError.find(c.error), std::string::npos) << done.logError;
     EXPECT_EQ(done.logError.empty(), c.error.empty());
     const std::string rows = c.rows.empty() ? "" : std::string(kLogHeader) + "\n" + c.rows;
-    EXPECT_EQ(std::filesystem::exists(path("run.csv")) ? LogText() : "", rows) << "a log created and not written is gone";
+    EXPECT_EQ(std::filesystem::exists(path("run.csv")) ? LogText() : "", rows)
+        << "a log created and not written is gone";
   }
 }
 

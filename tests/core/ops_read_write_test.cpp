@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReadComplete,
 TEST(ReadRecord, HandsBackTheRecordInTheCurrentLayout) {
   const PagerImage image = DistinctImage();
   PagerImage base = NewImage();
-  for (std::size_t k = 0; k < pos::kLegacyGapSize; ++k) base[pos::kLegacyGapStart + k] = static_cast<std::uint8_t>(0xB0 + k);
+  for (std::size_t k = 0; k < pos::kLegacyGapSize; ++k)
+    base[pos::kLegacyGapStart + k] = static_cast<std::uint8_t>(0xB0 + k);
   PagerImage fromLegacy = image;
   std::copy_n(base.begin() + pos::kLegacyGapStart, pos::kLegacyGapSize, fromLegacy.begin() + pos::kLegacyGapStart);
 
@@ -72,8 +73,8 @@ TEST(ReadRecord, HandsBackTheRecordInTheCurrentLayout) {
     PagerImage memory;
     PagerImage expected;
   };
-  for (const Case& c : {Case{0x53, Layout::Current, image, image},
-                        Case{0x41, Layout::Legacy, ToLegacyLayout(image), fromLegacy}}) {
+  for (const Case& c :
+       {Case{0x53, Layout::Current, image, image}, Case{0x41, Layout::Legacy, ToLegacyLayout(image), fromLegacy}}) {
     ProtocolConfig config;
     config.answer = c.answer;
     Bench bench(config, {}, c.memory);

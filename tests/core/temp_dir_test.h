@@ -39,7 +39,7 @@ class FileSizeLimit {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, &oldAction_);
-    const struct rlimit limit {bytes, old_.rlim_max};
+    const struct rlimit limit { bytes, old_.rlim_max };
     EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   }
   ~FileSizeLimit() {

@@ -23,8 +23,7 @@ struct Look {
 };
 
 void ExpectLines(VirtualPager& pager, const std::vector<Look>& looks) {
-  for (const Look& look : looks)
-    EXPECT_EQ(pager.lines(look.at), look.lines) << "at " << look.at.count() << " ns";
+  for (const Look& look : looks) EXPECT_EQ(pager.lines(look.at), look.lines) << "at " << look.at.count() << " ns";
 }
 
 TEST(WireHandshake, MovesTheLinesAtTheGivenTimes) {
@@ -35,16 +34,15 @@ TEST(WireHandshake, MovesTheLinesAtTheGivenTimes) {
   const Nanos release = milliseconds(30);
   const Nanos step = timing.handshakeStep;
   pager.drive(Nanos(0), 0xDC);
-  pager.drive(on, 0xDD);  // power on, Sclk out 0
-  ExpectLines(pager, {{on + timing.bootTime - Nanos(1), 0x10},
-                      {on + timing.bootTime, 0x00}});   // Sdata pulled low
-  pager.drive(release, 0xFD);  // the PC releases Sclk
+  pager.drive(on, 0xDD);                                                                        // power on, Sclk out 0
+  ExpectLines(pager, {{on + timing.bootTime - Nanos(1), 0x10}, {on + timing.bootTime, 0x00}});  // Sdata pulled low
+  pager.drive(release, 0xFD);                                                                   // the PC releases Sclk
   ExpectLines(pager, {{release, 0x20},
                       {release + step - Nanos(1), 0x20},
-                      {release + step, 0x30},          // Sdata released
+                      {release + step, 0x30},  // Sdata released
                       {release + 2 * step - Nanos(1), 0x30}});
   EXPECT_EQ(protocol.powerUps, 0);
-  ExpectLines(pager, {{release + 2 * step, 0x10}});    // Sclk held low: ready
+  ExpectLines(pager, {{release + 2 * step, 0x10}});  // Sclk held low: ready
   EXPECT_EQ(protocol.powerUps, 1);
 }
 
@@ -55,8 +53,8 @@ TEST(WireHandshake, HeldResetKeepsThePagerFromBooting) {
   pager.drive(Nanos(0), 0xDF);  // power and reset
   ExpectLines(pager, {{milliseconds(20), 0x10}});
   pager.drive(milliseconds(20), 0xDD);
-  ExpectLines(pager, {{milliseconds(20) + timing.bootTime - Nanos(1), 0x10},
-                      {milliseconds(20) + timing.bootTime, 0x00}});
+  ExpectLines(pager,
+              {{milliseconds(20) + timing.bootTime - Nanos(1), 0x10}, {milliseconds(20) + timing.bootTime, 0x00}});
 }
 
 TEST(WireRequest, ReleasesSclkAfterTheAnswerLatency) {
@@ -259,11 +257,9 @@ TEST(WireStrictPhases, TheClosingStretchIsPartOfTheByte) {
     bool fault;
   };
   const Case cases[] = {
-      {"sent, released in time", true, 0x5A, 3, false},
-      {"sent, released early", true, 0x5A, 2, true},
+      {"sent, released in time", true, 0x5A, 3, false},          {"sent, released early", true, 0x5A, 2, true},
       {"sent, next request early", true, 0x5B, 2, true},  // bit 0 is 1: the release changes nothing
-      {"received, next request in time", false, 0x5A, 6, false},
-      {"received, next request early", false, 0x5A, 5, true},
+      {"received, next request in time", false, 0x5A, 6, false}, {"received, next request early", false, 0x5A, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -99,8 +99,7 @@ QRect TextArea(QWidget* widget) {
     option.initFrom(button);
     option.text = button->text();
     const bool radio = qobject_cast<QRadioButton*>(widget) != nullptr;
-    return style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option,
-                                 button);
+    return style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
   }
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     // The band the glyphs take, clear of the frame and the focus mark.
@@ -140,8 +139,10 @@ void AccessibilityTest::cleanup() {
 
 void AccessibilityTest::textsStandOutFromTheirBackground_data() {
   QTest::addColumn<QPalette>("palette");
+  // clang-format off
   QTest::newRow("light") << QApplication::style()->standardPalette();
   QTest::newRow("dark") << DarkPalette();
+  // clang-format on
 }
 
 // Every text of the window, rendered as the desktop's palette has it, at a
@@ -170,7 +171,8 @@ void AccessibilityTest::textsStandOutFromTheirBackground() {
     for (QWidget* widget : shown->findChildren<QWidget*>()) {
       if (!widget->isVisible() || !widget->isEnabled()) continue;
       if (auto* label = qobject_cast<QLabel*>(widget)) measure(label, label->text(), TextArea(label), shot);
-      if (auto* button = qobject_cast<QAbstractButton*>(widget)) measure(button, button->text(), TextArea(button), shot);
+      if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        measure(button, button->text(), TextArea(button), shot);
       if (auto* edit = qobject_cast<QLineEdit*>(widget)) measure(edit, edit->text(), TextArea(edit), shot);
       if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         measure(combo, combo->currentText(), combo->rect().adjusted(3, 3, -combo->height(), -3), shot);
@@ -196,9 +198,11 @@ void AccessibilityTest::textsStandOutFromTheirBackground() {
 
 void AccessibilityTest::everyControlIsNamed_data() {
   QTest::addColumn<QString>("code");
+  // clang-format off
   QTest::newRow("English") << QString();
   QTest::newRow("de") << "de";
   QTest::newRow("zh_CN") << "zh_CN";
+  // clang-format on
 }
 
 // A screen reader can name every control a user can change, each by a name

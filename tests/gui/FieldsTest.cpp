@@ -83,13 +83,17 @@ void FieldsTest::typedKeysAreFiltered_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("text");
+  // clang-format off
   QTest::newRow("letters") << "ID1Edit" << "12a3b" << "123";
   QTest::newRow("accented letter, blank, minus") << "PwdEdit" << QString::fromUtf8("\xc3\xa9 -7") << "7";
   QTest::newRow("point") << "LCDLevelEdit" << "3.1" << "31";
   QTest::newRow("length limit") << "ID6Edit" << "123456789" << "1234567";
   QTest::newRow("one digit") << "UnReadEdit" << "x9" << "9";
+  // clang-format on
   // The logo takes one byte per character: a letter no byte holds is dropped.
+  // clang-format off
   QTest::newRow("logo") << "LogoEdit" << QString::fromUtf8("\xd0\xaf" "B \xc3\xa9" "\xe2\x82\xac" "1") << QString::fromUtf8("B \xc3\xa9" "1");
+  // clang-format on
 }
 
 void FieldsTest::typedKeysAreFiltered() {
@@ -109,9 +113,11 @@ void FieldsTest::typedKeysAreFiltered() {
 void FieldsTest::deleteKeyEdits_data() {
   QTest::addColumn<QString>("where");  // a field, or the entry dialog of that File item
   QTest::addColumn<QString>("text");   // after Delete at the start
+  // clang-format off
   QTest::newRow("ID field") << "ID1Edit" << "234567";
   QTest::newRow("LCD field") << "LCDLevelEdit" << "0";
   QTest::newRow("entry dialog") << "FilePassword" << "174";
+  // clang-format on
 }
 
 void FieldsTest::deleteKeyEdits() {
@@ -147,6 +153,7 @@ void FieldsTest::pastedTextIsFiltered_data() {
   QTest::addColumn<QString>("clipboard");
   QTest::addColumn<bool>("byKey");
   QTest::addColumn<QString>("text");
+  // clang-format off
   QTest::newRow("Ctrl+V") << "ID2Edit" << "" << "12-34 56" << true << "123456";
   QTest::newRow("menu paste") << "ID2Edit" << "" << "12-34 56" << false << "123456";
   QTest::newRow("nothing left") << "PwdEdit" << "" << "abc" << true << "";
@@ -154,11 +161,14 @@ void FieldsTest::pastedTextIsFiltered_data() {
   QTest::newRow("digits counted after the rest") << "PwdEdit" << "" << "1a2b3c4d5" << false << "1234";
   QTest::newRow("logo") << "LogoEdit" << "A" << QString::fromUtf8("\xd0\xaf-1 \xc3\xa9\xe2\x82\xac") << true
                         << QString::fromUtf8("A-1 \xc3\xa9");
+  // clang-format on
   // The limit counts what stays: letters dropped first, then cut to the 14
   // characters the record keeps.
+  // clang-format off
   QTest::newRow("logo, long") << "LogoEdit" << "" << QString::fromUtf8("\xd0\xaf\xd0\xaf\xd0\xaf" "ABCDEFGHIJKLMNOPQ") << false
                               << "ABCDEFGHIJKLMN";
   QTest::newRow("logo, after 12") << "LogoEdit" << "ABCDEFGHIJKL" << "XYZ" << true << "ABCDEFGHIJKLXY";
+  // clang-format on
 }
 
 void FieldsTest::pastedTextIsFiltered() {
@@ -183,11 +193,12 @@ void FieldsTest::pastedTextIsFiltered() {
 void FieldsTest::exitRules_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("typed");
-  QTest::addColumn<QString>("text");      // the field's text afterwards
-  QTest::addColumn<QString>("message");   // empty: no box
+  QTest::addColumn<QString>("text");     // the field's text afterwards
+  QTest::addColumn<QString>("message");  // empty: no box
   QTest::addColumn<bool>("focusBack");
   const QString idError = "ID Error! ( 0 <= ID <= 2097151 )";
   const QString lcdError = "LCD Level Error! ( 0 <= Level <= 31 )";
+  // clang-format off
   QTest::newRow("ID padded") << "ID3Edit" << "123456" << "0123456" << "" << false;
   QTest::newRow("ID at its maximum") << "ID3Edit" << "2097151" << "2097151" << "" << false;
   QTest::newRow("ID above it") << "ID3Edit" << "2097152" << "2097152" << idError << true;
@@ -200,6 +211,7 @@ void FieldsTest::exitRules_data() {
   QTest::newRow("password empty") << "PwdEdit" << "" << "0000" << "" << false;
   QTest::newRow("unread empty") << "UnReadEdit" << "" << "0" << "" << false;
   QTest::newRow("sequential digit") << "SequEdit" << "4" << "4" << "" << false;
+  // clang-format on
 }
 
 void FieldsTest::exitRules() {
@@ -279,20 +291,25 @@ void FieldsTest::commandsStopOnAFieldWithNoNumber() {
 void FieldsTest::commandsRunEveryExitRuleFirst_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("focused");     // typed into the focused field, else put there unseen
-  QTest::addColumn<bool>("shownBefore"); // its message was shown once on leaving it already
-  QTest::addColumn<int>("key");          // F3, F4, or S with Ctrl
+  QTest::addColumn<bool>("focused");      // typed into the focused field, else put there unseen
+  QTest::addColumn<bool>("shownBefore");  // its message was shown once on leaving it already
+  QTest::addColumn<int>("key");           // F3, F4, or S with Ctrl
   QTest::addColumn<QString>("message");
   const QString idError = "ID Error! ( 0 <= ID <= 2097151 )";
   const QString lcdError = "LCD Level Error! ( 0 <= Level <= 31 )";
   const std::pair<const char*, int> keys[] = {{"F3", Qt::Key_F3}, {"F4", Qt::Key_F4}, {"Ctrl+S", Qt::Key_S}};
   for (const auto& [name, key] : keys) {
-    QTest::addRow("ID3 focused, %s", name) << "ID3Edit" << "3000000" << true << false << key << idError;
-    QTest::addRow("ID3 after its message, %s", name) << "ID3Edit" << "3000000" << true << true << key << idError;
-    QTest::addRow("LCD on another page, %s", name) << "LCDLevelEdit" << "45" << false << false << key << lcdError;
+    QTest::addRow("ID3 focused, %s", name) << "ID3Edit"
+                                           << "3000000" << true << false << key << idError;
+    QTest::addRow("ID3 after its message, %s", name) << "ID3Edit"
+                                                     << "3000000" << true << true << key << idError;
+    QTest::addRow("LCD on another page, %s", name) << "LCDLevelEdit"
+                                                   << "45" << false << false << key << lcdError;
   }
+  // clang-format off
   QTest::newRow("ID6 empty, on another page") << "ID6Edit" << "" << false << false << int(Qt::Key_F3)
                                                << "ID6: '' is not a valid integer value";
+  // clang-format on
 }
 
 void FieldsTest::commandsRunEveryExitRuleFirst() {
@@ -377,12 +394,14 @@ void FieldsTest::commandsPadFieldsBeforeCollecting() {
 void FieldsTest::leavingAFieldByChangingPageBringsItBack_data() {
   QTest::addColumn<QString>("field");
   QTest::addColumn<QString>("typed");
-  QTest::addColumn<QString>("how");   // "key" (the Edit menu's key) or "tab" (a click on the page's tab)
-  QTest::addColumn<int>("page");      // the page gone to
+  QTest::addColumn<QString>("how");  // "key" (the Edit menu's key) or "tab" (a click on the page's tab)
+  QTest::addColumn<int>("page");     // the page gone to
+  // clang-format off
   QTest::newRow("LCD 32, Ctrl+R") << "LCDLevelEdit" << "32" << "key" << 3;
   QTest::newRow("LCD 32, RF tab") << "LCDLevelEdit" << "32" << "tab" << 3;
   QTest::newRow("ID3 3000000, Ctrl+A") << "ID3Edit" << "3000000" << "key" << 1;
   QTest::newRow("ID3 3000000, Fun tab") << "ID3Edit" << "3000000" << "tab" << 2;
+  // clang-format on
 }
 
 void FieldsTest::leavingAFieldByChangingPageBringsItBack() {

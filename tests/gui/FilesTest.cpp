@@ -37,8 +37,6 @@ QByteArray ReadAll(const QString& path) {
   return file.readAll();
 }
 
-
-
 // What a file dialog showed when it opened.
 struct SeenDialog {
   QString name;
@@ -214,7 +212,8 @@ void FilesTest::everyFieldGoesThroughTheControlsTheTableNames() {
     ImageToForm(zelpaq::NewImage().data(), false, set);
     for (const zelpaq::ImageField& field : fields) {
       using zelpaq::FieldKind;
-      const FieldKind group = field.kind == FieldKind::Flag || field.kind == FieldKind::Choice ? field.kind : FieldKind::Text;
+      const FieldKind group =
+          field.kind == FieldKind::Flag || field.kind == FieldKind::Choice ? field.kind : FieldKind::Text;
       const int radix = group == FieldKind::Flag ? 2 : group == FieldKind::Choice ? 3 : 10;
       int digit = ++serial[group];
       for (int r = 0; r < round; ++r) digit /= radix;
@@ -282,13 +281,15 @@ void FilesTest::dialogsStartInTheWorkingFolder() {
 // The image is called what it is (the title, the save question and the file
 // Save proposes), never after a file it no longer comes from.
 void FilesTest::imageIsNamedForWhatItIs_data() {
-  QTest::addColumn<QString>("command");   // what put the image in the window, after an Open of other.psg
+  QTest::addColumn<QString>("command");  // what put the image in the window, after an Open of other.psg
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("proposed");  // in the working folder; empty: none
+  // clang-format off
   QTest::newRow("New") << "FileNew" << "Untitled" << "";
   QTest::newRow("Open") << "FileOpen" << "mine.psg" << "mine.psg";
   QTest::newRow("Save") << "FileSave" << "saved.psg" << "saved.psg";
   QTest::newRow("Read") << "ProgRead" << "pager record (ID1 0004321)" << "pager-0004321.psg";
+  // clang-format on
 }
 
 void FilesTest::imageIsNamedForWhatItIs() {
@@ -331,7 +332,10 @@ void FilesTest::imageIsNamedForWhatItIs() {
   }
   QCOMPARE(answers.boxes.text, "Save changes to " + name + "?");
   // Typed back, the edit is gone: so is the mark.
-  logo->setText(QString(command == "ProgRead" ? "IN THE PAGER  " : command == "FileNew" ? "ALPHA-NUMERI  " : command == "FileOpen" ? "MINE          " : "OTHER         "));
+  logo->setText(QString(command == "ProgRead"   ? "IN THE PAGER  "
+                        : command == "FileNew"  ? "ALPHA-NUMERI  "
+                        : command == "FileOpen" ? "MINE          "
+                                                : "OTHER         "));
   QVERIFY(!form->isWindowModified());
 
   const SeenDialog save = RunFileCommand(*form, "FileSave", QString());
@@ -346,6 +350,7 @@ void FilesTest::saveAsksBeforeReplacingAnotherFile_data() {
   QTest::addColumn<int>("button");      // the answer to the question
   QTest::addColumn<bool>("asked");
   QTest::addColumn<bool>("saved");
+  // clang-format off
   QTest::newRow("the file the fields came from") << "FileOpen" << "mine.psg" << int(QMessageBox::No) << false << true;
   QTest::newRow("a link to it") << "FileOpen" << "link.psg" << int(QMessageBox::No) << false << true;
   QTest::newRow("another file, Replace") << "FileOpen" << "other.psg" << int(QMessageBox::Yes) << true << true;
@@ -353,6 +358,7 @@ void FilesTest::saveAsksBeforeReplacingAnotherFile_data() {
   QTest::newRow("a new file") << "FileOpen" << "new.psg" << int(QMessageBox::No) << false << true;
   QTest::newRow("after New, the file opened before") << "FileNew" << "mine.psg" << int(QMessageBox::No) << true
                                                      << false;
+  // clang-format on
 }
 
 void FilesTest::saveAsksBeforeReplacingAnotherFile() {
@@ -388,7 +394,7 @@ void FilesTest::saveAsksBeforeReplacingAnotherFile() {
   });
   Find<QAction>(form.get(), "FileSave")->trigger();
 
-  const QStringList expected = !asked ? QStringList{"SaveDialog"}
+  const QStringList expected = !asked  ? QStringList{"SaveDialog"}
                                : saved ? QStringList{"SaveDialog", "ReplaceBox"}
                                        : QStringList{"SaveDialog", "ReplaceBox", "SaveDialog"};
   QCOMPARE(seen, expected);
@@ -409,9 +415,11 @@ void FilesTest::cancelledDialogsChangeNothing() {
 
 void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning_data() {
   QTest::addColumn<int>("length");
+  // clang-format off
   QTest::newRow("short") << 100;
   QTest::newRow("empty") << 0;
   QTest::newRow("long") << 200;
+  // clang-format on
 }
 
 void FilesTest::fileOfAnotherLengthIsLoadedWithAWarning() {
@@ -460,15 +468,21 @@ void FilesTest::fileErrorsShowTheSystemsText_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("reason");
   const QString missing = "No such file or directory";
+  // clang-format off
   QTest::newRow("open a missing file") << "FileOpen" << "Open File " << "missing/file.psg" << missing;
   QTest::newRow("save into a missing folder") << "FileSave" << " Open File " << "missing/file.psg" << missing;
+  // clang-format on
   // Shown as typed, not as a heading.
+  // clang-format off
   QTest::newRow("open a name with markup") << "FileOpen" << "Open File " << "missing/<h1>big.psg" << missing;
   QTest::newRow("save a name with markup") << "FileSave" << " Open File " << "missing/<b>x</b>.psg" << missing;
+  // clang-format on
   // A FIFO without a writer would hold the window (and the test) for good
   // if it were opened to be read; it is refused at once.
+  // clang-format off
   QTest::newRow("open a FIFO") << "FileOpen" << "Open File " << "pipe.psg" << "a FIFO, not a regular file";
   QTest::newRow("save over a FIFO") << "FileSave" << " Open File " << "pipe.psg" << "a FIFO, not a regular file";
+  // clang-format on
 }
 
 void FilesTest::fileErrorsShowTheSystemsText() {
@@ -581,7 +595,9 @@ void FilesTest::closingAsksAboutUnsavedEdits_data() {
     QTest::addRow("%s, Discard", how) << how << true << int(QMessageBox::Discard) << "" << true;
     QTest::addRow("%s, Cancel", how) << how << true << int(QMessageBox::Cancel) << "" << false;
   }
+  // clang-format off
   QTest::newRow("Save, but its dialog cancelled") << "close" << true << int(QMessageBox::Save) << "" << false;
+  // clang-format on
 }
 
 void FilesTest::closingAsksAboutUnsavedEdits() {
@@ -621,9 +637,11 @@ void FilesTest::closingAsksAboutUnsavedEdits() {
 void FilesTest::opensTheFileGivenAtStart_data() {
   QTest::addColumn<int>("length");  // of the file; -1: there is none
   QTest::addColumn<QString>("box");
+  // clang-format off
   QTest::newRow("image") << 128 << "";
   QTest::newRow("missing") << -1 << "ErrorBox";
   QTest::newRow("short") << 100 << "LengthWarningBox";
+  // clang-format on
 }
 
 void FilesTest::opensTheFileGivenAtStart() {
@@ -646,7 +664,8 @@ void FilesTest::opensTheFileGivenAtStart() {
   QTest::qWait(20);  // time for a box that should not come
   QCOMPARE(answers.boxes.count, box.isEmpty() ? 0 : 1);
   QCOMPARE(answers.boxes.name, box);
-  if (length < 0) QVERIFY2(answers.boxes.text.startsWith("Open File " + path + " Error!"), qPrintable(answers.boxes.text));
+  if (length < 0)
+    QVERIFY2(answers.boxes.text.startsWith("Open File " + path + " Error!"), qPrintable(answers.boxes.text));
   QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString(length >= 0 ? "AT START      " : "ALPHA-NUMERI  "));
   QVERIFY(!form->hasUnsavedEdits());
 }
@@ -656,8 +675,9 @@ void FilesTest::entryDialogSetsTheSettings_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("pasted");
   QTest::addColumn<bool>("ok");
-  QTest::addColumn<QString>("panel");     // what the panel shows afterwards
-  QTest::addColumn<int>("value");         // auto-ID step, or the packed password (byte 1 x 256 + byte 0)
+  QTest::addColumn<QString>("panel");  // what the panel shows afterwards
+  QTest::addColumn<int>("value");      // auto-ID step, or the packed password (byte 1 x 256 + byte 0)
+  // clang-format off
   QTest::newRow("auto ID 25") << "FileAuto" << "25" << "" << true << " A:0025" << 25;
   QTest::newRow("auto ID empty") << "FileAuto" << "" << "" << true << " A:0000" << 0;
   QTest::newRow("auto ID pasted with letters") << "FileAuto" << "" << "4x2-" << true << " A:0042" << 42;
@@ -666,6 +686,7 @@ void FilesTest::entryDialogSetsTheSettings_data() {
   QTest::newRow("password short") << "FilePassword" << "12" << "" << true << " P:****" << 0x0012;
   QTest::newRow("password letters dropped") << "FilePassword" << "1a2b3c4" << "" << true << " P:****" << 0x1234;
   QTest::newRow("password cancelled") << "FilePassword" << "1111" << "" << false << " P:****" << 0x9174;
+  // clang-format on
 }
 
 void FilesTest::entryDialogSetsTheSettings() {
@@ -703,7 +724,8 @@ void FilesTest::entryDialogSetsTheSettings() {
   Find<QAction>(form.get(), command)->trigger();
   QCOMPARE(answer.count(), 1);
   QCOMPARE(title, QString(password ? "Password" : "Auto ID"));
-  QCOMPARE(prompt, QString(password ? "Enter 4 Digit For Password(0000-9999)" : "Enter 4 Digit For Auto ID(0000-9999)"));
+  QCOMPARE(prompt,
+           QString(password ? "Enter 4 Digit For Password(0000-9999)" : "Enter 4 Digit For Auto ID(0000-9999)"));
   QCOMPARE(shown, QString(password ? "9174" : "0000"));
   // The programming password is typed unseen, the auto-ID step in the clear.
   QCOMPARE(echo, password ? QLineEdit::Password : QLineEdit::Normal);
@@ -734,10 +756,12 @@ void FilesTest::aFileAnotherProgramHoldsIsRefused_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<int>("held");  // how the other program holds the file
   QTest::addColumn<bool>("refused");
+  // clang-format off
   QTest::newRow("save, another program writes it") << "FileSave" << LOCK_EX << true;
   QTest::newRow("save, another program reads it") << "FileSave" << LOCK_SH << true;
   QTest::newRow("open, another program writes it") << "FileOpen" << LOCK_EX << true;
   QTest::newRow("open, another program reads it") << "FileOpen" << LOCK_SH << false;
+  // clang-format on
 }
 
 void FilesTest::aFileAnotherProgramHoldsIsRefused() {
@@ -785,6 +809,7 @@ void FilesTest::noLinkOrFileAnotherUserLeftIsUsed_data() {
   QTest::addColumn<QString>("laid");  // what the other user left at the name
   QTest::addColumn<QString>("reason");
   const QString link = "is a link that another user owns in a folder other users can write; it is not followed";
+  // clang-format off
   QTest::newRow("save through their link") << "FileSave" << "link" << link;
   QTest::newRow("open through their link") << "FileOpen" << "link" << link;
   QTest::newRow("log through their link") << "ProgramLog" << "link" << link;
@@ -795,6 +820,7 @@ void FilesTest::noLinkOrFileAnotherUserLeftIsUsed_data() {
                                          << "it has other hard links, in a folder other users can write; it is not "
                                             "written into";
   QTest::newRow("log over a hard link") << "ProgramLog" << "hard link" << "it has other hard links";
+  // clang-format on
 }
 
 void FilesTest::noLinkOrFileAnotherUserLeftIsUsed() {
@@ -808,7 +834,8 @@ void FilesTest::noLinkOrFileAnotherUserLeftIsUsed() {
   QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
   QVERIFY(QDir().mkdir(dir_->filePath("private")));
   const QString victim = dir_->filePath("private/victim");
-  const QByteArray kept = command == "ProgramLog" ? QByteArray("time,id1,layout,outcome\n") : Bytes(ImageWithLogo("VICTIM"));
+  const QByteArray kept =
+      command == "ProgramLog" ? QByteArray("time,id1,layout,outcome\n") : Bytes(ImageWithLogo("VICTIM"));
   QVERIFY(WriteAll(victim, kept));
   const QString name = shared + (command == "ProgramLog" ? "/run.csv" : "/x.psg");
   const QByteArray at = QFile::encodeName(name);

@@ -72,8 +72,7 @@ struct SeenBoxes {
   QString name;
   QStringList names;  // of every box, in order
 };
-std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen,
-                                                QMessageBox::StandardButton answer = QMessageBox::Ok);
+std::unique_ptr<ModalAnswer> AnswerMessageBoxes(SeenBoxes& seen, QMessageBox::StandardButton answer = QMessageBox::Ok);
 // Notes the box in `seen` and clicks `answer` (or OK, or its escape button).
 void AnswerBox(QMessageBox* box, SeenBoxes& seen, QMessageBox::StandardButton answer = QMessageBox::Ok);
 

@@ -111,11 +111,12 @@ void ProductionTest::init() {
 void ProductionTest::writeKeepsTheLog_data() {
   QTest::addColumn<QStringList>("seeded");  // rows after the header
   QTest::addColumn<int>("step");
-  QTest::addColumn<int>("writes");          // F3 pressed this often
-  QTest::addColumn<bool>("resume");         // the answer to the question
-  QTest::addColumn<QStringList>("boxes");   // "name: start of its text"
-  QTest::addColumn<QStringList>("rows");    // added to the log
+  QTest::addColumn<int>("writes");         // F3 pressed this often
+  QTest::addColumn<bool>("resume");        // the answer to the question
+  QTest::addColumn<QStringList>("boxes");  // "name: start of its text"
+  QTest::addColumn<QStringList>("rows");   // added to the log
   QTest::addColumn<QString>("id1After");
+  // clang-format off
   QTest::newRow("a new ID") << QStringList{} << 10 << 2 << false << QStringList{}
                             << (PassRows("0012340", false) + PassRows("0012350", false)) << "0012360";
   QTest::newRow("an ID written, going on after it")
@@ -133,6 +134,7 @@ void ProductionTest::writeKeepsTheLog_data() {
       << PassRows("0012350", false) << "0012360";
   QTest::newRow("step 0, the same ID again") << QStringList{} << 0 << 2 << false << QStringList{}
                                              << (PassRows("0012340", true) + PassRows("0012340", true)) << "0012340";
+  // clang-format on
 }
 
 void ProductionTest::writeKeepsTheLog() {
@@ -161,7 +163,8 @@ void ProductionTest::writeKeepsTheLog() {
   QCOMPARE(RowsWithoutTime(log_).mid(1 + static_cast<int>(seeded.size())), rows);
   QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), id1After);
   if (!rows.isEmpty()) {
-    QCOMPARE(zelpaq::IdText(zelpaq::ReadId(Memory(memory_).data(), 0)), rows.constLast().section(',', 0, 0).toStdString());
+    QCOMPARE(zelpaq::IdText(zelpaq::ReadId(Memory(memory_).data(), 0)),
+             rows.constLast().section(',', 0, 0).toStdString());
   } else {
     QVERIFY(!QFileInfo::exists(memory_) || zelpaq::ReadId(Memory(memory_).data(), 0) != 12340u);
   }
@@ -173,6 +176,7 @@ void ProductionTest::writeKeepsTheLog() {
 void ProductionTest::stepZeroRewriteWritesOneIdIntoEveryPager_data() {
   QTest::addColumn<QStringList>("seeded");
   QTest::addColumn<QString>("refused");  // the start of the message, when the run does not start
+  // clang-format off
   QTest::newRow("a new log") << QStringList{} << QString();
   QTest::newRow("after a run with step 0")
       << QStringList{"t0,0012340,,Started (auto-ID step 0)", "t0,0012340" + kWritten} << QString();
@@ -180,6 +184,7 @@ void ProductionTest::stepZeroRewriteWritesOneIdIntoEveryPager_data() {
       << QStringList{"t0,0012340,,Started", "t0,0012340" + kWritten}
       << "ErrorBox: ID1 0012340 was already written at t0 (the production log shows it), and not by a run with an "
          "auto-ID step of 0.\nwith an auto-ID step of 0 the run would write ID1 0012340 again";
+  // clang-format on
 }
 
 void ProductionTest::stepZeroRewriteWritesOneIdIntoEveryPager() {
@@ -222,6 +227,7 @@ void ProductionTest::theEndOfTheIdRange_data() {
   QTest::addColumn<int>("step");
   QTest::addColumn<QList<uint>>("sent");
   QTest::addColumn<QString>("message");
+  // clang-format off
   QTest::newRow("Write") << "ProgWrite" << 2097150 << 5 << QList<uint>{2097150}
                          << "ID1 2097150 was the last ID written: the next one (2097155) would be outside 0 to "
                             "2097151, and wrapping would repeat IDs already written.\nEnter another ID1 to go on.";
@@ -229,6 +235,7 @@ void ProductionTest::theEndOfTheIdRange_data() {
                                               << "ID1 2097000 was the last ID written: the next one (2106999)";
   QTest::newRow("ReWrite") << "ProgReWrite" << 2097140 << 5 << QList<uint>{2097140, 2097145, 2097150}
                            << "The run stopped: ID1 2097150 was the last ID written: the next one (2097155)";
+  // clang-format on
 }
 
 void ProductionTest::theEndOfTheIdRange() {
@@ -293,6 +300,7 @@ void ProductionTest::rewritePageCanBeReadFromAStepAway_data() {
   QTest::addColumn<QString>("log");      // its file name; "" for none
   QTest::addColumn<QString>("between");  // what RunState shows between two passes
   QTest::addColumn<QString>("counts");   // how RunCounts starts after the run
+  // clang-format off
   QTest::newRow("pagers written") << "" << "run.csv" << "Swap the pager now: 1 s" << "Written: ";
   QTest::newRow("a long log name") << "" << "line-3-night-shift-2026-12-13.csv" << "Swap the pager now: 4 s"
                                    << "Written: ";
@@ -301,6 +309,7 @@ void ProductionTest::rewritePageCanBeReadFromAStepAway_data() {
                                       << "Written: 0    Failed passes: ";
   QTest::newRow("no pager") << "absent" << "run.csv" << "No pager on the cable: trying again"
                             << "Written: 0    Failed passes: 0";
+  // clang-format on
 }
 
 void ProductionTest::rewritePageCanBeReadFromAStepAway() {

@@ -66,10 +66,12 @@ void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment_data() {
   QTest::addColumn<QByteArray>("variable");
   QTest::addColumn<int>("bcd");
   QTest::addColumn<bool>("warns");
+  // clang-format off
   QTest::newRow("digits") << QByteArray("1234") << 0x1234 << false;
   QTest::newRow("short") << QByteArray("7") << 0x0007 << false;
   QTest::newRow("not digits") << QByteArray("12x") << 0x9174 << true;
   QTest::newRow("empty, as unset") << QByteArray("") << 0x9174 << false;
+  // clang-format on
 }
 
 void WindowTest::startsWithTheProgrammingPasswordFromTheEnvironment() {
@@ -111,6 +113,7 @@ void WindowTest::startsWithSettingsAndLpt1() {
 void WindowTest::startsWithDefaultTexts_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("text");
+  // clang-format off
   QTest::newRow("ID1") << "ID1Edit" << "1234567";
   QTest::newRow("ID2") << "ID2Edit" << "1234565";
   QTest::newRow("ID3") << "ID3Edit" << "1234561";
@@ -120,6 +123,7 @@ void WindowTest::startsWithDefaultTexts_data() {
   QTest::newRow("unread") << "UnReadEdit" << "3";
   QTest::newRow("sequential") << "SequEdit" << "0";
   QTest::newRow("lcd") << "LCDLevelEdit" << "10";
+  // clang-format on
 }
 
 void WindowTest::startsWithDefaultTexts() {
@@ -139,11 +143,15 @@ void WindowTest::startsWithDefaultChecks_data() {
     QTest::addRow("ID%d public", i) << "ID" + n + "Type" << (i >= 2);
   }
   for (const char* on : {"RFInv", "ManualID", "TestMode", "FunA7", "FunB7", "FunC7", "FunD7", "bps1200"}) {
+    // clang-format off
     QTest::newRow(on) << on << true;
+    // clang-format on
   }
-  for (const char* off : {"UrdAlarm", "DateDisp", "MsgSwitch", "Msg2Line", "NumbChar", "Private4Bit", "LcdOff",
-                          "FunA4", "FunB14", "bps512", "bps2400"}) {
+  for (const char* off : {"UrdAlarm", "DateDisp", "MsgSwitch", "Msg2Line", "NumbChar", "Private4Bit", "LcdOff", "FunA4",
+                          "FunB14", "bps512", "bps2400"}) {
+    // clang-format off
     QTest::newRow(off) << off << false;
+    // clang-format on
   }
 }
 
@@ -200,10 +208,12 @@ void WindowTest::menuKeysWinOverTheFocusedField_data() {
   // A line edit takes Ctrl+A and Ctrl+X for select all and cut.
   QTest::addColumn<QString>("field");
   QTest::addColumn<int>("key");
+  // clang-format off
   QTest::newRow("Ctrl+A in LogoEdit") << "LogoEdit" << int(Qt::Key_A);
   QTest::newRow("Ctrl+A in ID3Edit") << "ID3Edit" << int(Qt::Key_A);
   QTest::newRow("Ctrl+X in LogoEdit") << "LogoEdit" << int(Qt::Key_X);
   QTest::newRow("Ctrl+X in PwdEdit") << "PwdEdit" << int(Qt::Key_X);
+  // clang-format on
 }
 
 void WindowTest::menuKeysWinOverTheFocusedField() {
@@ -246,6 +256,7 @@ void WindowTest::captionIsTheWindowsOwn() {
 void WindowTest::showsHintsInPanel2_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QString>("hint");
+  // clang-format off
   QTest::newRow("logo") << "LogoEdit" << "Edit LOGO ";
   QTest::newRow("ID enable") << "ID4Enb" << "Enable/Disable ID4";
   QTest::newRow("ID edit") << "ID3Edit" << "Edit ID3 (0000000-2097151)";
@@ -257,6 +268,7 @@ void WindowTest::showsHintsInPanel2_data() {
   QTest::newRow("File > Auto") << "FileAuto" << "Input A Number For Auto ADD ID1";
   QTest::newRow("ReWrite") << "ProgReWrite" << "Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, or it is written again with the next ID";
   QTest::newRow("LPT3") << "PortLPT3" << "Set Print Port To 3BCH";
+  // clang-format on
 }
 
 void WindowTest::showsHintsInPanel2() {
@@ -304,15 +316,19 @@ void WindowTest::portMenuListsItsItems() {
   }
   const QStringList expected{"PortLPT1 LPT1(378h) Set Print Port To 378H",
                              "PortLPT2 LPT2(278h) Set Print Port To 278H",
-                             "PortLPT3 LPT3(3BCh) Set Print Port To 3BCH", "-",
-                             "PortFtdi FTDI USB Adapter Use The Only FTDI USB Adapter Attached", "-",
+                             "PortLPT3 LPT3(3BCh) Set Print Port To 3BCH",
+                             "-",
+                             "PortFtdi FTDI USB Adapter Use The Only FTDI USB Adapter Attached",
+                             "-",
                              "PortVirtual Virtual Pager Use The Virtual Pager (No Cable Needed)"};
   QCOMPARE(items, expected);
 }
 
 void WindowTest::portItemsCheckOnlyTheirOwn_data() {
   QTest::addColumn<QString>("item");
+  // clang-format off
   for (const char* item : {"PortLPT2", "PortLPT3", "PortVirtual", "PortLPT1"}) QTest::newRow(item) << item;
+  // clang-format on
 }
 
 void WindowTest::portItemsCheckOnlyTheirOwn() {
@@ -331,10 +347,12 @@ void WindowTest::portItemsCheckOnlyTheirOwn() {
 void WindowTest::startPortChecksItsItem_data() {
   QTest::addColumn<QString>("port");
   QTest::addColumn<QString>("item");  // empty: no item is checked
+  // clang-format off
   QTest::newRow("LPT3") << "lpt3" << "PortLPT3";
   QTest::newRow("virtual with options") << "virtual:absent" << "PortVirtual";
   QTest::newRow("ppdev path") << "/dev/parport9" << "";
   QTest::newRow("raw") << "raw:0x378" << "";
+  // clang-format on
 }
 
 void WindowTest::startPortChecksItsItem() {
@@ -353,7 +371,8 @@ void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse_data() {
   QTest::addColumn<QString>("port");
   QTest::addColumn<QStringList>("extra");  // items besides the machine's, as "name caption"
   QTest::addColumn<QString>("checked");
-  QTest::addColumn<QString>("where");      // the menu's hint after "Port in use: "
+  QTest::addColumn<QString>("where");  // the menu's hint after "Port in use: "
+  // clang-format off
   QTest::newRow("LPT1") << "lpt1" << QStringList{} << "PortLPT1" << "LPT1 (0x378): /dev/parport0";
   QTest::newRow("LPT2, not here") << "lpt2" << QStringList{} << "PortLPT2"
                                   << "LPT2 (0x278): no such port on this machine";
@@ -363,6 +382,7 @@ void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse_data() {
   QTest::newRow("raw") << "raw:0x3BC" << QStringList{"PortCommandLine raw:0x3BC"} << "PortCommandLine"
                        << "raw port I/O at 0x3BC";
   QTest::newRow("virtual") << "virtual:absent" << QStringList{} << "PortVirtual" << "the virtual pager, no hardware";
+  // clang-format on
 }
 
 void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse() {
@@ -394,7 +414,8 @@ void WindowTest::portMenuShowsTheMachinesPortsAndThePortInUse() {
   }
   QStringList expected{"PortLPT1 LPT1(378h)", "PortLPT2 LPT2(278h)", "PortLPT3 LPT3(3BCh)",
                        "PortParport0 /dev/parport0 (378h)", "PortParport1 /dev/parport1 (E010h)"};
-  expected << extra << "PortFtdi FTDI USB Adapter" << "PortVirtual Virtual Pager";
+  expected << extra << "PortFtdi FTDI USB Adapter"
+           << "PortVirtual Virtual Pager";
   QCOMPARE(items, expected);
   QCOMPARE(checks, QStringList{checked});
   QCOMPARE(Find<QAction>(form.get(), "PortParport1")->statusTip(), QString("Set Print Port To /dev/parport1"));
@@ -421,6 +442,7 @@ void WindowTest::parsesCommandLine_data() {
   QTest::addColumn<QString>("port");
   QTest::addColumn<bool>("fast");
   QTest::addColumn<QString>("file");  // relative to the working folder
+  // clang-format off
   QTest::newRow("defaults") << QStringList{} << true << "lpt1" << false << "";
   QTest::newRow("LPT3") << QStringList{"--port", "lpt3"} << true << "lpt3" << false << "";
   QTest::newRow("virtual, fast") << QStringList{"--port", "virtual:layout=legacy", "--fast"} << true
@@ -438,10 +460,13 @@ void WindowTest::parsesCommandLine_data() {
   QTest::newRow("empty file name") << QStringList{""} << false << "" << false << "";
   QTest::newRow("missing file") << QStringList{"nosuch.psg"} << false << "" << false << "";
   QTest::newRow("a folder") << QStringList{"dir"} << false << "" << false << "";
+  // clang-format on
   // Qt's own options are the application object's, not mistakes.
+  // clang-format off
   QTest::newRow("Qt's -platform and -style") << QStringList{"-platform", "offscreen", "-style", "fusion", "x.psg"}
                                              << true << "lpt1" << false << "x.psg";
   QTest::newRow("Qt's --reverse") << QStringList{"--reverse"} << true << "lpt1" << false << "";
+  // clang-format on
 }
 
 void WindowTest::parsesCommandLine() {
@@ -481,6 +506,7 @@ void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
   QTest::addColumn<QStringList>("arguments");
   QTest::addColumn<int>("exitCode");
   QTest::addColumn<QString>("output");  // part of what it prints
+  // clang-format off
   QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "bogus";
   QTest::newRow("unknown port") << QStringList{"--port", "bogus"} << 2 << "bogus";
   QTest::newRow("two files") << QStringList{"a.psg", "b.psg"} << 2 << "b.psg";
@@ -488,6 +514,7 @@ void WindowTest::argumentsAreCheckedWithoutADisplay_data() {
   QTest::newRow("missing file") << QStringList{"nosuch.psg"} << 2
                                 << "FILE: cannot open nosuch.psg: No such file or directory";
   QTest::newRow("help") << QStringList{"--help"} << 0 << "[FILE]";
+  // clang-format on
   for (const char* flag : {"--version", "-v", "-V"}) {
     QTest::addRow("version %s", flag) << QStringList{flag} << 0 << QString("zelpaq ") + zelpaq::kVersion;
   }
@@ -544,8 +571,8 @@ void WindowTest::helpNamesEveryKindOfPort() {
   QString error;
   QVERIFY(ParseCommandLine(parser, {"zelpaq", "--help"}, options, error) == ParseResult::Help);
   const QString help = parser.helpText();
-  for (const char* name : {"lpt1, lpt2, lpt3", "0x378/0x278/0x3BC", "/dev/parportN", "raw:0xNNN",
-                           "virtual[:OPTIONS]", "(default lpt1)"}) {
+  for (const char* name :
+       {"lpt1, lpt2, lpt3", "0x378/0x278/0x3BC", "/dev/parportN", "raw:0xNNN", "virtual[:OPTIONS]", "(default lpt1)"}) {
     QVERIFY2(help.contains(name), qPrintable(help));
   }
 }

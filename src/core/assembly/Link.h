@@ -18,16 +18,16 @@ class VirtualPager;
 
 struct LinkOptions {
   std::string port = "lpt1";
-  bool fast = false;          // virtual pager on the virtual clock; refused with a real port
-  std::string tracePath;      // record the lines to this VCD file when not empty
-  bool sound = true;          // false: silent beeps (tests)
+  bool fast = false;      // virtual pager on the virtual clock; refused with a real port
+  std::string tracePath;  // record the lines to this VCD file when not empty
+  bool sound = true;      // false: silent beeps (tests)
 };
 
 class Link {
  public:
   virtual ~Link() = default;
   virtual LPort& lport() = 0;
-  virtual int base() const = 0;              // PortBase to pass to the operations
+  virtual int base() const = 0;  // PortBase to pass to the operations
   virtual bool isVirtual() const = 0;
   virtual VirtualPager* virtualPager() = 0;  // nullptr for real ports
   virtual CancelToken& cancel() = 0;

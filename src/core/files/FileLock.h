@@ -76,7 +76,7 @@ class LockHandOver {
 
  private:
   FileLock::Entry* entry_ = nullptr;  // the old file's, held while the hand-over lasts
-  int fd_ = -1;  // a duplicate of the new file's descriptor, locked
+  int fd_ = -1;                       // a duplicate of the new file's descriptor, locked
 };
 
 }  // namespace zelpaq

@@ -32,9 +32,7 @@ std::deque<std::string> Names(const std::string& path) {
   return names;
 }
 
-UniqueFd OpenPlace(int at, const char* name) {
-  return UniqueFd(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-}
+UniqueFd OpenPlace(int at, const char* name) { return UniqueFd(::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)); }
 
 // Moves `at` to the root folder or stays, for a link text or a path.
 void StartFrom(PlacedName& at, const std::string& path) {
@@ -150,11 +148,11 @@ Output OpenOutput(const std::string& path, const OutputOptions& options) {
   // what the name leads to is looked at first, through every link, as
   // /dev/stdout on a pipe leads to the pipe.
   struct stat named {};
-  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) throw FileError(path, NotRegularReason(named.st_mode));
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+    throw FileError(path, NotRegularReason(named.st_mode));
 
   const int access = !options.write ? O_RDONLY : options.read ? O_RDWR : O_WRONLY;
-  const int flags = access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW |
-                    (options.append ? O_APPEND : 0);
+  const int flags = access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | (options.append ? O_APPEND : 0);
   for (int attempt = 1;; ++attempt) {
     if (attempt > kMaxOpenAttempts) throw FileError(path, "the file kept being replaced while it was opened");
     struct stat entry {};

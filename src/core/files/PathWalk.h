@@ -20,11 +20,11 @@ namespace zelpaq {
 // A name in an open folder: where a path leads once every folder on it (and
 // every link before its last name) has been walked through.
 struct PlacedName {
-  std::string given;                // the path as given, for messages
-  UniqueFd folder;                  // the folder the name lies in (O_PATH)
+  std::string given;                 // the path as given, for messages
+  UniqueFd folder;                   // the folder the name lies in (O_PATH)
   std::filesystem::path folderPath;  // how the walk reached it, for messages
-  std::string name;                 // one name in it; "." for a path that names a folder
-  int links = 0;                    // links followed so far (at most kMaxLinks)
+  std::string name;                  // one name in it; "." for a path that names a folder
+  int links = 0;                     // links followed so far (at most kMaxLinks)
 
   std::string shown() const { return (folderPath / name).string(); }
 };
@@ -43,7 +43,7 @@ bool FollowLastLink(PlacedName& at);
 // A file opened for writing where the walk of its path led.
 struct Output {
   UniqueFd fd;
-  PlacedName place;  // the folder it lies in and its name there
+  PlacedName place;      // the folder it lies in and its name there
   bool created = false;  // made by this open (O_EXCL), not there before
 };
 

@@ -41,7 +41,9 @@ int UniqueFd::close() {
 }
 
 FileError::FileError(std::string path, int error)
-    : std::runtime_error(path + ": " + std::strerror(error)), path_(std::move(path)), reason_(std::strerror(error)),
+    : std::runtime_error(path + ": " + std::strerror(error)),
+      path_(std::move(path)),
+      reason_(std::strerror(error)),
       error_(error) {}
 
 FileError::FileError(std::string path, std::string reason)
@@ -71,7 +73,8 @@ UniqueFd OpenRegularForReading(const std::string& path) {
   // What the name leads to, through every link (/dev/stdin on a pipe leads to
   // the pipe, which no walk of names reaches), for the reason of a refusal.
   struct stat named {};
-  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) throw FileError(path, NotRegularReason(named.st_mode));
+  if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+    throw FileError(path, NotRegularReason(named.st_mode));
   PlacedName at = WalkToLastName(path);
   for (int attempt = 0; attempt <= kMaxLinks; ++attempt) {
     UniqueFd fd(::openat(at.folder.get(), at.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));

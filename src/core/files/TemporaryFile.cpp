@@ -100,7 +100,8 @@ void RemoveLeftovers(const PlacedName& at) {
     UniqueFd file(::openat(at.folder.get(), name.c_str(), O_RDONLY | flags));
     if (!file) file = UniqueFd(::openat(at.folder.get(), name.c_str(), O_WRONLY | flags));
     struct stat opened {};
-    if (!file || ::fstat(file.get(), &opened) != 0 || !leftover(opened) || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (!file || ::fstat(file.get(), &opened) != 0 || !leftover(opened) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
       continue;
     }
     struct stat named {};

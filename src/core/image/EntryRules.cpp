@@ -47,8 +47,7 @@ PasswordBcd PackPasswordBcd(std::string_view fourDigits) {
   auto digit = [&](std::size_t i) {
     return static_cast<std::uint8_t>(i < fourDigits.size() ? fourDigits[i] & 0x0F : 0);
   };
-  return {static_cast<std::uint8_t>(digit(2) << 4 | digit(3)),
-          static_cast<std::uint8_t>(digit(0) << 4 | digit(1))};
+  return {static_cast<std::uint8_t>(digit(2) << 4 | digit(3)), static_cast<std::uint8_t>(digit(0) << 4 | digit(1))};
 }
 
 std::optional<std::string> NormalizeDigits(std::string_view text, std::size_t width) {

@@ -44,6 +44,7 @@ constexpr std::uint8_t kLanguageBase = 0x30;  // the language byte holds 0x30 + 
 // The rows, in the order the command line lists them. A new field is one
 // row here (and, for the window, a control of that object name on a page).
 std::vector<ImageField> BuildFields() {
+  // clang-format off
   std::vector<ImageField> rows;
   for (std::size_t n = 0; n < 6; ++n) {
     const std::size_t at = IdOffset(static_cast<int>(n));
@@ -128,6 +129,7 @@ std::vector<ImageField> BuildFields() {
     rows.push_back({.key = o.key, .kind = FieldKind::Flag, .controls = {o.control}, .bits = {Bits(o.byte, o.mask)},
                     .slot = o.slot, .help = o.help, .inverted = o.inverted});
   }
+  // clang-format on
   return rows;
 }
 
@@ -247,8 +249,7 @@ void ShowField(const ImageField& field, const std::uint8_t* record, bool legacyL
   switch (field.kind) {
     case FieldKind::Id:
     case FieldKind::Number:
-      ValueOf<std::string>(field, form) =
-          PadLeft(std::to_string(ReadShown(field, record, legacyLayout)), field.digits);
+      ValueOf<std::string>(field, form) = PadLeft(std::to_string(ReadShown(field, record, legacyLayout)), field.digits);
       return;
     case FieldKind::Count:
     case FieldKind::Digits:

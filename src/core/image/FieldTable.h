@@ -47,21 +47,21 @@ using FieldValue = std::variant<std::monostate, bool, long long, std::string>;
 using FieldSlot = std::variant<std::string*, bool*, int*>;
 
 struct ImageField {
-  std::string key{};                  // the command line's name
+  std::string key{};  // the command line's name
   FieldKind kind{};
   std::vector<std::string> controls{};  // object names of the window's control(s)
   std::vector<FieldBits> bits{};        // most significant first
   FieldSlot (*slot)(FormFields&, std::size_t index) = nullptr;
-  std::size_t index = 0;              // into the FormFields array that `slot` names
+  std::size_t index = 0;  // into the FormFields array that `slot` names
   std::string help{};
   // Id, Number: values 0..max shown with `digits` digits; `refusal` is the
   // exit rule's range message. Count, Digits: what a refused value must be.
   long long max = 0;
   std::size_t digits = 0;
   const char* refusal = "";
-  bool inverted = false;                 // Flag: the bit is set when the box is not checked
-  std::vector<FieldValue> choices{};     // Choice: the shown value of each index
-  std::uint8_t codeBase = 0;             // Choice: added to the index when written
+  bool inverted = false;                   // Flag: the bit is set when the box is not checked
+  std::vector<FieldValue> choices{};       // Choice: the shown value of each index
+  std::uint8_t codeBase = 0;               // Choice: added to the index when written
   std::optional<std::uint8_t> noneCode{};  // Choice: written when nothing is chosen; none: the bits keep their value
 };
 

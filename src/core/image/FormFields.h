@@ -21,7 +21,7 @@ struct FormFields {
   std::array<std::string, 6> idText;
   std::array<bool, 6> idEnabled{};
   std::array<bool, 6> idPublic{};
-  int language = kNoChoice;              // index into kLanguages
+  int language = kNoChoice;  // index into kLanguages
   std::string password;
   std::string unreadAlarm;
   std::string sequentialTime;
@@ -37,14 +37,14 @@ struct FormFields {
   bool testMode = false;
   bool lcdOffIdle = false;
   std::array<int, 4> funType{kNoChoice, kNoChoice, kNoChoice, kNoChoice};  // A-D: index into kFunBits
-  int baud = kNoChoice;                  // index into kBaudRates
+  int baud = kNoChoice;                                                    // index into kBaudRates
 
   bool operator==(const FormFields&) const = default;
 };
 
-extern const std::array<const char*, 7> kLanguages;   // "Chinese" .. "Russian(NEC)"
-extern const std::array<int, 3> kBaudRates;           // 512, 1200, 2400
-extern const std::array<int, 3> kFunBits;             // 4, 7, 14
+extern const std::array<const char*, 7> kLanguages;  // "Chinese" .. "Russian(NEC)"
+extern const std::array<int, 3> kBaudRates;          // 512, 1200, 2400
+extern const std::array<int, 3> kFunBits;            // 4, 7, 14
 
 constexpr std::size_t kIdDigits = 7;
 

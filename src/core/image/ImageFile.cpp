@@ -20,8 +20,8 @@ namespace zelpaq {
 namespace {
 
 std::string WindowText(ImageFileError::Action action, const std::string& path, const std::string& reason) {
-  return std::string(action == ImageFileError::Action::Save ? " " : "") + "Open File " + path + " Error! (" +
-         reason + ")";
+  return std::string(action == ImageFileError::Action::Save ? " " : "") + "Open File " + path + " Error! (" + reason +
+         ")";
 }
 
 // Writes all of `length` bytes at `offset`; returns how many were written
@@ -140,7 +140,8 @@ ImageFileSave::ImageFileSave(std::string path, Target kind) : path_(std::move(pa
     // A device or FIFO must never be swapped for a file.
     if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
     if (target_ == Target::New) fail(EEXIST);
-    target = UniqueFd(::openat(place_.folder.get(), place_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    target = UniqueFd(
+        ::openat(place_.folder.get(), place_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!target) {
       if (errno == ELOOP || errno == ENOENT) continue;  // swapped for a link, or gone
       fail(errno);
@@ -153,7 +154,8 @@ ImageFileSave::ImageFileSave(std::string path, Target kind) : path_(std::move(pa
   if (exists) {
     // Saved over, it would keep its owner, who put it there to read it.
     try {
-      if (const std::string problem = ExistingFileProblem(FolderStatus(place_), info); !problem.empty()) refuse(problem);
+      if (const std::string problem = ExistingFileProblem(FolderStatus(place_), info); !problem.empty())
+        refuse(problem);
       lock_ = FileLock::TakeOpen(target.get(), path_, LockMode::Exclusive);
     } catch (const FileError& e) {
       fail(e.error() != 0 ? e.error() : EIO);

@@ -103,15 +103,15 @@ class ImageFileSave {
   [[noreturn]] void refuse(const std::string& reason);
   void discard();
 
-  std::string path_;   // as given, for messages
+  std::string path_;  // as given, for messages
   Target target_;
-  PlacedName place_;   // the target's folder, and its name there
-  FileLock lock_;      // the target's, when there is one
-  UniqueFd fd_;        // the temporary file, or the target itself when in place
-  std::string temp_;   // the temporary file's name in the target's folder
+  PlacedName place_;  // the target's folder, and its name there
+  FileLock lock_;     // the target's, when there is one
+  UniqueFd fd_;       // the temporary file, or the target itself when in place
+  std::string temp_;  // the temporary file's name in the target's folder
   bool inPlace_ = false;
   bool done_ = false;
-  bool replaces_ = false;  // a new file goes over an existing target
+  bool replaces_ = false;    // a new file goes over an existing target
   struct stat replaced_ {};  // that target, whose lock goes over to the new file
 };
 

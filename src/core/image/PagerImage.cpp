@@ -7,6 +7,7 @@
 
 namespace zelpaq {
 
+// clang-format off
 const std::array<std::uint8_t, 92> DefaultImage = {
     0x12, 0xD6, 0x87, 0xC8,  // ID1 1234567, untouched
     0x12, 0xD6, 0x85, 0xC0,  // ID2 1234565, ID1 and ID2 enabled
@@ -28,6 +29,7 @@ const std::array<std::uint8_t, 92> DefaultImage = {
     'A', 'L', 'P', 'H', 'A', '-', 'N', 'U', 'M', 'E', 'R', 'I', ' ', ' ',
     0x00, 0x00,
 };
+// clang-format on
 
 PagerImage NewImage() {
   PagerImage image{};

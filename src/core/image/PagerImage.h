@@ -21,18 +21,18 @@ PagerImage NewImage();
 
 // Byte positions that the layouts and the controls care about.
 namespace pos {
-constexpr std::size_t kIdFlags = 7;        // ID1-ID6 enabled: bits 7..2
+constexpr std::size_t kIdFlags = 7;  // ID1-ID6 enabled: bits 7..2
 constexpr std::size_t kOptions1 = 24;
 constexpr std::size_t kOptions2 = 25;
-constexpr std::size_t kIdTypes = 26;       // ID1-ID6 public: bits 0..5
+constexpr std::size_t kIdTypes = 26;  // ID1-ID6 public: bits 0..5
 constexpr std::size_t kSequential = 28;
 constexpr std::size_t kUnread = 29;
 constexpr std::size_t kPasswordLow = 30;   // third and fourth digits
 constexpr std::size_t kPasswordHigh = 31;  // first and second digits
 constexpr std::size_t kLanguage = 38;
 constexpr std::size_t kBaud = 39;
-constexpr std::size_t kFunAB = 40;         // Fun A low nibble, Fun B high
-constexpr std::size_t kFunCD = 41;         // Fun C low nibble, Fun D high
+constexpr std::size_t kFunAB = 40;           // Fun A low nibble, Fun B high
+constexpr std::size_t kFunCD = 41;           // Fun C low nibble, Fun D high
 constexpr std::size_t kLegacyGapStart = 42;  // bytes 42-45 are absent in the legacy layout
 constexpr std::size_t kLegacyGapSize = 4;
 constexpr std::size_t kLcdLevel = 46;
@@ -75,8 +75,8 @@ bool BlockChecksumMatches(const std::uint8_t* block, std::size_t length);
 
 // ID n (0-based) lives at bytes 4n..4n+2, big-endian, 21 bits.
 std::size_t IdOffset(int index);
-std::uint32_t ReadId(const std::uint8_t* record, int index);          // top three bits ignored
-void WriteId(PagerImage& image, int index, std::uint32_t value);       // value masked to 21 bits
+std::uint32_t ReadId(const std::uint8_t* record, int index);      // top three bits ignored
+void WriteId(PagerImage& image, int index, std::uint32_t value);  // value masked to 21 bits
 
 constexpr std::uint32_t kMaxId = 0x1FFFFF;  // 2097151
 

@@ -19,7 +19,7 @@ namespace {
 constexpr unsigned kRate = 48000;
 constexpr unsigned kLatencyUs = 40000;
 constexpr std::int16_t kAmplitude = 8000;  // a square wave is loud; keep it moderate
-constexpr int kWaitMs = 20;                 // longest wait for room in the device's buffer
+constexpr int kWaitMs = 20;                // longest wait for room in the device's buffer
 
 // ALSA prints its own errors to stderr (a missing card, no sound server);
 // here a missing device only means a silent beep.

@@ -42,7 +42,7 @@ class BitBangPort : public PortIo {
  private:
   int base_;
   PinMap pins_;
-  std::uint8_t data_ = 0xFC;    // idle: pager off, both lines released
+  std::uint8_t data_ = 0xFC;  // idle: pager off, both lines released
   std::uint8_t control_ = 0x0C;
 };
 

@@ -28,10 +28,10 @@ struct TransferStep {
 };
 
 struct ByteTransfer {
-  bool send = true;         // false: receive
-  std::uint8_t value = 0;   // the byte to send
-  int timeoutUnits = 0;     // delay units allowed for the answer to the request
-  Nanos phase{0};           // one wait point: k delays of d units
+  bool send = true;        // false: receive
+  std::uint8_t value = 0;  // the byte to send
+  int timeoutUnits = 0;    // delay units allowed for the answer to the request
+  Nanos phase{0};          // one wait point: k delays of d units
   std::vector<TransferStep> steps{};
 };
 

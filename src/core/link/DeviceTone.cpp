@@ -18,14 +18,13 @@ constexpr auto kWorkerExitWait = std::chrono::milliseconds(100);
 struct Wish {
   std::mutex mutex;
   std::condition_variable changed;
-  int frequency = 0;   // 0: silence
-  unsigned beep = 0;   // counts every start and stop
+  int frequency = 0;  // 0: silence
+  unsigned beep = 0;  // counts every start and stop
   bool quit = false;
-  bool done = false;   // the worker has finished
+  bool done = false;  // the worker has finished
 };
 
-void Work(std::shared_ptr<Wish> wish, std::unique_ptr<PcmBackEnd> device,
-          std::function<void(const std::string&)> log) {
+void Work(std::shared_ptr<Wish> wish, std::unique_ptr<PcmBackEnd> device, std::function<void(const std::string&)> log) {
   bool logged = false;
   std::unique_lock lock(wish->mutex);
   for (;;) {

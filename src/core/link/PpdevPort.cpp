@@ -83,8 +83,9 @@ std::string HeldByMessage(const std::vector<std::string>& holders) {
       fix = "another program has the port open through ppdev: end it first";
     } else {
       const std::string what = name == "lp" ? "the printer driver lp" : "the driver " + name;
-      fix = "unload " + what + " (sudo modprobe -r " + name + "); to keep it from loading at boot, add the line \"blacklist " +
-            name + "\" to a file in /etc/modprobe.d/ and take " + name + " out of /etc/modules if it is listed there";
+      fix = "unload " + what + " (sudo modprobe -r " + name +
+            "); to keep it from loading at boot, add the line \"blacklist " + name +
+            "\" to a file in /etc/modprobe.d/ and take " + name + " out of /etc/modules if it is listed there";
     }
     fixes += (fixes.empty() ? "" : "; ") + fix;
   }
@@ -175,7 +176,8 @@ std::string PpdevPort::name() const {
 
 void PpdevPort::fail(const std::string& step, int err) const {
   if (!device_) throw PortError(PpdevErrorMessage(name(), step, err, ""));
-  throw PortError(PpdevErrorMessage(device_->string(), step, err, DeviceGroup(*device_), PortHolders(*device_, roots_)));
+  throw PortError(
+      PpdevErrorMessage(device_->string(), step, err, DeviceGroup(*device_), PortHolders(*device_, roots_)));
 }
 
 void PpdevPort::ioctlOrThrow(unsigned long request, void* arg, const char* step) {

@@ -22,11 +22,11 @@ struct PpdevRoots {
 
 // One parallel port of this machine, for the `ports` listing.
 struct ParportInfo {
-  std::string device;      // "/dev/parport0"
-  int base = -1;           // I/O base address; -1 when the kernel does not say
-  std::string lpt;         // "lpt1".."lpt3" when the base is one of theirs, else ""
-  bool usable = false;     // the program could claim it: the user may open the device and no other driver holds it
-  std::string problem;     // why not, when !usable
+  std::string device;   // "/dev/parport0"
+  int base = -1;        // I/O base address; -1 when the kernel does not say
+  std::string lpt;      // "lpt1".."lpt3" when the base is one of theirs, else ""
+  bool usable = false;  // the program could claim it: the user may open the device and no other driver holds it
+  std::string problem;  // why not, when !usable
   std::vector<std::string> holders;  // other devices the kernel registered on the port (PortHolders)
 };
 
@@ -52,8 +52,8 @@ std::string HeldByMessage(const std::vector<std::string>& holders);
 // The message for a failed `step` (open, PPEXCL, PPCLAIM, ...) on `device`:
 // names the device, the reason and the fix. `holders` (PortHolders) turn an
 // ENXIO or EBUSY into the driver that holds the port.
-std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err,
-                              const std::string& group, const std::vector<std::string>& holders = {});
+std::string PpdevErrorMessage(const std::string& device, const std::string& step, int err, const std::string& group,
+                              const std::vector<std::string>& holders = {});
 
 // The ppdev request for reading or writing the register at `offset` from the
 // base (0 data, 1 status, 2 control); none when the access does nothing. The

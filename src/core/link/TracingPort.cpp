@@ -22,9 +22,9 @@ struct WireRow {
   std::uint8_t mask;
 };
 constexpr WireRow kWireRows[] = {
-    {"power", 'p', false, lines::kPower},    {"reset", 'r', false, lines::kReset},
+    {"power", 'p', false, lines::kPower},     {"reset", 'r', false, lines::kReset},
     {"sdata_out", 'd', false, lines::kSdata}, {"sclk_out", 'c', false, lines::kSclk},
-    {"sdata", 'D', true, lines::kSdata},     {"sclk", 'C', true, lines::kSclk},
+    {"sdata", 'D', true, lines::kSdata},      {"sclk", 'C', true, lines::kSclk},
 };
 
 // The input wires are sampled, not watched: a reader of the waveform must
@@ -50,7 +50,11 @@ bool CarriesData(const WireRow& row) { return row.mask == lines::kSdata; }
 }  // namespace
 
 TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file, int base)
-    : inner_(inner), clock_(clock), path_(std::move(file)), record_(CreateTrace(path_)), base_(base),
+    : inner_(inner),
+      clock_(clock),
+      path_(std::move(file)),
+      record_(CreateTrace(path_)),
+      base_(base),
       start_(clock.now()) {
   file_ = ::fdopen(record_.fd(), "wb");
   if (file_ == nullptr) throw TraceFileError("cannot create the line trace " + path_.string() + ": " + Reason(errno));
@@ -58,8 +62,8 @@ TracingPort::TracingPort(PortIo& inner, Clock& clock, std::filesystem::path file
   pending_.reserve(kMaxPending);
   // Written at once: a run that ends before its first flush still leaves a
   // file that a viewer opens, and a disk that cannot take it is found now.
-  std::string header = "$version zelpaq link trace $end\n" + std::string(kInputNote) +
-                       "$timescale 1 us $end\n$scope module link $end\n";
+  std::string header =
+      "$version zelpaq link trace $end\n" + std::string(kInputNote) + "$timescale 1 us $end\n$scope module link $end\n";
   static_assert(std::size(kWireRows) == kWires);
   for (const WireRow& w : kWireRows) header += std::string("$var wire 1 ") + w.id + " " + w.name + " $end\n";
   header += "$upscope $end\n$enddefinitions $end\n";

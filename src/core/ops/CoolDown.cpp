@@ -23,8 +23,8 @@ constexpr Nanos kLongestRest = std::chrono::seconds(60);
 std::string StateFileName(const std::string& port) {
   std::string name = "port-";
   for (const char c : port) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     name += plain ? c : '_';
   }
   return name;
@@ -89,8 +89,7 @@ void CoolDownLog::rest(const std::string& port, Nanos length) {
   const std::string temporary = "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(counter++);
   const int fd = ::openat(dir_, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  const std::string record =
-      std::to_string((now_() + length).count()) + " " + std::to_string(length.count()) + "\n";
+  const std::string record = std::to_string((now_() + length).count()) + " " + std::to_string(length.count()) + "\n";
   const bool written = ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
   const bool closed = ::close(fd) == 0;
   // The rename replaces the old record whole (a symbolic link in its place

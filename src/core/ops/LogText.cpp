@@ -115,9 +115,7 @@ ProductionLogError LogTextReader::Bad(const std::string& why) const {
 
 namespace {
 
-std::string NotALog() {
-  return "not a production log (its first line is not \"" + std::string(kLogHeader) + "\")";
-}
+std::string NotALog() { return "not a production log (its first line is not \"" + std::string(kLogHeader) + "\")"; }
 
 }  // namespace
 

@@ -73,10 +73,10 @@ class LogTextReader {
 
   std::string name_;
   std::function<void(LogRow&&)> onRow_;
-  std::string line_;       // the line being read, without its line end
-  std::size_t read_ = 0;   // bytes fed so far
-  std::size_t kept_ = 0;   // where the last whole line ends
-  int number_ = 1;         // of the line being read
+  std::string line_;      // the line being read, without its line end
+  std::size_t read_ = 0;  // bytes fed so far
+  std::size_t kept_ = 0;  // where the last whole line ends
+  int number_ = 1;        // of the line being read
 };
 
 struct ParsedLog {

@@ -78,9 +78,9 @@ PagerMemoryFile OpenPagerMemory(const std::string& path, const PagerImage& fresh
     opened.memory = fresh;
     const std::uintmax_t size = LoadImageFrom(file.fd.get(), path, opened.memory);
     if (size != kImageSize) {
-      Refuse(path, "holds " + std::string(size > kImageSize ? "more than " : "") +
-                       std::to_string(size > kImageSize ? kImageSize : size) + " bytes, not " +
-                       std::to_string(kImageSize),
+      Refuse(path,
+             "holds " + std::string(size > kImageSize ? "more than " : "") +
+                 std::to_string(size > kImageSize ? kImageSize : size) + " bytes, not " + std::to_string(kImageSize),
              " ");
     }
     return opened;

@@ -39,8 +39,7 @@ struct Option {
   int number(std::string_view digits, int base, int max) const {
     int result = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result, base);
-    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || result < 0 ||
-        result > max) {
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || result < 0 || result > max) {
       refuse("expects a number from 0 to " + std::to_string(max));
     }
     return result;
@@ -150,7 +149,8 @@ VirtualOptions ParseVirtualOptions(std::string_view text) {
     const Layout told = LayoutFromAnswer(options.protocol.answer);
     if (parsed.layoutGiven && options.layout != told) {
       Refuse(parsed.answerText, std::string("a pager with that answer keeps the ") +
-                                    (told == Layout::Legacy ? "legacy" : "current") + " layout, not the one layout= names");
+                                    (told == Layout::Legacy ? "legacy" : "current") +
+                                    " layout, not the one layout= names");
     }
     options.layout = told;
   }

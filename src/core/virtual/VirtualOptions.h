@@ -36,7 +36,7 @@ struct VirtualOptions {
   Layout layout = Layout::Current;
   ProtocolConfig protocol;  // its answer follows the layout unless answer= is given
   WireFaults wire;
-  bool strict = true;       // WireTiming::strict
+  bool strict = true;  // WireTiming::strict
 };
 
 // Parses the option list (the text after "virtual:"; may be empty). Throws

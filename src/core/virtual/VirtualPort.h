@@ -24,7 +24,7 @@ class VirtualPort final : public PortIo {
   Clock& clock_;
   int base_;
   std::uint8_t data_ = 0xFC;     // idle, as the pager assumes before the first write
-  std::uint8_t control_ = 0x1C;   // a typical power-on value, interrupt enable set
+  std::uint8_t control_ = 0x1C;  // a typical power-on value, interrupt enable set
 };
 
 }  // namespace zelpaq
