@@ -27,6 +27,7 @@ class HostileProtocol final : public PagerProtocol {
   }
   bool answersRequest() override { return !roll() && honest_.answersRequest(); }
   int phaseUnits() override { return honest_.phaseUnits(); }
+  int phaseUnitsOf(std::uint8_t value) override { return honest_.phaseUnitsOf(value); }
 
  private:
   bool roll() { return std::uniform_real_distribution<double>(0, 1)(rng_) < mischief_; }

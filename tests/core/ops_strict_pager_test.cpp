@@ -183,18 +183,54 @@ TEST(StrictPager, APcThatSkipsTheHandshakeIsNotAnswered) {
   EXPECT_TRUE(bench.read());
 }
 
-// Before the command byte names the operation the pager holds the PC to the
-// shortest phase any operation uses: a password clocked with one-unit phases
-// is taken garbled and refused.
-TEST(StrictPager, APasswordClockedFasterThanAnyOperationIsRefused) {
-  Bench bench;
-  LPort& l = bench.lport;
-  ASSERT_EQ(l.PowerOn(kBase, 8000, 60), 0);
-  l.TxData(kBase, kPassword[0], 4000, 1);
-  l.TxData(kBase, kPassword[1], 4000, 1);
-  EXPECT_NE(l.RxData2(kBase, 4000, 1), answers::kCurrent);
-  EXPECT_GE(bench.pager.violations(), 1);
-  l.PortIdle(kBase);
+// The phases of a session's first bytes, clocked by hand. Before the command
+// byte names the operation the pager holds the PC to the shortest phase any
+// operation uses: a password clocked with one-unit phases is taken garbled
+// and refused, while a read's password and answer clocked as a write's pass,
+// since nothing before the command can tell the pager which operation comes.
+// The command byte itself is held to the operation it names once it has come
+// whole: a read command clocked as a write's is taken garbled.
+TEST(StrictPager, EachByteIsHeldToThePhaseThePagerCanKnow) {
+  struct Row {
+    const char* name;
+    int passwordK;  // the password bytes and the answer
+    std::uint8_t command;
+    int commandK;
+    bool taken;     // the password accepted and the command taken as sent
+  };
+  const Row table[] = {
+      {"password faster than any operation", 1, 0, 0, false},
+      {"read, every byte as a read's", 3, cmd::kRead, 3, true},
+      {"read, password and answer as a write's", 2, cmd::kRead, 3, true},
+      {"read, command as a write's", 3, cmd::kRead, 2, false},
+      {"read, command faster than any operation", 3, cmd::kRead, 1, false},
+      {"write, every byte as a write's", 2, cmd::kWrite, 2, true},
+      {"write, command as a read's", 2, cmd::kWrite, 3, true},
+      {"write, command faster than a write's", 2, cmd::kWrite, 1, false},
+  };
+  auto variant = [](int k) { return kVariants[k - 1]; };
+  for (const Row& row : table) {
+    SCOPED_TRACE(row.name);
+    Bench bench;
+    LPort& l = bench.lport;
+    ASSERT_EQ(l.PowerOn(kBase, 8000, 60), 0);
+    const Variant v = variant(row.passwordK);
+    (l.*v.send)(kBase, kPassword[0], 4000, 1);
+    (l.*v.send)(kBase, kPassword[1], 4000, 1);
+    const int answer = (l.*v.receive)(kBase, 4000, 1);
+    if (row.command != 0) {
+      EXPECT_EQ(answer, answers::kCurrent);
+      EXPECT_EQ((l.*variant(row.commandK).send)(kBase, row.command, 2000, 1), 0);
+      l.Delay(10);  // past the byte's closing stretch, where the pager takes it
+      l.InPort(kBase + 1);
+      ASSERT_EQ(bench.recorder.fromPc.size(), 3u);
+      EXPECT_EQ(bench.recorder.fromPc[2] == row.command, row.taken);
+    } else {
+      EXPECT_NE(answer, answers::kCurrent);
+    }
+    EXPECT_EQ(bench.pager.violations() == 0, row.taken);
+    l.PortIdle(kBase);
+  }
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ class RecordingProtocol final : public PagerProtocol {
   }
   bool answersRequest() override { return inner_.answersRequest(); }
   int phaseUnits() override { return inner_.phaseUnits(); }
+  int phaseUnitsOf(std::uint8_t value) override { return inner_.phaseUnitsOf(value); }
 
   std::vector<std::uint8_t> fromPc;
   std::vector<std::uint8_t> toPc;

@@ -153,14 +153,20 @@ TEST(ProgrammingProtocol, ReadBackIsTheBlockAsReceivedChecksumAndAll) {
 // The clock phase the pager expects: the shortest of any operation (two
 // units) until the session's first command names the operation (a write's
 // read command does not make it a read), then three units for a read, two for
-// a write, three for a closing byte.
+// a write, three for a closing byte. The first command byte, once it has come
+// whole, names the phase it should itself have had; no other byte does.
 TEST(ProgrammingProtocol, PhaseFollowsTheFirstCommandAndTheClosingByte) {
   ProgrammingProtocol pager(NewImage());
   {
     Pc pc(pager);
+    EXPECT_EQ(pager.phaseUnitsOf(0xA5), 0) << "a password byte";
     ASSERT_TRUE(pc.login());
     EXPECT_EQ(pager.phaseUnits(), 2);
+    EXPECT_EQ(pager.phaseUnitsOf(0xA5), 3);
+    EXPECT_EQ(pager.phaseUnitsOf(0x5A), 2);
+    EXPECT_EQ(pager.phaseUnitsOf(0x3C), 0) << "no operation";
     ASSERT_TRUE(pc.send({0xA5}));
+    EXPECT_EQ(pager.phaseUnitsOf(0xA5), 0) << "the operation is named";
     EXPECT_EQ(pager.phaseUnits(), 3);
     ASSERT_TRUE(pc.receive(130));
     EXPECT_EQ(pager.phaseUnits(), 3) << "the closing byte";
@@ -170,6 +176,7 @@ TEST(ProgrammingProtocol, PhaseFollowsTheFirstCommandAndTheClosingByte) {
   EXPECT_EQ(pager.phaseUnits(), 2) << "a new session";
   ASSERT_TRUE(pc.writeAndReadBack(Block(Ramp())));
   EXPECT_EQ(pager.phaseUnits(), 2);
+  EXPECT_EQ(pager.phaseUnitsOf(0xA5), 0) << "a write's read command";
   ASSERT_TRUE(pc.send({0x3C}));
   EXPECT_EQ(pager.phaseUnits(), 3) << "the closing byte";
 }

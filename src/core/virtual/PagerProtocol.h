@@ -27,6 +27,14 @@ class PagerProtocol {
   // that byte. 0: no phase of the protocol's own; the wire then holds the PC
   // only to what it can see.
   virtual int phaseUnits() { return 0; }
+  // Once a byte from the PC has come whole, as `value`: the clock phase it
+  // should have had, when its value tells more than phaseUnits() could before
+  // it came (a command byte names its operation, and so its phases). 0:
+  // nothing beyond phaseUnits().
+  virtual int phaseUnitsOf(std::uint8_t value) {
+    (void)value;
+    return 0;
+  }
 };
 
 }  // namespace zelpaq

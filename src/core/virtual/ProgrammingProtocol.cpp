@@ -74,6 +74,15 @@ int ProgrammingProtocol::phaseUnits() {
   return kWritePhaseUnits;
 }
 
+// The session's first command byte is the first to name the operation: it is
+// held to that operation's phases once it has come whole.
+int ProgrammingProtocol::phaseUnitsOf(std::uint8_t value) {
+  if (state_ != State::Command || operation_ != Operation::Unknown) return 0;
+  if (value == cmd::kRead) return kReadPhaseUnits;
+  if (value == cmd::kWrite) return kWritePhaseUnits;
+  return 0;
+}
+
 void ProgrammingProtocol::byteFromPc(std::uint8_t value) {
   switch (state_) {
     case State::Password:

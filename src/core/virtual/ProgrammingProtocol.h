@@ -46,6 +46,7 @@ class ProgrammingProtocol final : public PagerProtocol {
   std::uint8_t byteToPc() override;
   bool answersRequest() override;
   int phaseUnits() override;
+  int phaseUnitsOf(std::uint8_t value) override;
 
   const PagerImage& memory() const { return memory_; }
   // Called with the new memory after every confirmed write.

@@ -126,6 +126,7 @@ void VirtualPager::apply(const Event& event) {
       shift_ = fromPc_ ? 0 : protocol_.byteToPc();
       bitsDone_ = bitsPut_ = pcRises_ = 0;
       phaseStart_ = event.at;
+      shortest_ = Nanos::max();
       closingUntil_ = Nanos(0);
       closingFault_ = false;
       garbled_ = false;
@@ -165,6 +166,22 @@ void VirtualPager::showWrongBit() {
   holdSdata_ = ((shift_ >> (7 - bit)) & 1) != 0;  // pulled low for a 1, released for a 0
 }
 
+// A byte that names the operation (the command byte) is held to that
+// operation's phase once it has come whole: its bits, already clocked, must
+// have had it, and its closing stretch, still under way, must have it.
+void VirtualPager::holdToNamedPhase(std::uint8_t value, Nanos lastRise) {
+  if (!timing_.strict) return;
+  const int units = protocol_.phaseUnitsOf(value);
+  const Nanos named = units > 0 ? UnitsToNanos(units) : Nanos(0);
+  if (named <= required_) return;
+  required_ = named;
+  closingUntil_ = std::max(closingUntil_, lastRise + named);
+  if (shortest_ < named) {
+    violation();
+    garbled_ = true;
+  }
+}
+
 // The PC moved Sdata before the byte's closing stretch was over.
 void VirtualPager::closingTooSoon() {
   if (closingFault_) return;
@@ -193,6 +210,7 @@ void VirtualPager::onSclkLine(Nanos t, bool level) {
         // A receive clocks its first bit as soon as its request is answered:
         // that first high phase is no wait point.
         const bool timed = fromPc_ || level || pcRises_ > 0;
+        if (timed) shortest_ = std::min(shortest_, t - phaseStart_);
         if (timed && t - phaseStart_ < required_) {
           tooShort = true;
           violation();
@@ -224,10 +242,12 @@ void VirtualPager::confirm(const Edge& edge, Nanos now) {
   if (phase_ == Phase::FromPc && edge.rising) {
     shift_ = static_cast<std::uint8_t>((shift_ << 1) | (edge.sdata ? 1 : 0));
     if (++bitsDone_ == 8) {
+      auto value = shift_;
+      if (faults_.flipByte == bytes_) value ^= 0x01;
+      if (!garbled_) holdToNamedPhase(value, edge.at);
       // A pager takes some wrong byte after a glitch; the model makes sure
       // it is wrong.
-      auto value = static_cast<std::uint8_t>(garbled_ ? ~shift_ : shift_);
-      if (faults_.flipByte == bytes_) value ^= 0x01;
+      if (garbled_) value = static_cast<std::uint8_t>(~value);
       ++bytes_;
       phase_ = Phase::Finishing;
       schedule(std::max(edge.at + timing_.busyAfterByte, now), Action::EndByte);

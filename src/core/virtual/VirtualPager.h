@@ -17,7 +17,9 @@
 //   the operation, then the operation's), every phase the PC times
 //   with a wait point must last that long, and so must the byte's closing
 //   stretch (one wait point after a sent byte, two after a received one,
-//   until the PC next moves Sdata). A shorter one counts a violation and
+//   until the PC next moves Sdata). The command byte itself is known only
+//   once it has come whole (PagerProtocol::phaseUnitsOf): its phases are
+//   then held to the operation it names. A shorter one counts a violation and
 //   garbles the byte: a byte from the PC is taken inverted, a byte to the
 //   PC reads wrong from that bit on, and a request that comes too early
 //   goes unseen.
@@ -106,6 +108,7 @@ class VirtualPager {
   void outOfStep();
   void showWrongBit();
   void closingTooSoon();
+  void holdToNamedPhase(std::uint8_t value, Nanos lastRise);
   bool sdataLine() const;
   bool sclkLine() const;
   bool running() const;
@@ -131,6 +134,7 @@ class VirtualPager {
   // Strict timing of the byte on the wire.
   Nanos required_{0};      // each timed phase of this byte; 0: only minPhase
   Nanos phaseStart_{0};    // when the PC's present Sclk phase began
+  Nanos shortest_{0};      // the shortest timed phase of this byte so far
   int pcRises_ = 0;        // rising Sclk edges the PC made in this byte
   Nanos closingUntil_{0};  // the PC leaves Sdata alone until then
   bool closingFault_ = false;
