@@ -180,10 +180,11 @@ std::string TraceIncomplete(const Session& session) {
 }
 // The verb's exit code once its outputs are in (exit 1 for an incomplete
 // trace where the pager work succeeded; the message goes through main).
-int WithTrace(const Session& session, int code) {
+// `why`: what the verb has to say of a failure beside its outcome line.
+int WithTrace(const Session& session, int code, const std::string& why = "") {
   const std::string trace = TraceIncomplete(session);
-  if (trace.empty()) return code;
-  throw Exit{code == kExitOk ? kExitFailed : code, trace};
+  if (trace.empty() && why.empty()) return code;
+  throw Exit{code == kExitOk ? kExitFailed : code, why.empty() ? trace : trace.empty() ? why : why + "; " + trace};
 }
 
 // The last line: the pager's outcome, or that the work was stopped.
@@ -328,7 +329,8 @@ void AddWrite(CLI::App& app, int& exitCode) {
     if (done.started) report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
     // A log that lost a row fails the write: the pager's outcome stands above.
     if (!done.logError.empty()) throw Exit{kExitFailed, done.logError};
-    exitCode = WithTrace(session, OperationExitCode(session, done.ok));
+    // What failed behind the port, which the outcome line cannot say.
+    exitCode = WithTrace(session, OperationExitCode(session, done.ok), session.ops->Fault);
   });
 }
 

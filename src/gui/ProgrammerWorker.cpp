@@ -120,6 +120,12 @@ void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::Pass
     fail(e);
     return;
   }
+  // What failed behind the port (a virtual pager's memory file) is said as a
+  // port that failed is.
+  if (!ops_->Fault.empty()) {
+    emit portFailed(QString::fromLocal8Bit(ops_->Fault));
+    return;
+  }
   emit writeDone(done.ok, QString::fromLocal8Bit(done.logError));
   if (done.started) rest(60, 50);
 }
@@ -147,6 +153,10 @@ void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptio
                                    });
   } catch (const std::exception& e) {
     fail(e);
+    return;
+  }
+  if (result.end == zelpaq::RunEnd::DeviceFault) {
+    emit portFailed(QString::fromLocal8Bit(result.reason));
     return;
   }
   emit rewriteDone(Bytes(image.data(), image.size()), QString::fromStdString(result.reason),

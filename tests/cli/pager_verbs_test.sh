@@ -48,6 +48,30 @@ read|drop-after=3|Send Command To Pager Error !
 write|drop-after=200|Read Data For Pager Error !
 EOF
 [ -e r.psg ] && fail "a failed read must write no file" || pass
+
+# A virtual pager whose memory file cannot be saved mid-pass (a file-size
+# limit, a file made unwritable) fails the pass: exit 1, the outcome line, the
+# log row and the reason, and the file keeps the pager's last record. (The
+# limit holds for the program only: its lines go through a pipe.)
+"$cli" write a.psg --fast --port virtual:memory=kept.bin >/dev/null || fail "kept.bin"
+"$cli" set a.psg id1=999 -o kept.psg || exit 1
+check memory-full 1 bash -c 'set -o pipefail; (ulimit -f 0; exec "$0" write kept.psg --fast --port virtual:memory=kept.bin) 2>&1 | cat' "$cli"
+expect_in memory-full out.txt "Send Command To Pager Error !"
+expect_in memory-full out.txt "zelpaq-cli: the virtual pager cannot save its memory file kept.bin: File too large"
+same_file memory-full-kept a.psg kept.bin
+chmod 444 kept.bin
+if [ "$(id -u)" -ne 0 ] || chattr +i kept.bin 2>/dev/null; then
+  check memory-not-saved 1 "$cli" rewrite kept.psg --fast --port virtual:memory=kept.bin --count 2 --log kept.csv
+  last_line memory-not-saved "Send Command To Pager Error !"
+  expect_in memory-not-saved err.txt "run ended: the virtual pager cannot save its memory file kept.bin"
+  [ "$(cut -d, -f2- kept.csv)" = "$(printf 'id1,layout,outcome\n0000999,current,Send Command To Pager Error !')" ] &&
+    pass || { fail "memory-not-saved: rows"; cat kept.csv; }
+  chattr -i kept.bin 2>/dev/null
+  same_file memory-not-saved-kept a.psg kept.bin
+else
+  echo "SKIP a memory file that cannot be saved: root here, and chattr +i is refused"
+fi
+chmod 644 kept.bin
 check ignore-closing 0 "$cli" write a.psg --fast --port virtual:ignore-closing
 check timing-lenient 0 "$cli" write a.psg --fast --port virtual:timing=lenient
 check password-option 0 "$cli" write a.psg --fast --port virtual:password=1234 --password 1234

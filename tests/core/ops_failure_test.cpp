@@ -4,6 +4,7 @@
 // left idle and given back.
 #include <gtest/gtest.h>
 
+#include "link/PortIo.h"
 #include "ops_test_support.h"
 
 namespace zelpaq::test {
@@ -226,6 +227,26 @@ TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
       EXPECT_TRUE(bench.portLeftIdle());
       EXPECT_EQ(bench.protocol.memory(), done ? DistinctImage() : NewImage());
     }
+  }
+}
+
+// A pager whose store cannot be kept (the virtual pager's memory file on a
+// full disk) fails the write at the confirm, saying why, and keeps its memory.
+TEST(Failure, AStoreThatCannotBeKeptFailsTheWrite) {
+  for (const Op op : {Op::Write, Op::Pass}) {
+    SCOPED_TRACE(op == Op::Write ? "write" : "pass");
+    Bench bench;
+    bench.protocol.onStore([](const PagerImage&) { throw DeviceFault("memory file: No space left on device"); });
+    EXPECT_FALSE(op == Op::Write ? bench.write(DistinctImage()) : bench.pass(DistinctImage()));
+    EXPECT_EQ(bench.ops.StatusIndex, status::kCommandError);
+    EXPECT_EQ(bench.ops.Fault, "memory file: No space left on device");
+    EXPECT_FALSE(bench.ops.Stopped);
+    EXPECT_EQ(bench.protocol.memory(), NewImage());
+    EXPECT_TRUE(bench.portLeftIdle());
+    EXPECT_EQ(bench.host.lastStatus(), op == Op::Write ? Text(status::kCommandError) : Text(status::kVerify));
+    // The next operation starts afresh.
+    EXPECT_TRUE(bench.read());
+    EXPECT_TRUE(bench.ops.Fault.empty());
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image/FormFields.h"
+#include "link/PortIo.h"
 #include "ops/LoggedWrite.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
@@ -208,6 +209,27 @@ TEST_F(ProductionLogRun, AStoppedPassIsLoggedAsStopped) {
   EXPECT_EQ(run.go(), 0);
   log.reset();
   EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,,Started\nt2,0012340,current,Stopped\n");
+}
+
+// A pager whose memory cannot be kept (the virtual pager's memory file on a
+// full disk) fails its pass, which is logged; every pass would meet it
+// again, so the run ends there, saying why.
+TEST_F(ProductionLogRun, AMemoryThatCannotBeKeptEndsTheRunAfterItsRow) {
+  auto log = OpenLog();
+  ProductionBench run;
+  run.bench.protocol.onStore([](const PagerImage&) { throw DeviceFault("memory file: No space left on device"); });
+  run.options.log = log.get();
+  run.options.count = 2;
+  EXPECT_EQ(run.go(), 0);
+  EXPECT_EQ(run.result.end, RunEnd::DeviceFault);
+  EXPECT_EQ(run.result.reason, "memory file: No space left on device");
+  EXPECT_EQ(run.result.failed, 1);
+  ASSERT_EQ(run.reports.size(), 1U);
+  EXPECT_EQ(run.reports[0].fault, "memory file: No space left on device");
+  EXPECT_EQ(ReadId(run.image.data(), 0), 12340U);
+  EXPECT_TRUE(run.bench.portLeftIdle());
+  log.reset();
+  EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,,Started\nt2,0012340,current,Send Command To Pager Error !\n");
 }
 
 // A stopped pass is no failure: it does not count toward --max-failures

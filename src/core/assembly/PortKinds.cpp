@@ -206,7 +206,15 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   }
   built.protocol = std::make_unique<ProgrammingProtocol>(memory, v.protocol);
   if (!v.memoryPath.empty()) {
-    built.protocol->onStore([path = v.memoryPath](const PagerImage& m) { SaveImageFile(path, m); });
+    // A memory that cannot be saved is a store the pager failed: the
+    // operation fails there, saying why, and the memory keeps what it held.
+    built.protocol->onStore([path = v.memoryPath](const PagerImage& m) {
+      try {
+        SaveImageFile(path, m);
+      } catch (const ImageFileError& e) {
+        throw DeviceFault("the virtual pager cannot save its memory file " + e.path() + ": " + e.reason());
+      }
+    });
   }
   built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{.strict = v.strict}, v.wire);
   built.device = std::make_unique<VirtualPort>(*built.pager, clock, name.base);

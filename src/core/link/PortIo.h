@@ -19,6 +19,14 @@ class PortError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What stands behind the port failed in the middle of an operation (a virtual
+// pager whose memory file cannot be saved): the operation fails at the step
+// it was in, as with a pager that stopped there, and keeps the message.
+class DeviceFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Byte access to a parallel port's registers by I/O address: data at base,
 // status at base + 1, control at base + 2.
 class PortIo {

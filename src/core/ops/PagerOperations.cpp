@@ -192,28 +192,34 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
   Show(op.startText);
   LastAnswer = -1;
   Stopped = false;
+  Fault.clear();
   if (op.sendsImage) {
     std::copy_n(image, length, TransmitBuffer.begin());
     StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
 
-  OperationStep = 0;
-  int counter = 0;
-  bool ok = true;
-  while (OperationStep < static_cast<int>(op.steps.size())) {
-    const int result = Perform(op, port, password, length, counter);
-    if (result == -1) {
-      ok = false;
-      break;
-    }
-    host_.ProgressStep();
-    host_.Pump();
-  }
-
+  bool ok = RunSteps(op, port, password, length);
   Stopped = !ok && link_.cancelled();
-  if (!Stopped) EndSignal(op, port, ok);
+  if (!Stopped) ok = EndSignal(op, port, ok);
   session.finish();
   return ok;
+}
+
+// The step machine. A fault behind the port fails the step it came in.
+bool PagerOperations::RunSteps(const Operation& op, int port, const std::uint8_t* password, int length) {
+  OperationStep = 0;
+  int counter = 0;
+  try {
+    while (OperationStep < static_cast<int>(op.steps.size())) {
+      if (Perform(op, port, password, length, counter) == -1) return false;
+      host_.ProgressStep();
+      host_.Pump();
+    }
+  } catch (const DeviceFault& e) {
+    Fault = e.what();
+    return false;
+  }
+  return true;
 }
 
 // One step, or one byte of a step that moves several. Returns -1 when it failed;
@@ -315,18 +321,28 @@ bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
   return true;
 }
 
-void PagerOperations::EndSignal(const Operation& op, int port, bool ok) {
+// Returns the operation's result: a fault behind the port while the closing
+// byte goes out (the pager taking in what it was sent) still fails it.
+bool PagerOperations::EndSignal(const Operation& op, int port, bool ok) {
   const Ending& end = op.ending;
   if (ok) {
     for (int i = 0; i < end.pausesBeforeClose; ++i) link_.Delay(100);
-    link_.TxData3(port, cmd::kClose, end.closeTimeout, kBitDelay);
+    try {
+      link_.TxData3(port, cmd::kClose, end.closeTimeout, kBitDelay);
+    } catch (const DeviceFault& e) {
+      Fault = e.what();
+      StatusIndex = status::kCommandError;  // what the pager was sent did not go in
+      ok = false;
+    }
+  }
+  if (ok) {
     if (end.statusBeforeBeep) Show(StatusIndex);
     for (int i = 0; i < end.pausesAfterClose; ++i) link_.Delay(200);
     link_.MBeep(kSuccessHz, kBeepLength);
     if (!end.statusBeforeBeep) Show(StatusIndex);
-    return;
+    return true;
   }
-  if (end.quietFailure) return;
+  if (end.quietFailure) return false;
   link_.MBeep(kFailureHz, kBeepLength);
   for (int i = 0; i < 6; ++i) {
     link_.Delay(60);
@@ -334,6 +350,7 @@ void PagerOperations::EndSignal(const Operation& op, int port, bool ok) {
   }
   link_.MBeep(kFailureHz, kBeepLength);
   Show(StatusIndex);
+  return false;
 }
 
 void PagerOperations::Show(int statusIndex) {

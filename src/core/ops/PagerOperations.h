@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "image/PagerImage.h"
 #include "link/LPort.h"
@@ -55,6 +56,9 @@ class PagerOperations {
   // exception from it ends the operation before the pager is touched, the
   // port left idle.
   std::function<void()> BeforePager;
+  // Why the last operation failed when what stands behind the port failed
+  // (link/PortIo.h, DeviceFault); else "".
+  std::string Fault;
   std::array<std::uint8_t, 512> ReceiveBuffer{};
   std::array<std::uint8_t, 512> TransmitBuffer{};
 
@@ -62,9 +66,10 @@ class PagerOperations {
   struct Operation;  // what tells the three operations apart (PagerOperations.cpp)
   bool Run(const Operation& op, int port, const std::uint8_t* password, const std::uint8_t* image,
            int length);
+  bool RunSteps(const Operation& op, int port, const std::uint8_t* password, int length);
   int Perform(const Operation& op, int port, const std::uint8_t* password, int length, int& counter);
   bool JudgeAnswer(const Operation& op, int answer, int length);
-  void EndSignal(const Operation& op, int port, bool ok);
+  bool EndSignal(const Operation& op, int port, bool ok);
   void Show(int statusIndex);
 
   LPort& link_;

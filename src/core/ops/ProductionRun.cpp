@@ -107,6 +107,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     report.statusIndex = ops.StatusIndex;
     report.answer = ops.LastAnswer;
     report.stopped = ops.Stopped;
+    report.fault = ops.Fault;
     result.passes = pass;
 
     std::optional<RunEnd> ending;
@@ -132,10 +133,14 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       }
     } else if (report.stopped) {
       ending = RunEnd::Stopped;  // a stop is no failure of the pager
-    } else if (!NoPager(report)) {
+    } else if (!NoPager(report) || !report.fault.empty()) {
       ++result.failed;
       ++failedInARow;
-      if (options.stopOnPasswordError && report.statusIndex == status::kPasswordError) {
+      if (!report.fault.empty()) {
+        // Every pass would meet it again.
+        ending = RunEnd::DeviceFault;
+        reason = report.fault;
+      } else if (options.stopOnPasswordError && report.statusIndex == status::kPasswordError) {
         ending = RunEnd::PasswordError;
         reason = "the pager refused the programming password; every pager of the batch would refuse it too";
       } else if (options.maxFailures > 0 && failedInARow >= options.maxFailures) {

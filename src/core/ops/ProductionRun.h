@@ -47,6 +47,9 @@ struct PassReport {
   // The pass was stopped (PagerOperations::Stopped: a signal, the window
   // closing), not failed by the pager: no failure, and the run ends with it.
   bool stopped = false;
+  // Why the pass failed when what stands behind the port failed
+  // (PagerOperations::Fault); the run ends with it.
+  std::string fault;
 };
 
 // A pass that found no pager: the cable is empty between two pagers, which is
@@ -88,6 +91,7 @@ enum class RunEnd {
   Duplicate,      // the next ID is one the log shows written
   RangeEnd,       // the next ID would be past 2097151 (or below 0)
   LogError,       // the log could not take the next pass's row, or did not take a pass's row
+  DeviceFault,    // what stands behind the port failed (PagerOperations::Fault)
 };
 
 struct ProductionResult {

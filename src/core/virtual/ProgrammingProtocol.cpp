@@ -139,8 +139,9 @@ void ProgrammingProtocol::command(std::uint8_t value) {
       break;
     case cmd::kConfirm:
       if (pending_ && pendingChecksumOk_) {
+        // A store that cannot be kept (onStore throws) leaves the memory as it was.
+        if (onStore_) onStore_(*pending_);
         memory_ = *pending_;
-        if (onStore_) onStore_(memory_);
       }
       closingNext_ = true;
       break;

@@ -49,7 +49,8 @@ class ProgrammingProtocol final : public PagerProtocol {
   int phaseUnitsOf(std::uint8_t value) override;
 
   const PagerImage& memory() const { return memory_; }
-  // Called with the new memory after every confirmed write.
+  // Called with the new memory on every confirmed write, before the memory
+  // takes it: when it throws, the memory stays as it was.
   void onStore(std::function<void(const PagerImage&)> callback) { onStore_ = std::move(callback); }
   int sessions() const { return sessions_; }
 
