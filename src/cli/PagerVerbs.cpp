@@ -31,6 +31,7 @@
 #include "ops/PagerOperations.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
+#include "ops/ReadBack.h"
 #include "ops/StatusMessages.h"
 
 namespace zelpaq::cli {
@@ -214,12 +215,13 @@ void StartJson(const LinkArgs& args, const std::string& verb, const std::string&
   if (!args.report.json) return;
   JsonOutcome::Start(verb).details() = {{"file", file}, {"id1", nullptr}, {"layout", nullptr}, {"answer", nullptr}};
 }
-void StartRewriteJson(const LinkArgs& args, const std::string& file, const std::string& log) {
+void StartRewriteJson(const LinkArgs& args, const std::string& file, const std::string& log, bool readAfter) {
   if (!args.report.json) return;
   JsonOutcome::Start("rewrite").details() = {{"file", file},     {"layout", nullptr},   {"written", 0},
                                              {"failed", 0},      {"last_id1", nullptr}, {"next_id1", nullptr},
                                              {"log", log.empty() ? nlohmann::ordered_json(nullptr)
-                                                                 : nlohmann::ordered_json(log)}};
+                                                                 : nlohmann::ordered_json(log)},
+                                             {"read_after", readAfter}};
 }
 // What the pager told about itself, into the object: the answer byte read
 // (-1: none), and ID1 once there is one to tell.
@@ -293,20 +295,40 @@ std::unique_ptr<ProductionLog> OpenWriteLog(const std::string& path, const Pager
   return log;
 }
 
+void AddReadAfterOption(CLI::App* verb, bool& readAfter) {
+  verb->add_flag("--read-after", readAfter,
+                 "read the pager back after the write's cool-down: written only when it holds the image "
+                 "(about 5.6 s more a pager)");
+}
+
+// --json: whether the pager was read back after the write, and whether it
+// held the image (null where no record was read).
+void JsonReadBack(const std::optional<ReadBack>& back) {
+  if (JsonOutcome* json = JsonOutcome::Active()) {
+    const bool read = back && (back->result == ReadBackResult::Held || back->result == ReadBackResult::Differs);
+    json->details()["read_back"] = read;
+    json->details()["read_back_matched"] =
+        read ? nlohmann::ordered_json(back->result == ReadBackResult::Held) : nlohmann::ordered_json(nullptr);
+  }
+}
+
 void AddWrite(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand("write", "Write an image file into a pager, verify and confirm it");
   auto args = std::make_shared<LinkArgs>();
   auto file = std::make_shared<std::string>();
   auto logPath = std::make_shared<std::string>();
+  auto readAfter = std::make_shared<bool>(false);
   verb->add_option("FILE", *file, "image file to write; - for standard input")->required()->check(NamesAFile());
   verb->add_option("--log", *logPath,
                    "production log: the pass's rows go in as a rewrite's do; an ID it shows written is refused")
       ->check(NamesAnOutputFile("the log"));
+  AddReadAfterOption(verb, *readAfter);
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
-  verb->callback([&exitCode, args, file, logPath] {
+  verb->callback([&exitCode, args, file, logPath, readAfter] {
     const std::string name = IsStandardStream(*file) ? kStdinName : *file;
     StartJson(*args, "write", name);
+    JsonReadBack(std::nullopt);
     const Report report(args->report, stdout);
     RefuseLinkOverlaps(*args, {{"FILE", *file, FileRole::ImageIn}, {"--log", *logPath, FileRole::Output}});
     const FileLock lock = UseImageFile(*file, LockMode::Shared);
@@ -315,22 +337,41 @@ void AddWrite(CLI::App& app, int& exitCode) {
     Session session = Open(*args);
     const LoggedWrite done = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
       RestBefore(session);
+      std::function<ReadBack()> readBack;
+      if (*readAfter) {
+        readBack = [&] {
+          return ReadBackAfterWrite(*session.ops, session.link->lport(), *session.host, session.link->base(),
+                                    session.password.data(), image);
+        };
+      }
       // A write gives its ID to one pager: no auto-ID step of 0 here.
       const LoggedWrite written = WriteWithLog(*session.ops, session.link->base(), session.password.data(), image,
-                                               log.get(), false);
-      RestAfter(session, kWriteCoolDown);
+                                               log.get(), false, readBack);
+      // After a read back, the pager rests as after a read.
+      RestAfter(session, written.readBack ? kReadCoolDown : kWriteCoolDown);
       return written;
     });
-    if (session.ops->LastAnswer >= 0) JsonPager(ReadId(image.data(), 0), session.ops->LastAnswer);
+    const std::optional<ReadBack>& back = done.readBack;
+    if (done.answer >= 0) JsonPager(ReadId(image.data(), 0), done.answer);
+    JsonReadBack(back);
     if (done.ok) {
-      report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(session.ops->LastAnswer),
+      report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(done.answer),
                   static_cast<unsigned>(ReadId(image.data(), 0)));
+      if (back) report.info("%s", ReadBackDetail(*back).c_str());
     }
-    if (done.started) report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
+    const bool stopped = back ? back->result == ReadBackResult::Stopped : session.ops->Stopped;
+    if (done.started) {
+      report.outcome(back && !stopped ? ReadBackText(*back) : OutcomeText(stopped, session.ops->StatusIndex));
+    }
     // A log that lost a row fails the write: the pager's outcome stands above.
     if (!done.logError.empty()) throw Exit{kExitFailed, done.logError};
-    // What failed behind the port, which the outcome line cannot say.
-    exitCode = WithTrace(session, OperationExitCode(session, done.ok), session.ops->Fault);
+    const int code = stopped && session.stopSignal != 0 ? StoppedExitCode(session.stopSignal)
+                     : done.ok                          ? kExitOk
+                                                        : kExitFailed;
+    // What the outcome line cannot say: what the read back found, or what failed behind the port.
+    std::string why = session.ops->Fault;
+    if (!done.ok && back && !stopped) why = ReadBackDetail(*back);
+    exitCode = WithTrace(session, code, why);
   });
 }
 
@@ -342,6 +383,7 @@ struct RewriteArgs {
   bool resume = false;
   int maxFailures = 0;
   bool keepGoing = false;
+  bool readAfter = false;
 };
 
 void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
@@ -357,6 +399,7 @@ void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
   AddNumberOption(verb, "--max-failures", rw.maxFailures, 0, INT_MAX,
                   "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)");
   verb->add_flag("--keep-going", rw.keepGoing, "go on after a pager refused the password (the run ends at once otherwise)");
+  AddReadAfterOption(verb, rw.readAfter);
 }
 
 std::string IdOrNone(const std::optional<std::uint32_t>& id) { return id ? IdText(*id) : "none"; }
@@ -388,7 +431,8 @@ class PassPrinter {
                    AnswerLayoutName(r.answer));
     } else {
       std::fprintf(stderr, "pass %d: ID1 %07u, %s\n", r.pass, static_cast<unsigned>(r.id1Sent),
-                   r.stopped ? log_word::kStopped.data() : StatusMessages[static_cast<std::size_t>(r.statusIndex)]);
+                   std::string(PassOutcome(r)).c_str());
+      if (r.readBack && !r.stopped) std::fprintf(stderr, "pass %d: %s\n", r.pass, ReadBackDetail(*r.readBack).c_str());
     }
     ReportTrace(session_);
     session_.host->setCounts(CountsToFit(r.written, r.failed, r.nextId, r.elapsed));
@@ -471,7 +515,7 @@ std::uint32_t StartId(PagerImage& image, const RewriteArgs& rw, const Production
 // one stopped at once by a signal exits 128 + N; one that wrote none, or ended
 // for any other reason (a log row that could not be written among them), failed.
 int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
-  StartRewriteJson(args, IsStandardStream(rw.file) ? kStdinName : rw.file, rw.log);
+  StartRewriteJson(args, IsStandardStream(rw.file) ? kStdinName : rw.file, rw.log, rw.readAfter);
   const Report report(args.report, stdout);
   RefuseLinkOverlaps(args, {{"FILE", rw.file, FileRole::ImageIn}, {"--log", rw.log, FileRole::Output}});
   const FileLock lock = UseImageFile(rw.file, LockMode::Shared);
@@ -500,6 +544,7 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   options.count = rw.count;
   options.maxFailures = rw.maxFailures;
   options.stopOnPasswordError = !rw.keepGoing;
+  options.readBack = rw.readAfter;
   options.log = log ? &*log : nullptr;
 
   PassPrinter printer(session, report);
@@ -525,8 +570,11 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
     d["last_id1"] = printer.lastWritten() ? nlohmann::ordered_json(*printer.lastWritten()) : nullptr;
     d["next_id1"] = result.nextId ? nlohmann::ordered_json(*result.nextId) : nullptr;
   }
-  if (printer.last() || session.stopSignal != 0) {
-    report.outcome(OutcomeText(session.stopSignal != 0, printer.last() ? printer.last()->statusIndex : 0));
+  if (session.stopSignal != 0) {
+    report.outcome(kStoppedOutcome);
+  } else if (const auto& last = printer.last()) {
+    const bool readBack = last->readBack && last->readBack->result != ReadBackResult::Stopped;
+    report.outcome(readBack ? std::string(ReadBackText(*last->readBack)) : std::string(PassOutcome(*last)));
   }
   const bool harmful = result.end != RunEnd::Stopped && result.end != RunEnd::Count;
   if (!harmful) {

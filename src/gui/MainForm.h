@@ -301,6 +301,7 @@ class MainForm final : public QMainWindow {
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
   QAction* ProgramLog = nullptr;
+  QAction* ProgramReadBack = nullptr;  // checked: Write and ReWrite read each pager back
   QAction* PortMenuItem = nullptr;  // the I/O Port menu itself, whose hint names the port in use
   QAction* HelpAboutItem = nullptr;
 };

@@ -371,6 +371,11 @@ void MainForm::BuildMenus() {
   ProgReWrite = AddItem(program, "ProgReWrite", tr("ReWrite"), Qt::Key_F4,
                         tr("Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, "
                            "or it is written again with the next ID"));
+  // The confirm command has no answer: only a read tells whether the pager took it.
+  ProgramReadBack = AddItem(program, "ProgramReadBack", tr("Read &Back After Write"), QKeySequence(),
+                            tr("Write and ReWrite read each pager back after its write, and count it written "
+                               "only when it holds the image (about 5.6 s more a pager)"));
+  ProgramReadBack->setCheckable(true);
   program->addSeparator();
   ProgramLog = AddItem(program, "ProgramLog", tr("Production &Log..."), QKeySequence(),
                        tr("Choose the CSV file that records every ReWrite pass and keeps IDs from repeating"));

@@ -141,7 +141,8 @@ std::vector<QAction*> MainForm::BusyItems() const {
   // New and Open would replace the image under a Write or a ReWrite, which
   // owns it until it ends.
   // The production log is in use while a ReWrite runs.
-  std::vector<QAction*> items{ProgRead, ProgWrite, ProgReWrite, ProgramLog, FileNew, FileOpen};
+  // Whether pagers are read back is the running command's to keep.
+  std::vector<QAction*> items{ProgRead, ProgWrite, ProgReWrite, ProgramLog, ProgramReadBack, FileNew, FileOpen};
   for (const PortItem& each : portItems_) items.push_back(each.action);
   return items;
 }
@@ -223,8 +224,9 @@ void MainForm::ProgWriteClick() {
   }
   QMetaObject::invokeMethod(
       worker_,
-      [worker = worker_, image = PagerImage, password = ProgPasswordBcd, log = runLog_, stepZero = AutoIdStep == 0] {
-        worker->write(image, password, log, stepZero);
+      [worker = worker_, image = PagerImage, password = ProgPasswordBcd, log = runLog_, stepZero = AutoIdStep == 0,
+       readBack = ProgramReadBack->isChecked()] {
+        worker->write(image, password, log, stepZero, readBack);
       },
       Qt::QueuedConnection);
 }
@@ -271,6 +273,7 @@ void MainForm::ProgReWriteClick() {
   runSettings_->ApplyTo(options);
   options.refresh = [settings = runSettings_](zelpaq::ProductionOptions& current) { settings->ApplyTo(current); };
   options.count = 0;  // until Esc
+  options.readBack = ProgramReadBack->isChecked();
   ShowRunView();
   runView_->Start(productionLogPath_, zelpaq::ReadId(PagerImage.data(), 0));
   QMetaObject::invokeMethod(

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammerWorker.h"
 
+#include <functional>
 #include <optional>
 
 #include "GuiOperationHost.h"
 #include "link/PortIo.h"
 #include "ops/LoggedWrite.h"
+#include "ops/ReadBack.h"
 
 namespace zelpaq::gui {
 
@@ -111,11 +113,17 @@ void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::P
 }
 
 void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
-                             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero) {
+                             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero, bool readBack) {
   if (!ready()) return;
   zelpaq::LoggedWrite done;
   try {
-    done = zelpaq::WriteWithLog(*ops_, link_->base(), password.data(), image, log.get(), stepZero);
+    std::function<zelpaq::ReadBack()> readAfter;
+    if (readBack) {
+      readAfter = [&] {
+        return zelpaq::ReadBackAfterWrite(*ops_, link_->lport(), *host_, link_->base(), password.data(), image);
+      };
+    }
+    done = zelpaq::WriteWithLog(*ops_, link_->base(), password.data(), image, log.get(), stepZero, readAfter);
   } catch (const std::exception& e) {
     fail(e);
     return;
@@ -127,7 +135,12 @@ void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::Pass
     return;
   }
   emit writeDone(done.ok, QString::fromLocal8Bit(done.logError));
-  if (done.started) rest(60, 50);
+  // After a read back the pager rests as after a Read.
+  if (done.readBack) {
+    rest(100, 100);
+  } else if (done.started) {
+    rest(60, 50);
+  }
 }
 
 void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,

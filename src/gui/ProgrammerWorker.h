@@ -57,9 +57,11 @@ class ProgrammerWorker final : public QObject {
   // four bytes it lacks.
   void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base);
   // `log`, when given, gets the rows of a production pass around the write
-  // (ops/LoggedWrite.h); `stepZero`: the auto-ID step is 0.
+  // (ops/LoggedWrite.h); `stepZero`: the auto-ID step is 0. `readBack`: read
+  // the pager back after the write (zelpaq::ReadBackAfterWrite); the write is
+  // then done only when the pager holds the image.
   void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
-             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero);
+             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero, bool readBack);
   // `log`, when given, gets a row per pass and keeps IDs it shows written
   // from being written again.
   void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,

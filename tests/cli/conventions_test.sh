@@ -239,8 +239,9 @@ EOF2
 # NAME|EXIT|COMMAND|jq test of the object
 # (A run with a step wrote the ID, so a run with a step of 0 may not write it again.)
 "$cli" rewrite s.psg --fast --port virtual --count 1 --auto-id 1 --log held.csv >/dev/null 2>&1
-rewrite_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","layout","written","failed","last_id1","next_id1","log"]'
+rewrite_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","layout","written","failed","last_id1","next_id1","log","read_after"]'
 link_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer"]'
+write_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer","read_back","read_back_matched"]'
 while IFS='|' read -r name want options test; do
   [ -z "$name" ] && continue
   read -r -a argv <<<"$options"
@@ -251,10 +252,10 @@ rewrite-done|0|rewrite --json s.psg --fast --port virtual --count 1|$rewrite_mem
 rewrite-no-port|3|rewrite --json s.psg --port /dev/parport97|$rewrite_members and .written == 0 and .layout == null
 rewrite-held-id|2|rewrite --json s.psg --fast --port virtual --log held.csv|$rewrite_members and .log == "held.csv"
 rewrite-password|1|rewrite --json s.psg --fast --port virtual:password=1111|$rewrite_members and .layout == null
-write-password|1|write --json s.psg --fast --port virtual:password=1111|$link_members and .layout == null and .answer == 0
+write-password|1|write --json s.psg --fast --port virtual:password=1111|$write_members and .layout == null and .answer == 0 and .read_back == false and .read_back_matched == null
 read-password|1|read --json r.psg --fast --port virtual:password=1111|$link_members and .layout == null and .answer == 0
-write-absent|1|write --json s.psg --fast --port virtual:absent|$link_members and .layout == null and .answer == null
-write-no-port|3|write --json s.psg --port /dev/parport97|$link_members
+write-absent|1|write --json s.psg --fast --port virtual:absent|$write_members and .layout == null and .answer == null
+write-no-port|3|write --json s.psg --port /dev/parport97|$write_members
 write-legacy|0|write --json s.psg --fast --port virtual:layout=legacy|.layout == "legacy" and .answer == 65
 EOF2
 

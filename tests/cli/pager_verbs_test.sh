@@ -49,6 +49,46 @@ write|drop-after=200|Read Data For Pager Error !
 EOF
 [ -e r.psg ] && fail "a failed read must write no file" || pass
 
+# A confirm spoilt on the wire (byte 265 of a write session) leaves the pager
+# without the image while the write ends complete: nothing on the wire tells.
+# --read-after reads the pager back after the write's cool-down and fails
+# (exit 1) when it does not hold the image, saying where it differs.
+"$cli" set a.psg id1=999 -o other.psg || exit 1
+while IFS='|' read -r name want opts outcome said; do
+  [ -z "$name" ] && continue
+  eval "set -- $opts"
+  check "read-after-$name" "$want" "$cli" "$@" --fast
+  last_line "read-after-$name" "$outcome"
+  [ -z "$said" ] || expect_in "read-after-$name" err.txt "$said"
+  [ "$name" != held ] || expect_in read-after-held out.txt "read back: the pager holds the image written"
+done <<'EOF'
+held|0|write a.psg --port virtual:memory=ra.bin --read-after|Write Data To Pager Completion|
+legacy|0|write a.psg --port virtual:layout=legacy,memory=ra-leg.bin --read-after|Write Data To Pager Completion|
+spoilt|0|write other.psg --port virtual:memory=ra.bin,flip=265|Write Data To Pager Completion|
+spoilt-read-back|1|write other.psg --port virtual:memory=ra.bin,flip=265 --read-after|Pager Does Not Hold The Image|zelpaq-cli: read back: byte 1 differs
+rewrite|1|rewrite other.psg --port virtual:flip=265 --read-after --count 1 --max-failures 2 --log ra.csv|Pager Does Not Hold The Image|run ended: 2 failed passes in a row
+EOF
+same_file read-after-memory a.psg ra.bin
+[ "$(cut -d, -f2- ra.csv)" = "$(printf 'id1,layout,outcome\n0000999,current,Pager Does Not Hold The Image\n0000999,current,Pager Does Not Hold The Image')" ] &&
+  pass || { fail "read-after-rewrite: rows"; cat ra.csv; }
+# --json: whether the pager was read back, and whether it held the image.
+while IFS='|' read -r name want opts members; do
+  [ -z "$name" ] && continue
+  eval "set -- $opts"
+  check "read-after-json-$name" "$want" "$cli" "$@" --fast --json
+  got=$(jq -r '[.read_back, .read_back_matched, .outcome] | map(tostring) | join("|")' out.txt)
+  [ "$got" = "$members" ] && pass || { fail "read-after-json-$name: $got"; cat out.txt; }
+  [ "$name" != spoilt ] || expect_in read-after-json-spoilt out.txt '"error": "read back: byte 0 differs'
+done <<'EOF'
+held|0|write a.psg --port virtual --read-after|true|true|Write Data To Pager Completion
+spoilt|1|write a.psg --port virtual:flip=265 --read-after|true|false|Pager Does Not Hold The Image
+not-asked|0|write a.psg --port virtual:flip=265|false|null|Write Data To Pager Completion
+write-failed|1|write a.psg --port virtual:password=1234 --read-after|false|null|Password Error
+EOF
+check read-after-json-rewrite 0 "$cli" rewrite a.psg --fast --port virtual --count 1 --read-after --json
+[ "$(jq -r '[.read_after, .written] | map(tostring) | join("|")' out.txt)" = "true|1" ] && pass ||
+  { fail "read-after-json-rewrite"; cat out.txt; }
+
 # A virtual pager whose memory file cannot be saved mid-pass (a file-size
 # limit, a file made unwritable) fails the pass: exit 1, the outcome line, the
 # log row and the reason, and the file keeps the pager's last record. (The

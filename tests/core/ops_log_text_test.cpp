@@ -100,6 +100,12 @@ TEST(LogWords, AreTheLogsOwn) {
   EXPECT_EQ(log_word::kStarted, "Started");
   EXPECT_EQ(log_word::kStartedStepZero, "Started (auto-ID step 0)");
   EXPECT_EQ(log_word::kStopped, "Stopped");
+  EXPECT_EQ(log_word::kNotHeld, "Pager Does Not Hold The Image");
+  EXPECT_EQ(log_word::kReadBackFailed, "Read Back Failed");
+  for (std::string_view word : {log_word::kNotHeld, log_word::kReadBackFailed}) {
+    EXPECT_TRUE(IsLogWord(word));
+    EXPECT_FALSE(IsWrittenOutcome(word));
+  }
   for (std::string_view word : {log_word::kStarted, log_word::kStartedStepZero}) EXPECT_TRUE(IsStartedWord(word));
   EXPECT_FALSE(IsStartedWord("Stopped"));
   EXPECT_FALSE(IsLogWord("Write Data To Pager Completion "));

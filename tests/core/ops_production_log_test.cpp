@@ -232,6 +232,59 @@ TEST_F(ProductionLogRun, AMemoryThatCannotBeKeptEndsTheRunAfterItsRow) {
   EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,,Started\nt2,0012340,current,Send Command To Pager Error !\n");
 }
 
+// With the read back a pass is written only when its pager holds the image:
+// one that did not take the confirm (its byte spoilt on the wire) is a failed
+// pass in the log's own words, and its ID goes to the next pass.
+TEST_F(ProductionLogRun, APassReadBackIsWrittenOnlyWhenThePagerHoldsTheImage) {
+  const int confirm = 4 + 2 * (kL + 2) + 1;  // the confirm's byte in a write session
+  struct Case {
+    const char* name;
+    bool readBack;
+    std::optional<int> flip;
+    RunEnd end;
+    int written;
+    int sessions;  // writes and reads the pager saw
+    std::string rows;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"read back, held", true, std::nullopt, RunEnd::Count, 2, 4,
+       "t1,0012340,,Started\nt2,0012340,current,Write Data To Pager Completion\n"
+       "t3,0012350,,Started\nt4,0012350,current,Write Data To Pager Completion\n",
+       ""},
+      {"read back, confirm spoilt", true, confirm, RunEnd::MaxFailures, 0, 4,
+       "t1,0012340,,Started\nt2,0012340,current,Pager Does Not Hold The Image\n"
+       "t3,0012340,,Started\nt4,0012340,current,Pager Does Not Hold The Image\n",
+       "2 failed passes in a row"},
+      {"not read back, confirm spoilt", false, confirm, RunEnd::Count, 2, 2,
+       "t1,0012340,,Started\nt2,0012340,current,Write Data To Pager Completion\n"
+       "t3,0012350,,Started\nt4,0012350,current,Write Data To Pager Completion\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    { std::ofstream(path("run.csv"), std::ios::trunc); }
+    rowsTimed_ = 0;
+    auto log = OpenLog();
+    WireFaults faults;
+    faults.flipByte = c.flip;
+    ProductionBench run(faults);
+    run.options.log = log.get();
+    run.options.readBack = c.readBack;
+    run.options.count = 2;
+    run.options.maxFailures = 2;
+    EXPECT_EQ(run.go(), c.written);
+    EXPECT_EQ(run.result.end, c.end);
+    EXPECT_EQ(run.result.reason, c.reason);
+    EXPECT_EQ(run.result.failed, static_cast<int>(run.reports.size()) - c.written);
+    EXPECT_EQ(run.bench.protocol.sessions(), c.sessions);
+    EXPECT_EQ(log->written().size(), static_cast<std::size_t>(c.written));
+    for (const PassReport& r : run.reports) EXPECT_EQ(r.readBack.has_value(), c.readBack && r.statusIndex == status::kWriteDone);
+    log.reset();
+    EXPECT_EQ(LogText(), "time,id1,layout,outcome\n" + c.rows);
+  }
+}
+
 // A stopped pass is no failure: it does not count toward --max-failures
 // (one failure before it, a limit of two, and the run ends as stopped), and
 // the log row after a failed pass's row says "Stopped".
@@ -282,6 +335,8 @@ TEST_F(ProductionLogRun, ALastLineWithoutItsLineEnd) {
       {"row cut in its outcome", header + "t0,0000100,current,Write Data To Pa", 0, header + next},
       {"whole row", header + row, 1, header + row + "\n" + next},
       {"whole row with CR", header + row + "\r", 1, header + row + "\r\n" + next},
+      {"whole row of a pass read back", header + "t0,0000100,current,Pager Does Not Hold The Image", 0,
+       header + "t0,0000100,current,Pager Does Not Hold The Image\n" + next},
       {"header cut short", "time,id", 0, header + next},
       {"whole header", "time,id1,layout,outcome", 0, header + next},
       {"no log", "my precious notes", 0, ""},

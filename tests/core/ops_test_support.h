@@ -93,12 +93,13 @@ class RecordingProtocol final : public PagerProtocol {
     toPc.push_back(value);
     return value;
   }
-  bool answersRequest() override { return inner_.answersRequest(); }
+  bool answersRequest() override { return !deaf && inner_.answersRequest(); }
   int phaseUnits() override { return inner_.phaseUnits(); }
   int phaseUnitsOf(std::uint8_t value) override { return inner_.phaseUnitsOf(value); }
 
   std::vector<std::uint8_t> fromPc;
   std::vector<std::uint8_t> toPc;
+  bool deaf = false;  // answers no byte request, as a pager taken off the cable mid-session
 
  private:
   PagerProtocol& inner_;

@@ -114,6 +114,9 @@ class ProgramTest : public QObject {
   void failedReadKeepsTheControls();
   void readAsksAboutUnsavedEdits_data();
   void readAsksAboutUnsavedEdits();
+  void readBackAfterWrite_data();
+  void readBackAfterWrite();
+  void rewriteReadsEachPagerBack();
   void rewriteRunsUntilEsc();
   void escBeforeRewriteDoesNotStopIt();
   void rewriteRetriesFailedPassesQuietly();
@@ -504,6 +507,78 @@ void ProgramTest::readAsksAboutUnsavedEdits() {
   // Named for what it is when taken; otherwise still the image it was.
   QCOMPARE(form->imageName(), shown ? QString("pager record (ID1 1234567)") : QString("Untitled"));
   QCOMPARE(form->isWindowModified(), !shown && !edit.isEmpty());
+}
+
+// Program > Read Back After Write. A Write whose confirm reached the pager
+// garbled (byte 265 of the session spoilt) ends complete with nothing stored
+// unless the pager is read back; read back, it fails saying so and ID1 stays.
+// A pager that holds the image is written as ever, after a read. The item is
+// the running command's: it cannot be changed while one runs.
+void ProgramTest::readBackAfterWrite_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<bool>("readBack");
+  QTest::addColumn<QStringList>("texts");
+  QTest::addColumn<QString>("after");  // ID1 once the command is done
+  QTest::addColumn<bool>("held");      // the pager holds the image
+  const QString notHeld = "Pager Does Not Hold The Image";
+  QTest::newRow("read back, held") << "" << true
+                                   << QStringList{kWriteStart, kVerify, kWriteDone, kReadStart, kReadDone, kWriteDone}
+                                   << "0000101" << true;
+  QTest::newRow("confirm spoilt, not read back") << ",flip=265" << false
+                                                 << QStringList{kWriteStart, kVerify, kWriteDone} << "0000101" << false;
+  QTest::newRow("confirm spoilt, read back")
+      << ",flip=265" << true
+      << QStringList{kWriteStart, kVerify,  kWriteDone, kReadStart, kReadDone, notHeld,
+                     notHeld + " - read back: byte 0 differs: sent 0x00, the pager holds 0x12"}
+      << "0000100" << false;
+}
+
+void ProgramTest::readBackAfterWrite() {
+  QFETCH(QString, fault);
+  QFETCH(bool, readBack);
+  QFETCH(QStringList, texts);
+  QFETCH(QString, after);
+  QFETCH(bool, held);
+  auto form = OpenWindow("virtual:memory=" + memory_.toStdString() + fault.toStdString());
+  SetAutoId(*form, "1");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("0000100");
+  auto* item = Find<QAction>(form.get(), "ProgramReadBack");
+  QVERIFY(item->isCheckable());
+  QVERIFY(!item->isChecked());
+  if (readBack) item->trigger();
+  QCOMPARE(item->isChecked(), readBack);
+  QSignalSpy statuses(form.get(), &MainForm::statusShown);
+
+  Find<QAction>(form.get(), "ProgWrite")->trigger();
+  QVERIFY(!item->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QVERIFY(item->isEnabled());
+  QCOMPARE(item->isChecked(), readBack);
+
+  QCOMPARE(Texts(statuses), texts);
+  QCOMPARE(Panel(*form, 2), texts.constLast());
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), after);
+  QCOMPARE(zelpaq::ReadId(Memory(memory_).data(), 0), held ? 100u : 1234567u);
+}
+
+// ReWrite reads each pager back too: a pass whose pager does not hold the
+// image is a failed pass, and ID1 does not move.
+void ProgramTest::rewriteReadsEachPagerBack() {
+  auto form = OpenWindow("virtual:flip=265");
+  SetAutoId(*form, "1");
+  Find<QLineEdit>(form.get(), "ID1Edit")->setText("12345");
+  Find<QAction>(form.get(), "ProgramReadBack")->trigger();
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  Find<QAction>(form.get(), "ProgReWrite")->trigger();
+  QVERIFY(!Find<QAction>(form.get(), "ProgramReadBack")->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 2, kCommandTimeout);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  for (const auto& pass : passes) {
+    QVERIFY(!pass.at(0).toBool());
+    QCOMPARE(pass.at(1).toUInt(), 12345u);
+  }
+  QCOMPARE(Find<QLineEdit>(form.get(), "ID1Edit")->text(), QString("0012345"));
 }
 
 void ProgramTest::rewriteRunsUntilEsc() {

@@ -13,7 +13,7 @@ namespace {
 // (spelling included), then the log's own words. Only the outcomes a write
 // can end with are ever written; the rest keep the indexes.
 constexpr std::size_t kPassOutcomeCount = 16;
-constexpr std::array<std::string_view, kPassOutcomeCount + 3> kWords = {
+constexpr std::array<std::string_view, kPassOutcomeCount + 5> kWords = {
     "Read Ddata For Pager,Wait.........",
     "Write Data To Pager,Wait.........",
     "Pager Power ON Fail !",
@@ -33,6 +33,8 @@ constexpr std::array<std::string_view, kPassOutcomeCount + 3> kWords = {
     log_word::kStarted,
     log_word::kStartedStepZero,
     log_word::kStopped,
+    log_word::kNotHeld,
+    log_word::kReadBackFailed,
 };
 constexpr std::size_t kWrittenIndex = 8;
 

@@ -22,6 +22,10 @@ inline constexpr std::string_view kStarted = "Started";
 inline constexpr std::string_view kStartedStepZero = "Started (auto-ID step 0)";
 // A pass a stop cut short (a signal, the window closing): no pager fault.
 inline constexpr std::string_view kStopped = "Stopped";
+// A pass read back after its write (ops/ReadBack.h): the pager holds another
+// record than the image, or the read failed; the pager is not counted written.
+inline constexpr std::string_view kNotHeld = "Pager Does Not Hold The Image";
+inline constexpr std::string_view kReadBackFailed = "Read Back Failed";
 }  // namespace log_word
 
 // The outcome of a pass that ended with StatusIndex `statusIndex` (0-15).

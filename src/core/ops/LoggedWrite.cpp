@@ -14,14 +14,28 @@ PassUnderWay::PassUnderWay(PagerOperations& ops, ProductionLog* log, std::uint32
 
 PassUnderWay::~PassUnderWay() { ops_.BeforePager = nullptr; }
 
+namespace {
+
+// The write alone says only that the confirm went out: read back when asked,
+// it counts when the pager holds the image.
+void ReadBackIfAsked(LoggedWrite& done, const std::function<ReadBack()>& readBack) {
+  if (!done.ok || !readBack) return;
+  done.readBack = readBack();
+  done.ok = done.readBack->result == ReadBackResult::Held;
+}
+
+}  // namespace
+
 LoggedWrite WriteWithLog(PagerOperations& ops, int port, const std::uint8_t* password, const PagerImage& image,
-                         ProductionLog* log, bool stepZero) {
+                         ProductionLog* log, bool stepZero, const std::function<ReadBack()>& readBack) {
   LoggedWrite done;
   const std::uint32_t id1 = ReadId(image.data(), 0);
   const int length = static_cast<int>(image.size());
   if (log == nullptr) {
     done.started = true;
     done.ok = ops.WritePager(port, password, image.data(), length);
+    done.answer = ops.LastAnswer;
+    ReadBackIfAsked(done, readBack);
     return done;
   }
   try {
@@ -33,9 +47,13 @@ LoggedWrite WriteWithLog(PagerOperations& ops, int port, const std::uint8_t* pas
     return done;
   }
   done.started = true;
-  const std::string_view outcome = ops.Stopped ? log_word::kStopped : PassOutcomeWord(ops.StatusIndex);
+  done.answer = ops.LastAnswer;
+  const bool stopped = ops.Stopped;
+  const int status = ops.StatusIndex;
+  ReadBackIfAsked(done, readBack);
+  const std::string_view outcome = OutcomeWord(stopped, status, done.readBack);
   try {
-    log->Append(id1, AnswerLayoutName(ops.LastAnswer), outcome);
+    log->Append(id1, AnswerLayoutName(done.answer), outcome);
   } catch (const ProductionLogError& e) {
     done.logError = UnloggedOutcomeMessage(e.what(), id1, done.ok, outcome);
   }

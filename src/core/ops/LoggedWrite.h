@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "image/PagerImage.h"
 #include "ops/PagerOperations.h"
+#include "ops/ReadBack.h"
 
 namespace zelpaq {
 
@@ -32,6 +35,10 @@ class PassUnderWay {
 struct LoggedWrite {
   bool ok = false;       // the pager was written, verified and confirmed
   bool started = false;  // the pager was worked on (the log had room and took the pass's first row)
+  int answer = -1;       // the pager's answer to the write's password; -1 for none
+  // The write completed and was read back: what the read found. `ok` is
+  // then whether the pager holds the image.
+  std::optional<ReadBack> readBack;
   // Why the log did not take a row, for the operator: before the pager was
   // touched (started is false) or after, when it names what the log shows.
   std::string logError;
@@ -41,9 +48,10 @@ struct LoggedWrite {
 // pass under way in before the pager is touched, its outcome after. `log` may
 // be null: the write alone. The caller checks the log's rule on duplicates
 // first (DuplicateId). `stepZero`: the write is one of a batch that gives
-// every pager the same ID1 (an auto-ID step of 0). Port errors are thrown as
-// by WritePager.
+// every pager the same ID1 (an auto-ID step of 0). `readBack`, when given,
+// reads the pager back after a write that completed (ReadBackAfterWrite),
+// before the outcome row. Port errors are thrown as by WritePager.
 LoggedWrite WriteWithLog(PagerOperations& ops, int port, const std::uint8_t* password, const PagerImage& image,
-                         ProductionLog* log, bool stepZero);
+                         ProductionLog* log, bool stepZero, const std::function<ReadBack()>& readBack = nullptr);
 
 }  // namespace zelpaq

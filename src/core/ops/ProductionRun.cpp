@@ -58,6 +58,18 @@ std::string NotStartedMessage(const ProductionLogError& e, std::uint32_t id1) {
 
 bool NoPager(const PassReport& report) { return !report.ok && report.statusIndex == status::kPowerOnFail; }
 
+std::string_view OutcomeWord(bool stopped, int statusIndex, const std::optional<ReadBack>& readBack) {
+  const auto found = readBack ? readBack->result : ReadBackResult::Held;
+  if (stopped || found == ReadBackResult::Stopped) return log_word::kStopped;
+  if (found == ReadBackResult::Differs) return log_word::kNotHeld;
+  if (found == ReadBackResult::NotRead) return log_word::kReadBackFailed;
+  return PassOutcomeWord(statusIndex);
+}
+
+std::string_view PassOutcome(const PassReport& report) {
+  return OutcomeWord(report.stopped, report.statusIndex, report.readBack);
+}
+
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
                                const ProductionOptions& options, const std::atomic<bool>& stop,
                                const std::function<void(const PassReport&)>& onPass) {
@@ -108,6 +120,12 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     report.answer = ops.LastAnswer;
     report.stopped = ops.Stopped;
     report.fault = ops.Fault;
+    if (report.ok && current.readBack) {
+      // The pass's Completion only says the confirm went out; the pager may not have taken it.
+      report.readBack = ReadBackAfterWrite(ops, link, host, current.port, current.password.data(), image);
+      report.ok = report.readBack->result == ReadBackResult::Held;
+      report.stopped = report.readBack->result == ReadBackResult::Stopped;
+    }
     result.passes = pass;
 
     std::optional<RunEnd> ending;
@@ -156,7 +174,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
 
     if (onPass) onPass(report);
     if (options.log != nullptr) {
-      const std::string_view outcome = report.stopped ? log_word::kStopped : PassOutcomeWord(report.statusIndex);
+      const std::string_view outcome = PassOutcome(report);
       try {
         options.log->Append(id1, AnswerLayoutName(report.answer), outcome);
       } catch (const ProductionLogError& e) {

@@ -16,6 +16,7 @@
 #include "image/EntryRules.h"
 #include "link/Clock.h"
 #include "ops/PagerOperations.h"
+#include "ops/ReadBack.h"
 
 namespace zelpaq {
 
@@ -47,10 +48,19 @@ struct PassReport {
   // The pass was stopped (PagerOperations::Stopped: a signal, the window
   // closing), not failed by the pager: no failure, and the run ends with it.
   bool stopped = false;
+  // With ProductionOptions::readBack, after a pass that completed: what the
+  // read found. `ok` is then whether the pager holds the image.
+  std::optional<ReadBack> readBack;
   // Why the pass failed when what stands behind the port failed
   // (PagerOperations::Fault); the run ends with it.
   std::string fault;
 };
+
+// The outcome of a pass in a row of the production log and in what the run
+// says (ops/LogWords.h): the pager's (`statusIndex`, the write's), or a stop,
+// or a read back that did not find the image.
+std::string_view OutcomeWord(bool stopped, int statusIndex, const std::optional<ReadBack>& readBack);
+std::string_view PassOutcome(const PassReport& report);
 
 // A pass that found no pager: the cable is empty between two pagers, which is
 // the normal state of a run, so it is neither a failure nor the end of a run.
@@ -71,6 +81,9 @@ struct ProductionOptions {
   int count = 0;             // stop after this many successful pagers; 0 = until stopped
   int maxFailures = 0;       // end after this many failed passes in a row; 0 = no limit
   bool stopOnPasswordError = false;  // a refused password ends the run at once
+  // Read each pager back after its pass (ReadBackAfterWrite): a pass is
+  // written only when the pager holds the image.
+  bool readBack = false;
   // Gets a pass's row before the pager is touched and its outcome after,
   // and keeps IDs it shows written from being written again while ID1 is
   // enabled (but for an auto-ID step of 0, see DuplicateId). Not owned; may
