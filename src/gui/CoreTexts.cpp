@@ -28,6 +28,9 @@ const std::vector<const char*> kSources = {
     QT_TRANSLATE_NOOP("CoreTexts", "Save Phrase Data OK...."),
     QT_TRANSLATE_NOOP("CoreTexts", "Repeat Write Data To Pager,[ESC] Key Exit"),
     QT_TRANSLATE_NOOP("CoreTexts", "Verify Data For Pager,Wait........."),
+    // A write read back (ops/ReadBack.h).
+    QT_TRANSLATE_NOOP("CoreTexts", "Pager Does Not Hold The Image"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Read Back Failed"),
     // Entry rules.
     QT_TRANSLATE_NOOP("CoreTexts", "ID Error! ( 0 <= ID <= 2097151 )"),
     QT_TRANSLATE_NOOP("CoreTexts", "LCD Level Error! ( 0 <= Level <= 31 )"),

@@ -528,8 +528,7 @@ void ProgramTest::readBackAfterWrite_data() {
                                                  << QStringList{kWriteStart, kVerify, kWriteDone} << "0000101" << false;
   QTest::newRow("confirm spoilt, read back")
       << ",flip=265" << true
-      << QStringList{kWriteStart, kVerify,  kWriteDone, kReadStart, kReadDone, notHeld,
-                     notHeld + " - read back: byte 0 differs: sent 0x00, the pager holds 0x12"}
+      << QStringList{kWriteStart, kVerify, kWriteDone, kReadStart, kReadDone, notHeld}
       << "0000100" << false;
 }
 

@@ -37,6 +37,7 @@
 #include "image/EntryRules.h"
 #include "image/FieldTable.h"
 #include "image/FormFields.h"
+#include "ops/ReadBack.h"
 #include "ops/StatusMessages.h"
 
 using namespace zelpaq::gui;
@@ -245,6 +246,8 @@ void TranslationTest::theCoresTextsAreKnown() {
   for (int i = 0; i < static_cast<int>(zelpaq::StatusMessages.size()); ++i) {
     texts.emplace_back(zelpaq::StatusMessages[static_cast<std::size_t>(i)]);
   }
+  texts.emplace_back(zelpaq::kNotHeldText);
+  texts.emplace_back(zelpaq::kReadBackFailedText);
   for (const char* language : zelpaq::kLanguages) texts.emplace_back(language);
   for (const zelpaq::ImageField& field : zelpaq::ImageFields()) texts.push_back(field.help);
   zelpaq::DeviceLookup none;

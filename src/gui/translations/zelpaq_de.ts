@@ -235,6 +235,14 @@
         <source>FTDI adapter %1</source>
         <translation>FTDI-Adapter %1</translation>
     </message>
+    <message>
+        <source>Pager Does Not Hold The Image</source>
+        <translation>Der Pager enthält das Abbild nicht</translation>
+    </message>
+    <message>
+        <source>Read Back Failed</source>
+        <translation>Zurücklesen fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
@@ -797,6 +805,14 @@ Sprache: %2</translation>
     <message>
         <source>Production</source>
         <translation>Produktion</translation>
+    </message>
+    <message>
+        <source>Read &amp;Back After Write</source>
+        <translation>Nach dem Schreiben &amp;zurücklesen</translation>
+    </message>
+    <message>
+        <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
+        <translation>Schreiben und Serie schreiben lesen jeden Pager nach dem Schreiben zurück und zählen ihn nur als geschrieben, wenn er das Abbild enthält (etwa 5,6 s mehr je Pager)</translation>
     </message>
 </context>
 <context>

@@ -235,6 +235,14 @@
         <source>FTDI adapter %1</source>
         <translation>adaptador FTDI %1</translation>
     </message>
+    <message>
+        <source>Pager Does Not Hold The Image</source>
+        <translation>El pager no contiene la imagen</translation>
+    </message>
+    <message>
+        <source>Read Back Failed</source>
+        <translation>Falló la relectura</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
@@ -797,6 +805,14 @@ Idioma: %2</translation>
     <message>
         <source>Production</source>
         <translation>Producción</translation>
+    </message>
+    <message>
+        <source>Read &amp;Back After Write</source>
+        <translation>Re&amp;leer tras escribir</translation>
+    </message>
+    <message>
+        <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
+        <translation>Escribir y Escritura en serie releen cada pager tras escribirlo y solo lo cuentan como escrito si contiene la imagen (unos 5,6 s más por pager)</translation>
     </message>
 </context>
 <context>

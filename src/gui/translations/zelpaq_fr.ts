@@ -235,6 +235,14 @@
         <source>FTDI adapter %1</source>
         <translation>adaptateur FTDI %1</translation>
     </message>
+    <message>
+        <source>Pager Does Not Hold The Image</source>
+        <translation>Le pager ne contient pas l&apos;image</translation>
+    </message>
+    <message>
+        <source>Read Back Failed</source>
+        <translation>Échec de la relecture</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
@@ -797,6 +805,14 @@ Langue : %2</translation>
     <message>
         <source>Production</source>
         <translation>Production</translation>
+    </message>
+    <message>
+        <source>Read &amp;Back After Write</source>
+        <translation>&amp;Relire après écriture</translation>
+    </message>
+    <message>
+        <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
+        <translation>Écrire et Écriture en série relisent chaque pager après l&apos;écriture et ne le comptent écrit que s&apos;il contient l&apos;image (environ 5,6 s de plus par pager)</translation>
     </message>
 </context>
 <context>

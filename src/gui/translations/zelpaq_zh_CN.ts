@@ -235,6 +235,14 @@
         <source>FTDI adapter %1</source>
         <translation>FTDI 适配器 %1</translation>
     </message>
+    <message>
+        <source>Pager Does Not Hold The Image</source>
+        <translation>寻呼机中没有该映像</translation>
+    </message>
+    <message>
+        <source>Read Back Failed</source>
+        <translation>回读失败</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::MainForm</name>
@@ -797,6 +805,14 @@ Language: %2</source>
     <message>
         <source>Production</source>
         <translation>生产</translation>
+    </message>
+    <message>
+        <source>Read &amp;Back After Write</source>
+        <translation>写入后回读(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
+        <translation>写入和批量写入在写入后回读每台寻呼机，只有其中保存的正是该映像时才算写入（每台寻呼机约多 5.6 秒）</translation>
     </message>
 </context>
 <context>
