@@ -102,9 +102,7 @@ std::optional<Match> Find(std::string_view text) {
   return std::nullopt;
 }
 
-QString FromCore(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromCore(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 

@@ -104,8 +104,7 @@ class MainForm final : public QMainWindow {
   QWidget* BuildRfPage();
   void BuildMenus();
   void BuildStatusLine();
-  QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
-                   const QString& hint);
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key, const QString& hint);
   QLineEdit* NumericEdit(const char* name, int maxLength, const QString& hint);
   void FormActivate();
   void ShowHint(const QString& text);
@@ -160,7 +159,8 @@ class MainForm final : public QMainWindow {
   bool MaySaveChanges();
   void FilePasswordClick();
   void FileAutoClick();
-  std::optional<QString> AskFourDigits(const QString& caption, const QString& prompt, const QString& value, bool secret = false);
+  std::optional<QString> AskFourDigits(const QString& caption, const QString& prompt, const QString& value,
+                                       bool secret = false);
   void ShowSettings();
 
   // MainFormProgram.cpp
@@ -252,9 +252,9 @@ class MainForm final : public QMainWindow {
   // Each field of the record with the control(s) the field table names for it.
   struct BoundField {
     const zelpaq::ImageField* field;
-    QLineEdit* edit = nullptr;           // Id, Number, Count, Digits, Text
-    QCheckBox* box = nullptr;            // Flag
-    QComboBox* list = nullptr;           // Choice in a combo box
+    QLineEdit* edit = nullptr;             // Id, Number, Count, Digits, Text
+    QCheckBox* box = nullptr;              // Flag
+    QComboBox* list = nullptr;             // Choice in a combo box
     std::vector<QRadioButton*> buttons{};  // Choice by radio buttons, one per choice
   };
   std::vector<BoundField> boundFields_;
@@ -302,7 +302,7 @@ class MainForm final : public QMainWindow {
   QAction* ProgReWrite = nullptr;
   QAction* ProgramLog = nullptr;
   QAction* ProgramReadBack = nullptr;  // checked: Write and ReWrite read each pager back
-  QAction* PortMenuItem = nullptr;  // the I/O Port menu itself, whose hint names the port in use
+  QAction* PortMenuItem = nullptr;     // the I/O Port menu itself, whose hint names the port in use
   QAction* HelpAboutItem = nullptr;
 };
 

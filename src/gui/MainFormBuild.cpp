@@ -229,19 +229,19 @@ QWidget* MainForm::BuildOptionsPage() {
 
   ManualID = CheckBox(page, "ManualID", tr("Enable Manual Programming"), tr("Enable Manual Program ID"));
   TestMode = CheckBox(page, "TestMode", tr("Test Mode"), tr("Set Pager Alert Mode To Test Mode"));
-  Msg2Line = CheckBox(page, "Msg2Line", tr("Display Message For 2-Line"),
-                      tr("Select Message Display For 1-Line Or 2-Line"));
+  Msg2Line =
+      CheckBox(page, "Msg2Line", tr("Display Message For 2-Line"), tr("Select Message Display For 1-Line Or 2-Line"));
   MsgSwitch = CheckBox(page, "MsgSwitch", tr("14 Bit Message Hi/Lo Switch"),
                        tr("Set Receive 14 Bit Message Change Hi/Lo Byte"));
-  NumbChar = CheckBox(page, "NumbChar", tr("Numberic  Char For Chinese "),
-                      tr("Select Numberic Char For Chinese (0..9ABCDE)"));
-  Private4Bit = CheckBox(page, "Private4Bit", tr("Private Message To Numb(4 Bit)"),
-                         tr("Private Message To Number(4 Bit) Only"));
+  NumbChar =
+      CheckBox(page, "NumbChar", tr("Numberic  Char For Chinese "), tr("Select Numberic Char For Chinese (0..9ABCDE)"));
+  Private4Bit =
+      CheckBox(page, "Private4Bit", tr("Private Message To Numb(4 Bit)"), tr("Private Message To Number(4 Bit) Only"));
   Private4Bit->setEnabled(false);  // shown and written back, never changed here
   UrdAlarm = CheckBox(page, "UrdAlarm", tr("Enable UnRead Alarm"), tr("Enable UnRead Alarm "));
   DateDisp = CheckBox(page, "DateDisp", tr("Date Display To DD/MM"), tr("Set DATE Display Type (MM/DD or DD/MM)"));
   LcdOff = CheckBox(page, "LcdOff", tr("LCD Off On Page Idle"), tr("LCD Off On Pager Idle"));
-  const std::array<QCheckBox*, 9> boxes{ManualID, TestMode, Msg2Line, MsgSwitch, NumbChar,
+  const std::array<QCheckBox*, 9> boxes{ManualID,    TestMode, Msg2Line, MsgSwitch, NumbChar,
                                         Private4Bit, UrdAlarm, DateDisp, LcdOff};
   auto* right = new QVBoxLayout;
   for (QCheckBox* box : boxes) right->addWidget(box);
@@ -278,8 +278,7 @@ QWidget* MainForm::BuildFunPage() {
     auto* column = new QVBoxLayout(group);
     for (int b = 0; b < 3; ++b) {
       const int bits = zelpaq::kFunBits[b];
-      Fun[f][b] = Radio(group, "Fun" + letter + QString::number(bits), tr("%1 Bit Message").arg(bits),
-                        tr(hints[f][b]));
+      Fun[f][b] = Radio(group, "Fun" + letter + QString::number(bits), tr("%1 Bit Message").arg(bits), tr(hints[f][b]));
       // Four groups have the same three captions.
       Fun[f][b]->setAccessibleName(tr("Fun %1: %2 Bit Message").arg(letter).arg(bits));
       column->addWidget(Fun[f][b]);
@@ -339,8 +338,8 @@ void MainForm::BuildMenus() {
   FileOpen = AddItem(file, "FileOpen", tr("&Open..."), Qt::CTRL | Qt::Key_O, tr("Open an existing file"));
   FileSave = AddItem(file, "FileSave", tr("&Save"), Qt::CTRL | Qt::Key_S, tr("Save current file"));
   file->addSeparator();
-  FilePassword = AddItem(file, "FilePassword", tr("&Password"), Qt::CTRL | Qt::Key_P,
-                         tr("Set Password For Program Page"));
+  FilePassword =
+      AddItem(file, "FilePassword", tr("&Password"), Qt::CTRL | Qt::Key_P, tr("Set Password For Program Page"));
   FileAuto = AddItem(file, "FileAuto", tr("Au&to.."), Qt::CTRL | Qt::Key_T, tr("Input A Number For Auto ADD ID1"));
   file->addSeparator();
   FileExit = AddItem(file, "FileExit", tr("E&xit"), Qt::CTRL | Qt::Key_X, tr("Exit this application"));

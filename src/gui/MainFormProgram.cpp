@@ -132,8 +132,8 @@ void MainForm::SelectPort(const PortItem& item) {
   options.port = item.port;
   // The virtual clock is for the virtual pager only.
   options.fast = linkOptions_.fast && item.virtualClock;
-  QMetaObject::invokeMethod(worker_, [worker = worker_, options] { worker->selectPort(options); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      worker_, [worker = worker_, options] { worker->selectPort(options); }, Qt::QueuedConnection);
 }
 
 std::vector<QAction*> MainForm::BusyItems() const {
@@ -225,9 +225,7 @@ void MainForm::ProgWriteClick() {
   QMetaObject::invokeMethod(
       worker_,
       [worker = worker_, image = PagerImage, password = ProgPasswordBcd, log = runLog_, stepZero = AutoIdStep == 0,
-       readBack = ProgramReadBack->isChecked()] {
-        worker->write(image, password, log, stepZero, readBack);
-      },
+       readBack = ProgramReadBack->isChecked()] { worker->write(image, password, log, stepZero, readBack); },
       Qt::QueuedConnection);
 }
 
@@ -309,13 +307,13 @@ bool MainForm::OpenProductionLog(QAction* command) {
     }
     const QString last = QString::fromStdString(zelpaq::IdText(*log->written().Last()));
     const QString note = QString::fromStdString(zelpaq::ResumeNote(log->written()));
-    const QString question =
-        resume == *log->written().Last()
-            ? (command == ProgWrite ? tr("Write ID1 %1 (%2), as an auto-ID step of 0 does?")
-                                    : tr("Go on at ID1 %1 (%2), as an auto-ID step of 0 does?"))
-                  .arg(last, note)
-            : (command == ProgWrite ? tr("Write ID1 %1, after ID1 %2 (%3)?") : tr("Go on at ID1 %1, after ID1 %2 (%3)?"))
-                  .arg(QString::fromStdString(zelpaq::IdText(resume)), last, note);
+    const QString question = resume == *log->written().Last()
+                                 ? (command == ProgWrite ? tr("Write ID1 %1 (%2), as an auto-ID step of 0 does?")
+                                                         : tr("Go on at ID1 %1 (%2), as an auto-ID step of 0 does?"))
+                                       .arg(last, note)
+                                 : (command == ProgWrite ? tr("Write ID1 %1, after ID1 %2 (%3)?")
+                                                         : tr("Go on at ID1 %1, after ID1 %2 (%3)?"))
+                                       .arg(QString::fromStdString(zelpaq::IdText(resume)), last, note);
     QMessageBox ask(QMessageBox::Question, QString(), QString::fromStdString(*duplicate) + ".\n" + question,
                     QMessageBox::Yes | QMessageBox::No, this);
     ask.setObjectName("ResumeBox");
@@ -383,11 +381,10 @@ void MainForm::OnPassDone(const PassCounts& pass, const QByteArray& image) {
     std::copy(image.begin(), image.end(), PagerImage.begin());
     ShowId1();
   }
-  runView_->PassDone(pass.ok, pass.noPager,
-                     CoreText(zelpaq::StatusMessages[static_cast<std::size_t>(pass.statusIndex)]),
-                     pass.written, pass.failed,
-                     pass.nextId < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(pass.nextId)),
-                     pass.elapsedNs);
+  runView_->PassDone(
+      pass.ok, pass.noPager, CoreText(zelpaq::StatusMessages[static_cast<std::size_t>(pass.statusIndex)]), pass.written,
+      pass.failed, pass.nextId < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(pass.nextId)),
+      pass.elapsedNs);
   emit rewritePass(pass.ok, pass.id1Sent);
 }
 
@@ -439,9 +436,7 @@ void MainForm::OnProgress() {
   }
 }
 
-void MainForm::PublishRunSettings() {
-  runSettings_->Publish(ProgPasswordBcd, AutoIdStep, IDEnb[0]->isChecked());
-}
+void MainForm::PublishRunSettings() { runSettings_->Publish(ProgPasswordBcd, AutoIdStep, IDEnb[0]->isChecked()); }
 
 void MainForm::ShowId1() {
   DigitFilter::SetText(IDEdit[0], QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(PagerImage.data(), 0))));

@@ -25,13 +25,13 @@ namespace zelpaq::gui {
 // A ReWrite pass as the window hears of it, with the run's counts so far.
 struct PassCounts {
   bool ok = false;
-  bool noPager = false;    // the pass found no pager on the cable (no failure)
+  bool noPager = false;  // the pass found no pager on the cable (no failure)
   int statusIndex = 0;
   quint32 id1Sent = 0;
   int written = 0;
-  int failed = 0;          // failed passes with a pager on the cable
-  qint64 nextId = -1;      // the ID1 the next pass writes; -1 at the end of the ID range
-  qint64 elapsedNs = 0;    // since the run started, by the link's clock
+  int failed = 0;        // failed passes with a pager on the cable
+  qint64 nextId = -1;    // the ID1 the next pass writes; -1 at the end of the ID range
+  qint64 elapsedNs = 0;  // since the run started, by the link's clock
 };
 
 class GuiOperationHost;
@@ -64,8 +64,7 @@ class ProgrammerWorker final : public QObject {
              std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero, bool readBack);
   // `log`, when given, gets a row per pass and keeps IDs it shows written
   // from being written again.
-  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
-               std::shared_ptr<zelpaq::ProductionLog> log);
+  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options, std::shared_ptr<zelpaq::ProductionLog> log);
 
  signals:
   // The port cannot be used (or none could be set up), or the operation

@@ -24,8 +24,8 @@ struct FailureCase {
   // What the operation must end with.
   int status = 0;
   int progress = 0;
-  int step = 0;            // OperationStep: the failing step
-  int timeoutUnits = 0;    // how long the pager was waited for; 0: no wait failed
+  int step = 0;          // OperationStep: the failing step
+  int timeoutUnits = 0;  // how long the pager was waited for; 0: no wait failed
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -33,7 +33,8 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 // Bytes of a write session: 2 password, answer, 0x5A = 4; block 130 -> 134;
 // 0xA5 -> 135; read-back 130 -> 265; 0x3C -> 266.
 const FailureCase kCases[] = {
-    // name                 op         drop  absent wrongPw swap  badStore  status                    progress      step timeout
+    // name                 op         drop  absent wrongPw swap  badStore  status                    progress      step
+    // timeout
     {"ReadPowerOn", Op::Read, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
     {"ReadPassword1", Op::Read, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
     {"ReadPassword2", Op::Read, 1, false, false, false, {}, status::kCommandError, 2, 1, 4000},
@@ -86,8 +87,9 @@ TEST_P(Failure, EndsWithTheFailingStepsTextAndThePortIdle) {
   Bench bench(config, faults, memory);
   bench.ops.LegacyLayout = 1;
 
-  const bool ok = c.op == Op::Read ? bench.read() : c.op == Op::Write ? bench.write(DistinctImage())
-                                                                      : bench.pass(DistinctImage());
+  const bool ok = c.op == Op::Read    ? bench.read()
+                  : c.op == Op::Write ? bench.write(DistinctImage())
+                                      : bench.pass(DistinctImage());
   EXPECT_FALSE(ok);
   EXPECT_EQ(bench.ops.StatusIndex, c.status);
   EXPECT_EQ(bench.host.progress(), c.progress);
@@ -256,8 +258,8 @@ TEST(Failure, OperationsCanRunAgainAfterAFailure) {
   Bench bench(config);
   EXPECT_FALSE(bench.write(DistinctImage()));
   EXPECT_TRUE(bench.read());  // a fresh session reads the unchanged memory
-  EXPECT_TRUE(std::equal(bench.protocol.memory().begin(), bench.protocol.memory().end(),
-                         bench.ops.ReceiveBuffer.begin()));
+  EXPECT_TRUE(
+      std::equal(bench.protocol.memory().begin(), bench.protocol.memory().end(), bench.ops.ReceiveBuffer.begin()));
   EXPECT_EQ(bench.io.claims, 2);
   EXPECT_EQ(bench.io.releases, 2);
 }

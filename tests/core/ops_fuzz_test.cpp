@@ -48,7 +48,7 @@ TEST(HostilePager, NeverFoolsTheOperations) {
     timing.bootTime = RandomMicros(rng, 0, 20000);
     timing.handshakeStep = RandomMicros(rng, 0, 3000);
     timing.answerLatency = RandomMicros(rng, 0, 3000);
-    timing.dataLatency = RandomMicros(rng, 0, 1600);   // past a k=3 low phase now and then
+    timing.dataLatency = RandomMicros(rng, 0, 1600);  // past a k=3 low phase now and then
     timing.busyAfterByte = RandomMicros(rng, 0, 2000);
     WireFaults faults;
     if (rng() % 4 == 0) faults.lateAnswer = RandomMicros(rng, 0, 5000);
@@ -74,7 +74,8 @@ TEST(HostilePager, NeverFoolsTheOperations) {
       ok = which == 0   ? ops.ReadPager(kBase, kPassword.data(), kL)
            : which == 1 ? ops.WritePager(kBase, kPassword.data(), image.data(), kL)
                         : ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
-    }) << "run " << run;
+    }) << "run "
+       << run;
 
     EXPECT_EQ(port.dataRegister(), lines::kIdle) << "run " << run;
     EXPECT_FALSE(pager.powered()) << "run " << run;

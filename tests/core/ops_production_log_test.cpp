@@ -229,7 +229,8 @@ TEST_F(ProductionLogRun, AMemoryThatCannotBeKeptEndsTheRunAfterItsRow) {
   EXPECT_EQ(ReadId(run.image.data(), 0), 12340U);
   EXPECT_TRUE(run.bench.portLeftIdle());
   log.reset();
-  EXPECT_EQ(LogText(), "time,id1,layout,outcome\nt1,0012340,,Started\nt2,0012340,current,Send Command To Pager Error !\n");
+  EXPECT_EQ(LogText(),
+            "time,id1,layout,outcome\nt1,0012340,,Started\nt2,0012340,current,Send Command To Pager Error !\n");
 }
 
 // With the read back a pass is written only when its pager holds the image:
@@ -279,7 +280,8 @@ TEST_F(ProductionLogRun, APassReadBackIsWrittenOnlyWhenThePagerHoldsTheImage) {
     EXPECT_EQ(run.result.failed, static_cast<int>(run.reports.size()) - c.written);
     EXPECT_EQ(run.bench.protocol.sessions(), c.sessions);
     EXPECT_EQ(log->written().size(), static_cast<std::size_t>(c.written));
-    for (const PassReport& r : run.reports) EXPECT_EQ(r.readBack.has_value(), c.readBack && r.statusIndex == status::kWriteDone);
+    for (const PassReport& r : run.reports)
+      EXPECT_EQ(r.readBack.has_value(), c.readBack && r.statusIndex == status::kWriteDone);
     log.reset();
     EXPECT_EQ(LogText(), "time,id1,layout,outcome\n" + c.rows);
   }

@@ -24,14 +24,18 @@ TEST(AutoId, AddsTheStepAndStopsAtTheEndOfTheRange) {
     std::array<std::uint8_t, 3> after;
   };
   const Case cases[] = {
-      {{0x12, 0xD6, 0x87}, true, 1, AutoIdResult::Advanced, {0x12, 0xD6, 0x88}},   // 1234567 + 1
-      {{0x1F, 0xFF, 0x68}, true, 151, AutoIdResult::Advanced, {0x1F, 0xFF, 0xFF}}, // 2097000 + 151: the last ID
-      {{0x1F, 0xFF, 0x68}, true, 9999, AutoIdResult::RangeEnd, {0x1F, 0xFF, 0x68}}, // 2097000 + 9999 would wrap
+      {{0x12, 0xD6, 0x87}, true, 1, AutoIdResult::Advanced, {0x12, 0xD6, 0x88}},     // 1234567 + 1
+      {{0x1F, 0xFF, 0x68}, true, 151, AutoIdResult::Advanced, {0x1F, 0xFF, 0xFF}},   // 2097000 + 151: the last ID
+      {{0x1F, 0xFF, 0x68}, true, 9999, AutoIdResult::RangeEnd, {0x1F, 0xFF, 0x68}},  // 2097000 + 9999 would wrap
       {{0x1F, 0xFF, 0xFF}, true, 1, AutoIdResult::RangeEnd, {0x1F, 0xFF, 0xFF}},     // 2097151 + 1 would wrap to 0
       {{0x00, 0x00, 0x05}, true, -6, AutoIdResult::RangeEnd, {0x00, 0x00, 0x05}},    // below 0 the same
-      {{0xF2, 0xD6, 0x87}, true, 1, AutoIdResult::Advanced, {0x12, 0xD6, 0x88}},   // stray top bits ignored, then cleared
-      {{0x12, 0xD6, 0x87}, false, 10, AutoIdResult::Kept, {0x12, 0xD6, 0x87}},     // ID1 disabled
-      {{0x12, 0xD6, 0x87}, true, 0, AutoIdResult::Kept, {0x12, 0xD6, 0x87}},       // no step
+      {{0xF2, 0xD6, 0x87},
+       true,
+       1,
+       AutoIdResult::Advanced,
+       {0x12, 0xD6, 0x88}},                                                     // stray top bits ignored, then cleared
+      {{0x12, 0xD6, 0x87}, false, 10, AutoIdResult::Kept, {0x12, 0xD6, 0x87}},  // ID1 disabled
+      {{0x12, 0xD6, 0x87}, true, 0, AutoIdResult::Kept, {0x12, 0xD6, 0x87}},    // no step
   };
   for (const Case& c : cases) {
     PagerImage image = NewImage();
@@ -192,7 +196,6 @@ TEST(ProductionRun, IdStaysWhileId1IsDisabled) {
   EXPECT_EQ(ReadId(run.image.data(), 0), 12340U);
 }
 
-
 // ---- Runs that end ---------------------------------------------------------
 
 TEST(ProductionRun, EndsOnFailuresAsTold) {
@@ -270,8 +273,8 @@ TEST(ProductionRun, StopsBeforeAnIdWouldLeaveTheRange) {
   const Case cases[] = {
       {2097140, 5, 0, {2097140, 2097145, 2097150}, RunEnd::RangeEnd, 2097150},
       {2097141, 10, 0, {2097141, 2097151}, RunEnd::RangeEnd, 2097151},  // the last ID is written
-      {2097150, 5, 1, {2097150}, RunEnd::Count, 2097150},                // the count was met as well
-      {5, -3, 0, {5, 2}, RunEnd::RangeEnd, 2},                           // below 0 the same
+      {2097150, 5, 1, {2097150}, RunEnd::Count, 2097150},               // the count was met as well
+      {5, -3, 0, {5, 2}, RunEnd::RangeEnd, 2},                          // below 0 the same
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);

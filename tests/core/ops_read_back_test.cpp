@@ -43,7 +43,7 @@ Expected WithoutReadBack(int k) {
   if (k <= 1) return {status::kPasswordError, false};
   if (k == 2) return {status::kWriteDone, true};
   if (k <= 4 + kL + 2) return {status::kChecksumError, false};  // write command, block, read command
-  if (k < kConfirm) return {status::kWriteDone, true};           // the read-back
+  if (k < kConfirm) return {status::kWriteDone, true};          // the read-back
   if (k == kConfirm) return {status::kWriteDone, false};
   return {status::kWriteDone, true};
 }

@@ -112,8 +112,8 @@ TEST(StrictPager, EachByteTakesItsOperationsTimeOnTheWire) {
     for (std::size_t i = 0; i < wire.bytes.size(); ++i) {
       const WireBytes::Byte& byte = wire.bytes[i];
       const Kind kind = i + 1 == wire.bytes.size() ? Kind::Closing : byte.received ? Kind::Received : Kind::Sent;
-      measured[kind].insert(std::lround(static_cast<double>(byte.length.count()) /
-                                        static_cast<double>(Units(1).count())));
+      measured[kind].insert(
+          std::lround(static_cast<double>(byte.length.count()) / static_cast<double>(Units(1).count())));
     }
     for (const Row& row : table) {
       if (row.op != op) continue;
@@ -196,7 +196,7 @@ TEST(StrictPager, EachByteIsHeldToThePhaseThePagerCanKnow) {
     int passwordK;  // the password bytes and the answer
     std::uint8_t command;
     int commandK;
-    bool taken;     // the password accepted and the command taken as sent
+    bool taken;  // the password accepted and the command taken as sent
   };
   const Row table[] = {
       {"password faster than any operation", 1, 0, 0, false},

@@ -146,8 +146,8 @@ inline const PasswordBcd kPassword = PackPasswordBcd("9174");
 
 // Everything one test needs, wired together on the virtual clock.
 struct Bench {
-  explicit Bench(ProtocolConfig config = {}, WireFaults faults = {},
-                 PagerImage memory = NewImage(), WireTiming timing = {})
+  explicit Bench(ProtocolConfig config = {}, WireFaults faults = {}, PagerImage memory = NewImage(),
+                 WireTiming timing = {})
       : protocol(memory, config),
         recorder(protocol),
         pager(recorder, timing, faults),
@@ -160,9 +160,7 @@ struct Bench {
 
   bool read() { return ops.ReadPager(kBase, kPassword.data(), kL); }
   bool write(const PagerImage& image) { return ops.WritePager(kBase, kPassword.data(), image.data(), kL); }
-  bool pass(const PagerImage& image) {
-    return ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
-  }
+  bool pass(const PagerImage& image) { return ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL); }
   // Idle, pager off, and the port given back.
   bool portLeftIdle() const {
     return port.dataRegister() == lines::kIdle && (port.controlRegister() & 0x10) == 0 && !io.held &&

@@ -244,11 +244,12 @@ TEST(VirtualOptions, AnswerAndLayoutAgree) {
     std::uint8_t answer;
     Layout layout;
   };
-  for (const Case c : {Case{"", 0x51, Layout::Current}, Case{"layout=current", 0x51, Layout::Current},
-                       Case{"layout=legacy", 0x41, Layout::Legacy}, Case{"answer=0x53", 0x53, Layout::Current},
-                       Case{"answer=0x41", 0x41, Layout::Legacy}, Case{"answer=0X52,layout=legacy", 0x52, Layout::Legacy},
-                       Case{"answer=255", 0xFF, Layout::Legacy}, Case{"layout=legacy,answer=0", 0x00, Layout::Legacy},
-                       Case{"answer=0", 0x00, Layout::Current}}) {
+  for (const Case c :
+       {Case{"", 0x51, Layout::Current}, Case{"layout=current", 0x51, Layout::Current},
+        Case{"layout=legacy", 0x41, Layout::Legacy}, Case{"answer=0x53", 0x53, Layout::Current},
+        Case{"answer=0x41", 0x41, Layout::Legacy}, Case{"answer=0X52,layout=legacy", 0x52, Layout::Legacy},
+        Case{"answer=255", 0xFF, Layout::Legacy}, Case{"layout=legacy,answer=0", 0x00, Layout::Legacy},
+        Case{"answer=0", 0x00, Layout::Current}}) {
     const VirtualOptions options = ParseVirtualOptions(c.text);
     EXPECT_EQ(options.protocol.answer, c.answer) << c.text;
     EXPECT_EQ(options.layout, c.layout) << c.text;
@@ -259,10 +260,9 @@ TEST(VirtualOptions, AnswerAndLayoutAgree) {
 }
 
 TEST(VirtualOptions, RefusesWhatItDoesNotKnowNamingTheOption) {
-  for (const char* text : {"colour=red", "layout=sideways", "layout", "answer=0x100", "answer=0xZZ",
-                           "drop-after=-1", "drop-after=x", "bad-store=128", "absent=1", "password=12345",
-                           "password=12a4", "memory=", "memory=-", "swap-checksum,,absent", "timing=fast", "timing",
-                           "flip=-1", "flip"}) {
+  for (const char* text : {"colour=red", "layout=sideways", "layout", "answer=0x100", "answer=0xZZ", "drop-after=-1",
+                           "drop-after=x", "bad-store=128", "absent=1", "password=12345", "password=12a4", "memory=",
+                           "memory=-", "swap-checksum,,absent", "timing=fast", "timing", "flip=-1", "flip"}) {
     try {
       ParseVirtualOptions(text);
       ADD_FAILURE() << "accepted " << text;

@@ -53,7 +53,6 @@ const QString kRepeatStart = "Repeat Write Data To Pager,[ESC] Key Exit";
 const QString kNotTaken = "The pager's record was not taken: the fields keep your edits";
 constexpr int kCommandTimeout = 20000;
 
-
 QStringList Texts(const QSignalSpy& spy) {
   QStringList texts;
   for (const auto& call : spy) texts << call.at(0).toString();
@@ -77,7 +76,7 @@ class FileSizeLimit {
   explicit FileSizeLimit(rlim_t bytes) {
     ::getrlimit(RLIMIT_FSIZE, &old_);
     oldAction_ = std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit {bytes, old_.rlim_max};
+    const struct rlimit limit { bytes, old_.rlim_max };
     ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
   }
   ~FileSizeLimit() {
@@ -160,9 +159,11 @@ void ProgramTest::writeAdvancesId1_data() {
   QTest::addColumn<QString>("id1");
   QTest::addColumn<QString>("after");
   QTest::addColumn<int>("sent");
+  // clang-format off
   QTest::newRow("step 1") << 1 << true << "1234567" << "1234568" << 1234567;
   QTest::newRow("step 0") << 0 << true << "1234567" << "1234567" << 1234567;
   QTest::newRow("ID1 disabled") << 5 << false << "0000100" << "0000100" << 100;
+  // clang-format on
 }
 
 void ProgramTest::writeAdvancesId1() {
@@ -204,9 +205,11 @@ void ProgramTest::writeAdvancesId1() {
 void ProgramTest::failedWriteKeepsId1_data() {
   QTest::addColumn<QString>("pager");
   QTest::addColumn<QString>("outcome");
+  // clang-format off
   QTest::newRow("wrong password") << "password=1234" << "Password Error";
   QTest::newRow("no pager") << "absent" << "Pager Power ON Fail !";
   QTest::newRow("read-back differs") << "bad-store=5" << "Write Data To Pager Error !";
+  // clang-format on
 }
 
 void ProgramTest::failedWriteKeepsId1() {
@@ -225,8 +228,10 @@ void ProgramTest::failedWriteKeepsId1() {
 
 void ProgramTest::readShowsThePagersRecord_data() {
   QTest::addColumn<bool>("legacy");
+  // clang-format off
   QTest::newRow("current layout") << false;
   QTest::newRow("legacy layout") << true;
+  // clang-format on
 }
 
 void ProgramTest::readShowsThePagersRecord() {
@@ -236,7 +241,8 @@ void ProgramTest::readShowsThePagersRecord() {
   record[zelpaq::pos::kLcdLevel] = 21;
   zelpaq::WriteId(record, 4, 777);
   QVERIFY(WriteAll(memory_, Bytes(legacy ? zelpaq::ToLegacyLayout(record) : record)));
-  auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
+  auto form =
+      OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
   auto* bar = Find<QProgressBar>(form.get(), "ProgressBar");
   ProgressPeak progress(bar);
   QSignalSpy statuses(form.get(), &MainForm::statusShown);
@@ -285,7 +291,8 @@ void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
   zelpaq::WriteId(pager, 4, 4242);
   const zelpaq::PagerImage memoryBefore = legacy ? zelpaq::ToLegacyLayout(pager) : pager;
   QVERIFY(WriteAll(memory_, Bytes(memoryBefore)));
-  auto form = OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
+  auto form =
+      OpenWindow(std::string("virtual:") + (legacy ? "layout=legacy," : "") + "memory=" + memory_.toStdString());
   // A legacy pager has no bytes 42-45: they stay what the image held.
   zelpaq::PagerImage expected = pager;
   if (legacy) std::copy_n(form->pagerImage().begin() + 42, 4, expected.begin() + 42);
@@ -321,9 +328,9 @@ void ProgramTest::readThenWriteOrSaveKeepsThePagersBytes() {
 // group with no button checked, and its tooltip gives the code.
 void ProgramTest::readAdoptsTheRecordWhole_data() {
   QTest::addColumn<QByteArray>("record");
-  QTest::addColumn<QString>("edit");       // see ApplyEdit
-  QTest::addColumn<QStringList>("kept");   // control=code: a control that keeps the code the pager holds
-  QTest::addColumn<bool>("known");         // `kept` is all of them (not checked for random records)
+  QTest::addColumn<QString>("edit");      // see ApplyEdit
+  QTest::addColumn<QStringList>("kept");  // control=code: a control that keeps the code the pager holds
+  QTest::addColumn<bool>("known");        // `kept` is all of them (not checked for random records)
   // The built-in image with a plain sequential time, so each row keeps only
   // its own codes.
   const auto with = [](std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
@@ -336,6 +343,7 @@ void ProgramTest::readAdoptsTheRecordWhole_data() {
   int n = 0;
   const auto edit = [&] { return edits[n++ % edits.size()]; };
   // The built-in image itself holds 0x30 as its sequential time.
+  // clang-format off
   QTest::newRow("built-in") << Bytes(zelpaq::NewImage()) << edit() << QStringList{"SequEdit=0x30"} << true;
   QTest::newRow("Fun types 3, 15, 10, 9") << with({{40, 0xF3}, {41, 0x9A}}) << edit()
                                           << QStringList{"FunA4=0x3", "FunB4=0xF", "FunC4=0xA", "FunD4=0x9"} << true;
@@ -353,6 +361,7 @@ void ProgramTest::readAdoptsTheRecordWhole_data() {
                                            << QStringList{"LogoEdit=41 4C 00 80 41 2D 4E 55 4D 45 52 49 20 20"} << true;
   QTest::newRow("enable and type bytes full") << with({{7, 0xFF}, {26, 0xFF}}) << edit() << QStringList{} << true;
   QTest::newRow("option bits no box shows") << with({{24, 0xFF}, {25, 0xFF}}) << edit() << QStringList{} << true;
+  // clang-format on
   std::mt19937 random(20);
   for (int r = 0; r < 8; ++r) {
     zelpaq::PagerImage image{};
@@ -470,11 +479,13 @@ void ProgramTest::readAsksAboutUnsavedEdits_data() {
   QTest::addColumn<int>("button");
   QTest::addColumn<bool>("starts");  // the Read talks to the pager
   QTest::addColumn<bool>("shown");   // the pager's record replaces the fields
+  // clang-format off
   QTest::newRow("no edits") << "" << int(QMessageBox::Cancel) << true << true;
   QTest::newRow("before, Discard") << "before" << int(QMessageBox::Discard) << true << true;
   QTest::newRow("before, Cancel") << "before" << int(QMessageBox::Cancel) << false << false;
   QTest::newRow("during, Discard") << "during" << int(QMessageBox::Discard) << true << true;
   QTest::newRow("during, Cancel") << "during" << int(QMessageBox::Cancel) << true << false;
+  // clang-format on
 }
 
 void ProgramTest::readAsksAboutUnsavedEdits() {
@@ -521,6 +532,7 @@ void ProgramTest::readBackAfterWrite_data() {
   QTest::addColumn<QString>("after");  // ID1 once the command is done
   QTest::addColumn<bool>("held");      // the pager holds the image
   const QString notHeld = "Pager Does Not Hold The Image";
+  // clang-format off
   QTest::newRow("read back, held") << "" << true
                                    << QStringList{kWriteStart, kVerify, kWriteDone, kReadStart, kReadDone, kWriteDone}
                                    << "0000101" << true;
@@ -530,6 +542,7 @@ void ProgramTest::readBackAfterWrite_data() {
       << ",flip=265" << true
       << QStringList{kWriteStart, kVerify, kWriteDone, kReadStart, kReadDone, notHeld}
       << "0000100" << false;
+  // clang-format on
 }
 
 void ProgramTest::readBackAfterWrite() {
@@ -645,11 +658,13 @@ void ProgramTest::noSecondOperationWhileOneRuns_data() {
   QTest::addColumn<QString>("first");
   QTest::addColumn<QString>("second");
   QTest::addColumn<QString>("secondsText");  // what the second would have shown first
+  // clang-format off
   QTest::newRow("Write during Read") << "ProgRead" << "ProgWrite" << kWriteStart;
   QTest::newRow("ReWrite during Write") << "ProgWrite" << "ProgReWrite" << kRepeatStart;
   QTest::newRow("Read during ReWrite") << "ProgReWrite" << "ProgRead" << kReadStart;
   QTest::newRow("port change during Write") << "ProgWrite" << "PortLPT2" << QString();
   QTest::newRow("File > Open during ReWrite") << "ProgReWrite" << "FileOpen" << QString();
+  // clang-format on
 }
 
 void ProgramTest::noSecondOperationWhileOneRuns() {
@@ -682,7 +697,9 @@ void ProgramTest::noSecondOperationWhileOneRuns() {
 
 void ProgramTest::unusablePortFailsAtOnce_data() {
   QTest::addColumn<QString>("command");
+  // clang-format off
   for (const char* command : {"ProgRead", "ProgWrite", "ProgReWrite"}) QTest::newRow(command) << command;
+  // clang-format on
 }
 
 void ProgramTest::unusablePortFailsAtOnce() {
@@ -719,7 +736,9 @@ void ProgramTest::virtualPagerKeepsItsCommandLineOptions() {
 
 void ProgramTest::otherFailuresAreReportedLikePortFailures_data() {
   QTest::addColumn<QString>("command");
+  // clang-format off
   for (const char* command : {"ProgWrite", "ProgReWrite"}) QTest::newRow(command) << command;
+  // clang-format on
 }
 
 void ProgramTest::otherFailuresAreReportedLikePortFailures() {
@@ -757,9 +776,11 @@ void ProgramTest::rewriteTakesUpSettingsChangedDuringTheRun_data() {
   QTest::addColumn<QString>("change");
   QTest::addColumn<bool>("okAfter");   // the passes after the change succeed
   QTest::addColumn<int>("stepAfter");  // and a success advances ID1 by this much
+  // clang-format off
   QTest::newRow("auto-ID step") << "FileAuto" << true << 1000;
   QTest::newRow("ID1 disabled") << "ID1Enb" << true << 0;
   QTest::newRow("password") << "FilePassword" << false << 10;
+  // clang-format on
 }
 
 void ProgramTest::rewriteTakesUpSettingsChangedDuringTheRun() {
@@ -808,7 +829,9 @@ void ProgramTest::rewriteTakesUpSettingsChangedDuringTheRun() {
 
 void ProgramTest::closingStopsARunningOperation_data() {
   QTest::addColumn<QString>("command");
+  // clang-format off
   for (const char* command : {"ProgRead", "ProgWrite", "ProgReWrite"}) QTest::newRow(command) << command;
+  // clang-format on
 }
 
 void ProgramTest::closingStopsARunningOperation() {
@@ -873,9 +896,11 @@ void ProgramTest::closingDuringAnOperationCanBeCancelled() {
 void ProgramTest::aSignalClosesTheWindowWithThePagerOff_data() {
   QTest::addColumn<int>("signal");
   QTest::addColumn<bool>("questionOpen");  // the user is being asked to stop the write
+  // clang-format off
   QTest::newRow("SIGTERM") << SIGTERM << false;
   QTest::newRow("SIGHUP") << SIGHUP << false;
   QTest::newRow("SIGTERM during the question") << SIGTERM << true;
+  // clang-format on
 }
 
 // Logging out or killing the program during a write must not leave the pager
@@ -953,11 +978,12 @@ void ProgramTest::rewriteStopsAtTheEndOfTheIdRange() {
 }
 
 void ProgramTest::rewriteKeepsTheProductionLog_data() {
-  QTest::addColumn<QStringList>("seeded");   // IDs the log shows written, in its order, at time t0
-  QTest::addColumn<bool>("resume");          // the answer to the resume question
-  QTest::addColumn<QStringList>("sent");     // IDs the run writes
-  QTest::addColumn<QStringList>("boxes");    // "box name|part of its text", in order
-  QTest::addColumn<int>("room");             // bytes the log may grow by during the run; -1 no limit
+  QTest::addColumn<QStringList>("seeded");  // IDs the log shows written, in its order, at time t0
+  QTest::addColumn<bool>("resume");         // the answer to the resume question
+  QTest::addColumn<QStringList>("sent");    // IDs the run writes
+  QTest::addColumn<QStringList>("boxes");   // "box name|part of its text", in order
+  QTest::addColumn<int>("room");            // bytes the log may grow by during the run; -1 no limit
+  // clang-format off
   QTest::newRow("stops before an ID the log holds")
       << QStringList{"0012360"} << false << QStringList{"0012340", "0012350"}
       << QStringList{"ErrorBox|The run stopped: ID1 0012360 was already written at t0"} << -1;
@@ -968,8 +994,10 @@ void ProgramTest::rewriteKeepsTheProductionLog_data() {
       << -1;
   QTest::newRow("resuming refused") << QStringList{"0012340"} << false << QStringList{}
                                     << QStringList{"ResumeBox|ID1 0012340 was already written at t0"} << -1;
+  // clang-format on
   // A pager never gets an ID its log cannot show: no room for the next
   // pass's rows stops the run before that pass, or keeps it from starting.
+  // clang-format off
   QTest::newRow("room for one pass")
       << QStringList{} << false << QStringList{"0012340"}
       << QStringList{"ErrorBox|File too large; the run ended before the pass that would write ID1 0012350, so every "
@@ -977,6 +1005,7 @@ void ProgramTest::rewriteKeepsTheProductionLog_data() {
       << 200;
   QTest::newRow("room for no row") << QStringList{} << false << QStringList{}
                                    << QStringList{"ErrorBox|File too large: the run does not start."} << 20;
+  // clang-format on
 }
 
 void ProgramTest::rewriteKeepsTheProductionLog() {
@@ -1032,8 +1061,9 @@ void ProgramTest::rewriteKeepsTheProductionLog() {
     const unsigned next = sent.constLast().toUInt() + 10;
     QCOMPARE(Panel(*form, 2), kWriteDone);
     QCOMPARE(Find<QLabel>(form.get(), "RunNextId")->text(), QString::asprintf("Next ID1: %07u", next));
-    QVERIFY2(Find<QLabel>(form.get(), "RunCounts")->text().startsWith(
-                 QString("Written: %1    Failed passes: 0").arg(sent.size())),
+    QVERIFY2(Find<QLabel>(form.get(), "RunCounts")
+                 ->text()
+                 .startsWith(QString("Written: %1    Failed passes: 0").arg(sent.size())),
              qPrintable(Find<QLabel>(form.get(), "RunCounts")->text()));
     QCOMPARE(Find<QLabel>(form.get(), "RunLog")->text(), QString("Log: run.csv"));
   }
@@ -1064,9 +1094,8 @@ void ProgramTest::logRowsAreTheCommandLines() {
   const auto cli = [&](const QStringList& args) {
     QProcess process;
     process.start(ZELPAQ_CLI_PATH, args);
-    return process.waitForFinished(kCommandTimeout) && process.exitStatus() == QProcess::NormalExit
-               ? process.exitCode()
-               : -1;
+    return process.waitForFinished(kCommandTimeout) && process.exitStatus() == QProcess::NormalExit ? process.exitCode()
+                                                                                                    : -1;
   };
   QCOMPARE(cli({"new", image}), 0);
   QCOMPARE(cli({"set", image, "id1=12340", "-o", image}), 0);
@@ -1085,8 +1114,10 @@ void ProgramTest::logRowsAreTheCommandLines() {
 // chosen, and when a run would start with it. Nothing is written to it.
 void ProgramTest::aLogInUseIsRefused_data() {
   QTest::addColumn<bool>("heldWhenChosen");
+  // clang-format off
   QTest::newRow("when chosen") << true;
   QTest::newRow("when the run starts") << false;
+  // clang-format on
 }
 
 void ProgramTest::aLogInUseIsRefused() {

@@ -147,7 +147,9 @@ void TranslationTest::cleanup() { InstallTranslation(QString()); }
 
 void TranslationTest::languages() {
   QTest::addColumn<QString>("code");
+  // clang-format off
   for (const QString& code : kLanguages) QTest::newRow(qPrintable(code)) << code;
+  // clang-format on
 }
 
 void TranslationTest::everyLanguageIsBuiltIn() { QCOMPARE(Translations(), kLanguages); }
@@ -156,6 +158,7 @@ void TranslationTest::everyLanguageIsBuiltIn() { QCOMPARE(Translations(), kLangu
 void TranslationTest::choosesTheUsersLanguage_data() {
   QTest::addColumn<QStringList>("languages");
   QTest::addColumn<QString>("code");
+  // clang-format off
   QTest::newRow("German") << QStringList{"de-DE", "de"} << "de";
   QTest::newRow("Austrian German") << QStringList{"de-AT"} << "de";
   QTest::newRow("French of Canada") << QStringList{"fr-CA", "fr"} << "fr";
@@ -170,6 +173,7 @@ void TranslationTest::choosesTheUsersLanguage_data() {
   QTest::newRow("C, then Spanish") << QStringList{"C", "es"} << "es";
   QTest::newRow("none we have") << QStringList{"ja-JP", "ru"} << "";
   QTest::newRow("nothing") << QStringList{} << "";
+  // clang-format on
 }
 
 void TranslationTest::choosesTheUsersLanguage() {
@@ -184,6 +188,7 @@ void TranslationTest::choosesTheUsersLanguage() {
 void TranslationTest::followsTheSystemsLanguage_data() {
   QTest::addColumn<QStringList>("environment");
   QTest::addColumn<QString>("inUse");
+  // clang-format off
   QTest::newRow("LANGUAGE's first one we have")
       << QStringList{"LANGUAGE=it:fr:de", "LANG=de_DE.UTF-8"} << "français (fr)";
   QTest::newRow("LANG") << QStringList{"LANG=es_ES.UTF-8"} << "español de España (es)";
@@ -194,6 +199,7 @@ void TranslationTest::followsTheSystemsLanguage_data() {
   QTest::newRow("English first") << QStringList{"LANGUAGE=en:de", "LANG=de_DE.UTF-8"} << "English";
   QTest::newRow("C") << QStringList{"LANG=C"} << "English";
   QTest::newRow("none we have") << QStringList{"LANG=ja_JP.UTF-8"} << "English";
+  // clang-format on
 }
 
 void TranslationTest::followsTheSystemsLanguage() {
@@ -269,8 +275,10 @@ void TranslationTest::theCoresTextsAreKnown() {
 
 void TranslationTest::textsFitTheirControls_data() {
   QTest::addColumn<QString>("code");
+  // clang-format off
   QTest::newRow("English") << QString();
   for (const QString& code : kLanguages) QTest::newRow(qPrintable(code)) << code;
+  // clang-format on
 }
 
 // At the window's fixed size no text is cut off: labels, check boxes, radio buttons, group titles, tab titles, the
@@ -294,8 +302,7 @@ void TranslationTest::textsFitTheirControls() {
   for (const QLabel* label : form->findChildren<QLabel*>()) {
     // Panel 2 shows hints and status texts as long as they come.
     if (label->objectName() == "StatusPanel2" || label->text().isEmpty()) continue;
-    check(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(), label,
-          label->text());
+    check(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(), label, label->text());
   }
   for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
     if (qobject_cast<const QCheckBox*>(button) == nullptr && qobject_cast<const QRadioButton*>(button) == nullptr) {
@@ -361,11 +368,13 @@ void TranslationTest::textsFitTheirControls() {
 void TranslationTest::aboutNamesTheTranslation_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("name");
+  // clang-format off
   QTest::newRow("English") << QString() << "English";
   QTest::newRow("de") << "de" << "Deutsch (de)";
   QTest::newRow("es") << "es" << "español de España (es)";
   QTest::newRow("fr") << "fr" << "français (fr)";
   QTest::newRow("zh_CN") << "zh_CN" << QString::fromUtf8("简体中文 (zh_CN)");
+  // clang-format on
 }
 
 void TranslationTest::aboutNamesTheTranslation() {
@@ -410,7 +419,8 @@ void TranslationTest::pagerAndFieldMessagesAreTranslated() {
   auto answer = AnswerMessageBoxes(boxes);
   Find<QAction>(form.get(), "ProgWrite")->trigger();
   QTRY_COMPARE(boxes.count, 1);
-  QCOMPARE(boxes.text, MainForm::tr("%1: %2").arg(id3->accessibleName(), german("'%1' is not a valid integer value").arg("")));
+  QCOMPARE(boxes.text,
+           MainForm::tr("%1: %2").arg(id3->accessibleName(), german("'%1' is not a valid integer value").arg("")));
   QVERIFY(!boxes.text.contains("is not a valid integer value"));
 }
 

@@ -13,6 +13,7 @@ namespace zelpaq {
 
 namespace {
 
+// clang-format off
 constexpr int kKeep = -1;             // the step leaves StatusIndex as it is
 constexpr int kMaxLength = 510;       // the block (L + 2 bytes) must fit the 512-byte buffers
 constexpr int kPowerSettle = 60;      // units between power on and the first handshake wait
@@ -90,6 +91,7 @@ struct PagerOperations::Operation {
   bool sendsImage;            // write and pass: build TransmitBuffer, convert for legacy pagers
   Ending ending;
 };
+// clang-format on
 
 namespace {
 
@@ -126,6 +128,7 @@ constexpr auto kPassSteps = WriteSteps(8000);
 PagerOperations::PagerOperations(LPort& link, OperationHost& host) : link_(link), host_(host) {}
 
 bool PagerOperations::ReadPager(int port, const std::uint8_t* password, int length) {
+  // clang-format off
   static constexpr Operation kRead{
       .steps = kReadSteps,
       .startText = status::kReadStart,
@@ -133,11 +136,12 @@ bool PagerOperations::ReadPager(int port, const std::uint8_t* password, int leng
       .sendsImage = false,
       .ending = {.closeTimeout = 4000, .pausesBeforeClose = 0, .pausesAfterClose = 0,
                  .statusBeforeBeep = false, .quietFailure = false}};
+  // clang-format on
   return Run(kRead, port, password, nullptr, length);
 }
 
-bool PagerOperations::WritePager(int port, const std::uint8_t* password, const std::uint8_t* image,
-                                 int length) {
+bool PagerOperations::WritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length) {
+  // clang-format off
   static constexpr Operation kWrite{
       .steps = kWriteSteps,
       .startText = status::kWriteStart,
@@ -145,11 +149,12 @@ bool PagerOperations::WritePager(int port, const std::uint8_t* password, const s
       .sendsImage = true,
       .ending = {.closeTimeout = 8000, .pausesBeforeClose = 4, .pausesAfterClose = 5,
                  .statusBeforeBeep = false, .quietFailure = false}};
+  // clang-format on
   return Run(kWrite, port, password, image, length);
 }
 
-bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password,
-                                       const std::uint8_t* image, int length) {
+bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length) {
+  // clang-format off
   static constexpr Operation kPass{
       .steps = kPassSteps,
       .startText = status::kRepeatStart,
@@ -157,11 +162,11 @@ bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password,
       .sendsImage = true,
       .ending = {.closeTimeout = 8000, .pausesBeforeClose = 4, .pausesAfterClose = 5,
                  .statusBeforeBeep = true, .quietFailure = true}};
+  // clang-format on
   return Run(kPass, port, password, image, length);
 }
 
-std::optional<PagerRecord> PagerOperations::ReadRecord(int port, const std::uint8_t* password,
-                                                       const PagerImage& base) {
+std::optional<PagerRecord> PagerOperations::ReadRecord(int port, const std::uint8_t* password, const PagerImage& base) {
   const bool ok = ReadPager(port, password, static_cast<int>(kImageSize));
   const Layout layout = LegacyLayout != 0 ? Layout::Legacy : Layout::Current;
   LegacyLayout = 0;
@@ -172,8 +177,8 @@ std::optional<PagerRecord> PagerOperations::ReadRecord(int port, const std::uint
   return record;
 }
 
-bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password,
-                          const std::uint8_t* image, int length) {
+bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password, const std::uint8_t* image,
+                          int length) {
   if (length < 0 || length > kMaxLength) throw std::invalid_argument("image length out of range");
   if (password == nullptr || (op.sendsImage && image == nullptr)) {
     throw std::invalid_argument("missing password or image");
@@ -183,9 +188,9 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
 
   int total = 0;
   for (const Step& step : op.steps) {
-    total += step.action == Action::SendPassword                                        ? 2
+    total += step.action == Action::SendPassword                                       ? 2
              : step.action == Action::SendBlock || step.action == Action::ReceiveBlock ? length + 2
-                                                                                        : 1;
+                                                                                       : 1;
   }
   host_.ProgressReset(total);
   host_.Pump();
@@ -224,12 +229,10 @@ bool PagerOperations::RunSteps(const Operation& op, int port, const std::uint8_t
 
 // One step, or one byte of a step that moves several. Returns -1 when it failed;
 // OperationStep then stays on the failing step.
-int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* password,
-                             int length, int& counter) {
+int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* password, int length, int& counter) {
   const Step& step = op.steps[static_cast<std::size_t>(OperationStep)];
   auto send = [&](int value, int timeout) {
-    return op.k == 3 ? link_.TxData3(port, value, timeout, kBitDelay)
-                     : link_.TxData2(port, value, timeout, kBitDelay);
+    return op.k == 3 ? link_.TxData3(port, value, timeout, kBitDelay) : link_.TxData2(port, value, timeout, kBitDelay);
   };
   auto receive = [&](int timeout) {
     return op.k == 3 ? link_.RxData3(port, timeout, kBitDelay) : link_.RxData2(port, timeout, kBitDelay);
@@ -288,8 +291,7 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
         StatusIndex = status::kChecksumError;
         result = -1;
       } else if (step.action == Action::TestReadBack &&
-                 !std::equal(ReceiveBuffer.begin(), ReceiveBuffer.begin() + length,
-                             TransmitBuffer.begin())) {
+                 !std::equal(ReceiveBuffer.begin(), ReceiveBuffer.begin() + length, TransmitBuffer.begin())) {
         StatusIndex = status::kWriteError;
         result = -1;
       } else {

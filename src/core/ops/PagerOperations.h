@@ -45,8 +45,8 @@ class PagerOperations {
   // State shared by the operations, as they leave it.
   int StatusIndex = 0;
   int OperationStep = 0;
-  int LegacyLayout = 0;       // set by a read from the pager's answer
-  int LastAnswer = -1;        // the pager's answer to the password in the last operation
+  int LegacyLayout = 0;  // set by a read from the pager's answer
+  int LastAnswer = -1;   // the pager's answer to the password in the last operation
   // The last operation failed because it was stopped (the link's CancelToken:
   // a signal, the window closing), not through the pager; it then ends without
   // the failure signal and its text, and StatusIndex names the step it was in.
@@ -64,8 +64,7 @@ class PagerOperations {
 
  private:
   struct Operation;  // what tells the three operations apart (PagerOperations.cpp)
-  bool Run(const Operation& op, int port, const std::uint8_t* password, const std::uint8_t* image,
-           int length);
+  bool Run(const Operation& op, int port, const std::uint8_t* password, const std::uint8_t* image, int length);
   bool RunSteps(const Operation& op, int port, const std::uint8_t* password, int length);
   int Perform(const Operation& op, int port, const std::uint8_t* password, int length, int& counter);
   bool JudgeAnswer(const Operation& op, int answer, int length);

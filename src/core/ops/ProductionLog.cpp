@@ -228,8 +228,7 @@ int ProductionLog::AppendWhole(const std::string& text) {
   return error;
 }
 
-std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled,
-                                       bool stepZero) {
+std::optional<std::string> DuplicateId(const WrittenIds& written, std::uint32_t id1, bool id1Enabled, bool stepZero) {
   if (!id1Enabled) return std::nullopt;
   const WrittenIds::Entry* entry = written.Find(id1);
   if (entry == nullptr || (stepZero && entry->stepZero)) return std::nullopt;
@@ -256,8 +255,9 @@ std::uint32_t ResumeId(const WrittenIds& written, std::int32_t step, const std::
   if (step == 0) {
     // The same ID again, which only a run of the same kind may write.
     if (written.Find(*last)->stepZero) return *last;
-    throw ProductionLogError("with an auto-ID step of 0 the run would write ID1 " + IdText(*last) +
-                             " again, the last ID the log shows written, which was not written by a run with an auto-ID step of 0");
+    throw ProductionLogError(
+        "with an auto-ID step of 0 the run would write ID1 " + IdText(*last) +
+        " again, the last ID the log shows written, which was not written by a run with an auto-ID step of 0");
   }
   const auto next = NextId(*last, step);
   if (!next) throw ProductionLogError(RangeEndMessage(*last, step));

@@ -114,9 +114,9 @@ class ProductionLog {
   RecordFile file_;
   WrittenIds written_;
   std::optional<Pass> underWay_;
-  bool headerDue_ = false;         // the file is empty: the first row brings the header
-  bool lineEndDue_ = false;        // the last row lacks its line end: the first row brings it
-  std::optional<off_t> cutTo_;     // a last row cut short ends the file from here
+  bool headerDue_ = false;      // the file is empty: the first row brings the header
+  bool lineEndDue_ = false;     // the last row lacks its line end: the first row brings it
+  std::optional<off_t> cutTo_;  // a last row cut short ends the file from here
   bool folderSynced_ = false;
 };
 

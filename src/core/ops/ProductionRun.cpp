@@ -32,8 +32,7 @@ std::optional<double> PagersPerHour(int written, Nanos elapsed) {
   return written / (std::chrono::duration<double>(elapsed).count() / 3600.0);
 }
 
-std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok,
-                                   std::string_view outcome) {
+std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok, std::string_view outcome) {
   const std::string id = IdText(id1);
   const std::string shown = "the log shows that pass under way but not its outcome, so ID1 " + id +
                             " counts as written there and a resumed run goes on after it";
@@ -111,8 +110,8 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     report.id1Sent = id1;
     try {
       const PassUnderWay underWay(ops, options.log, id1, stepZero);
-      report.ok = ops.RepeatWritePager(current.port, current.password.data(), image.data(),
-                                       static_cast<int>(image.size()));
+      report.ok =
+          ops.RepeatWritePager(current.port, current.password.data(), image.data(), static_cast<int>(image.size()));
     } catch (const ProductionLogError& e) {
       return end(RunEnd::LogError, NotStartedMessage(e, id1));
     }

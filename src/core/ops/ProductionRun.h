@@ -34,15 +34,15 @@ AutoIdResult ApplyAutoId(PagerImage& image, bool id1Enabled, std::int32_t step);
 std::optional<double> PagersPerHour(int written, Nanos elapsed);
 
 struct PassReport {
-  int pass = 0;              // 1-based
-  std::uint32_t id1Sent = 0; // ID1 the pass wrote
+  int pass = 0;               // 1-based
+  std::uint32_t id1Sent = 0;  // ID1 the pass wrote
   bool ok = false;
   int statusIndex = 0;
-  int answer = -1;           // the pager's answer to the password (layout), -1 if none
+  int answer = -1;  // the pager's answer to the password (layout), -1 if none
   // The run so far, this pass included.
   int written = 0;
-  int failed = 0;            // failed passes with a pager on the cable (see NoPager)
-  Nanos elapsed{0};          // since the run started, by the link's clock
+  int failed = 0;    // failed passes with a pager on the cable (see NoPager)
+  Nanos elapsed{0};  // since the run started, by the link's clock
   // The ID1 the next pass writes; nothing at the end of the ID range.
   std::optional<std::uint32_t> nextId;
   // The pass was stopped (PagerOperations::Stopped: a signal, the window
@@ -78,8 +78,8 @@ struct ProductionOptions {
   PasswordBcd password{};
   std::int32_t autoIdStep = 0;
   bool id1Enabled = true;
-  int count = 0;             // stop after this many successful pagers; 0 = until stopped
-  int maxFailures = 0;       // end after this many failed passes in a row; 0 = no limit
+  int count = 0;                     // stop after this many successful pagers; 0 = until stopped
+  int maxFailures = 0;               // end after this many failed passes in a row; 0 = no limit
   bool stopOnPasswordError = false;  // a refused password ends the run at once
   // Read each pager back after its pass (ReadBackAfterWrite): a pass is
   // written only when the pager holds the image.
@@ -124,8 +124,7 @@ struct ProductionResult {
 // Why a run ended when the outcome row of a finished pass (`id1`, `ok`,
 // `outcome`) did not go into the log after its Begin row did: the log then
 // counts the ID as written, whether a pager got it or not.
-std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok,
-                                   std::string_view outcome);
+std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok, std::string_view outcome);
 
 // Runs passes until one of the RunEnd conditions. `stop` is tested after each
 // pass and its pause. Pauses: 160 x Delay(50) after a success, 20 x Delay(50)

@@ -38,9 +38,7 @@ void ProgrammingProtocol::powerDown() {
   pending_.reset();
 }
 
-bool ProgrammingProtocol::expectsByteFromPc() {
-  return state_ != State::Answer && state_ != State::Sending;
-}
+bool ProgrammingProtocol::expectsByteFromPc() { return state_ != State::Answer && state_ != State::Sending; }
 
 bool ProgrammingProtocol::answersRequest() {
   switch (state_) {

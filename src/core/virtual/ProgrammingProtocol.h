@@ -25,12 +25,12 @@ namespace zelpaq {
 struct ProtocolConfig {
   PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);  // in the order the PC sends it
   std::uint8_t answer = answers::kCurrent;  // 0x51/0x53 current layout, other non-zero values legacy
-  bool swapChecksum = false;           // send the checksum high byte first
+  bool swapChecksum = false;                // send the checksum high byte first
   // This byte of a written block is stored wrongly, and the read-back shows
   // what was stored with a checksum over it: a fault only the PC's
   // byte-for-byte comparison can find.
   std::optional<int> badStore;
-  bool ignoreClosing = false;          // never take the closing byte
+  bool ignoreClosing = false;  // never take the closing byte
 };
 
 class ProgrammingProtocol final : public PagerProtocol {
@@ -71,13 +71,13 @@ class ProgrammingProtocol final : public PagerProtocol {
   State state_ = State::Off;
   Operation operation_ = Operation::Unknown;
   int sessions_ = 0;
-  int index_ = 0;                      // position in the password or the block
+  int index_ = 0;  // position in the password or the block
   std::array<std::uint8_t, 2> passwordIn_{};
   Block out_{};                        // the block being sent
   Block in_{};                         // the block being received, as received
   std::optional<PagerImage> pending_;  // written in this session, not yet confirmed
   bool pendingChecksumOk_ = false;
-  bool closingNext_ = false;           // the next byte is the closing one
+  bool closingNext_ = false;  // the next byte is the closing one
 };
 
 }  // namespace zelpaq

@@ -52,8 +52,8 @@ void VirtualPager::drive(Nanos t, std::uint8_t dataRegister) {
 // the pager and the Sclk edges that have held long enough to count.
 void VirtualPager::advanceTo(Nanos t) {
   for (;;) {
-    auto next = std::min_element(events_.begin(), events_.end(),
-                                 [](const Event& a, const Event& b) { return a.at < b.at; });
+    auto next =
+        std::min_element(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
     const bool haveEvent = next != events_.end() && next->at <= t;
     const bool haveEdge = pending_ && pending_->at + timing_.minPhase <= t;
     if (haveEdge && (!haveEvent || pending_->at + timing_.minPhase <= next->at)) {

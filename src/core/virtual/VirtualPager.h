@@ -40,19 +40,19 @@ namespace zelpaq {
 // minPhase, so its reactions to an edge (dataLatency, busyAfterByte) come no
 // sooner than that.
 struct WireTiming {
-  Nanos bootTime = std::chrono::milliseconds(5);        // power on -> Sdata pulled low
-  Nanos handshakeStep = std::chrono::milliseconds(1);   // each later handshake move
-  Nanos answerLatency = std::chrono::microseconds(100); // byte request -> Sclk released
-  Nanos minPhase = std::chrono::microseconds(450);      // shorter Sclk phases are not seen
-  Nanos dataLatency = std::chrono::microseconds(400);   // Sclk falling -> its bit on Sdata
-  Nanos busyAfterByte = std::chrono::microseconds(300); // last bit -> Sclk held low again
-  bool strict = true;  // see above
+  Nanos bootTime = std::chrono::milliseconds(5);         // power on -> Sdata pulled low
+  Nanos handshakeStep = std::chrono::milliseconds(1);    // each later handshake move
+  Nanos answerLatency = std::chrono::microseconds(100);  // byte request -> Sclk released
+  Nanos minPhase = std::chrono::microseconds(450);       // shorter Sclk phases are not seen
+  Nanos dataLatency = std::chrono::microseconds(400);    // Sclk falling -> its bit on Sdata
+  Nanos busyAfterByte = std::chrono::microseconds(300);  // last bit -> Sclk held low again
+  bool strict = true;                                    // see above
 };
 
 struct WireFaults {
-  bool absent = false;           // no pager on the cable: lines never move
-  bool stallHandshake = false;   // pulls Sdata low after power-up and never goes on
-  std::optional<Nanos> lateAnswer;  // answers every byte request this late
+  bool absent = false;                // no pager on the cable: lines never move
+  bool stallHandshake = false;        // pulls Sdata low after power-up and never goes on
+  std::optional<Nanos> lateAnswer;    // answers every byte request this late
   std::optional<int> stopAfterBytes;  // ignores byte requests after this many bytes of a session
   // Byte K of a session (counted as for stopAfterBytes, from 0) has its
   // lowest bit inverted as the pager reads it; a byte the pager sends is
@@ -125,8 +125,8 @@ class VirtualPager {
   std::vector<Event> events_;
   std::optional<Edge> pending_;
   bool fromPc_ = true;
-  int bitsDone_ = 0;     // rising edges seen in this byte
-  int bitsPut_ = 0;      // falling edges seen in this byte (pager to PC)
+  int bitsDone_ = 0;  // rising edges seen in this byte
+  int bitsPut_ = 0;   // falling edges seen in this byte (pager to PC)
   std::uint8_t shift_ = 0;
   bool garbled_ = false;
   int violations_ = 0;
