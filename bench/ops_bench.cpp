@@ -140,8 +140,8 @@ PhaseFigures CheckPhases(const std::vector<Access>& log) {
     const Access& a = log[i];
     if (!a.write) continue;
     // A byte request: Sdata falls while Sclk is released.
-    const bool request = (last & lines::kSdata) && (last & lines::kSclk) && (a.value & lines::kSclk) &&
-                         !(a.value & lines::kSdata);
+    const bool request =
+        (last & lines::kSdata) && (last & lines::kSclk) && (a.value & lines::kSclk) && !(a.value & lines::kSdata);
     last = a.value;
     if (!request) continue;
     std::size_t j = i + 1;
@@ -320,9 +320,11 @@ std::string Verdict(int round, const WriteFigures& ours, const WriteFigures& pla
   const double p99 = Percentile(ours.phases.overUs, 0.99);
   const double plainP99 = Percentile(plain.phases.overUs, 0.99);
   char text[200];
-  std::snprintf(text, sizeof text, "round %d goals: wall %.4f <= 1.05 x nominal %s; cpu %.1f%% <= 30%% %s; "
-                "p99 %.1f us < plain's %.1f us %s", round, ratio, ratio <= 1.05 ? "met" : "MISSED", cpu,
-                cpu <= 30 ? "met" : "MISSED", p99, plainP99, p99 < plainP99 ? "met" : "MISSED");
+  std::snprintf(text, sizeof text,
+                "round %d goals: wall %.4f <= 1.05 x nominal %s; cpu %.1f%% <= 30%% %s; "
+                "p99 %.1f us < plain's %.1f us %s",
+                round, ratio, ratio <= 1.05 ? "met" : "MISSED", cpu, cpu <= 30 ? "met" : "MISSED", p99, plainP99,
+                p99 < plainP99 ? "met" : "MISSED");
   return text;
 }
 
@@ -354,19 +356,21 @@ bool RunAbsent(Clock& clock) {
     wall = static_cast<double>(MonotonicNs() - wall0) * 1e-9;
     cpu = ThreadCpuSeconds() - cpu0;
   }).join();
-  std::printf("waiting out a %.1f s time-out with no pager: %.2f%% of a core (goal < 5%%: %s), ended %.0f us after "
-              "the time-out\n",
-              wall, 100 * cpu / wall, cpu < 0.05 * wall ? "met" : "MISSED",
-              (wall - static_cast<double>(UnitsToNanos(kTimeoutUnits).count()) * 1e-9) * 1e6);
+  std::printf(
+      "waiting out a %.1f s time-out with no pager: %.2f%% of a core (goal < 5%%: %s), ended %.0f us after "
+      "the time-out\n",
+      wall, 100 * cpu / wall, cpu < 0.05 * wall ? "met" : "MISSED",
+      (wall - static_cast<double>(UnitsToNanos(kTimeoutUnits).count()) * 1e-9) * 1e6);
   if (result != -1) std::printf("FAILED: the wait did not time out\n");
   return result == -1;
 }
 
 int Compare(int rounds) {
   MonotonicClock ours;  // kept for the whole run, as a production run keeps it
-  std::printf("write on the virtual pager in real time; nominal %.3f s (%d units of the PC's own waits)\n"
-              "over = each wait point's length minus its nominal k x d units, from the line trace\n\n",
-              NominalSeconds(), kWriteUnits);
+  std::printf(
+      "write on the virtual pager in real time; nominal %.3f s (%d units of the PC's own waits)\n"
+      "over = each wait point's length minus its nominal k x d units, from the line trace\n\n",
+      NominalSeconds(), kWriteUnits);
   Header("way");
   bool ok = true;
   std::vector<std::string> verdicts;
@@ -389,8 +393,7 @@ int Compare(int rounds) {
     for (int i = 0; i < 3; ++i) {
       std::string note;
       if (ways[i].clock == &ours) note = GuardNote(ours);
-      if (ways[i].clock == &plain)
-        note = HostState(late, share);
+      if (ways[i].clock == &plain) note = HostState(late, share);
       ok = Row(round, ways[i].name, figures[i], note) && ok;
     }
     verdicts.push_back(Verdict(round, figures[WayIndex(ways, &ours)], figures[WayIndex(ways, &plain)]));
@@ -430,10 +433,11 @@ int Curve(int rounds) {
   constexpr std::size_t kSettings = std::size(settings);
   std::vector<std::unique_ptr<MonotonicClock>> clocks;
   for (const Setting& s : settings) clocks.push_back(std::make_unique<MonotonicClock>(s.policy));
-  std::printf("guard policies: fixedN = a guard of N us on every wait; b.N = the adaptive rule with a CPU budget of\n"
-              "N (b.2 is the default: quantile .95 of the lateness, at most half the wait, a quarter off its cap at\n"
-              "each preempted spin); cut.5 = b.2 taking half off; nobackoff = b.2 without the back-off; cap250 = the\n"
-              "earlier rule (quantile .90, at most 250 us, no budget, no back-off) with one wake-up per wait point\n\n");
+  std::printf(
+      "guard policies: fixedN = a guard of N us on every wait; b.N = the adaptive rule with a CPU budget of\n"
+      "N (b.2 is the default: quantile .95 of the lateness, at most half the wait, a quarter off its cap at\n"
+      "each preempted spin); cut.5 = b.2 taking half off; nobackoff = b.2 without the back-off; cap250 = the\n"
+      "earlier rule (quantile .90, at most 250 us, no budget, no back-off) with one wake-up per wait point\n\n");
   Header("policy");
   bool ok = true;
   for (int round = 1; round <= rounds; ++round) {

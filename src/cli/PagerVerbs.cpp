@@ -50,8 +50,7 @@ struct LinkArgs {
 };
 
 void AddLinkOptions(CLI::App* verb, LinkArgs& args) {
-  verb->add_option("--port", args.port, PortNamesHelp())
-      ->capture_default_str();
+  verb->add_option("--port", args.port, PortNamesHelp())->capture_default_str();
   verb->add_option("--password", args.password,
                    "programming password, up to four digits (default: $ZELPAQ_PROG_PASSWORD, else 9174; "
                    "prefer the variable, since other users can see a command line)")
@@ -217,11 +216,15 @@ void StartJson(const LinkArgs& args, const std::string& verb, const std::string&
 }
 void StartRewriteJson(const LinkArgs& args, const std::string& file, const std::string& log, bool readAfter) {
   if (!args.report.json) return;
-  JsonOutcome::Start("rewrite").details() = {{"file", file},     {"layout", nullptr},   {"written", 0},
-                                             {"failed", 0},      {"last_id1", nullptr}, {"next_id1", nullptr},
-                                             {"log", log.empty() ? nlohmann::ordered_json(nullptr)
-                                                                 : nlohmann::ordered_json(log)},
-                                             {"read_after", readAfter}};
+  JsonOutcome::Start("rewrite").details() = {
+      {"file", file},
+      {"layout", nullptr},
+      {"written", 0},
+      {"failed", 0},
+      {"last_id1", nullptr},
+      {"next_id1", nullptr},
+      {"log", log.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(log)},
+      {"read_after", readAfter}};
 }
 // What the pager told about itself, into the object: the answer byte read
 // (-1: none), and ID1 once there is one to tell.
@@ -345,8 +348,8 @@ void AddWrite(CLI::App& app, int& exitCode) {
         };
       }
       // A write gives its ID to one pager: no auto-ID step of 0 here.
-      const LoggedWrite written = WriteWithLog(*session.ops, session.link->base(), session.password.data(), image,
-                                               log.get(), false, readBack);
+      const LoggedWrite written =
+          WriteWithLog(*session.ops, session.link->base(), session.password.data(), image, log.get(), false, readBack);
       // After a read back, the pager rests as after a read.
       RestAfter(session, written.readBack ? kReadCoolDown : kWriteCoolDown);
       return written;
@@ -398,7 +401,8 @@ void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
   verb->add_flag("--resume", rw.resume, "start at the ID after the last one the log shows written")->needs(log);
   AddNumberOption(verb, "--max-failures", rw.maxFailures, 0, INT_MAX,
                   "end the run after this many failed passes in a row (0: no limit; an empty cable is no failure)");
-  verb->add_flag("--keep-going", rw.keepGoing, "go on after a pager refused the password (the run ends at once otherwise)");
+  verb->add_flag("--keep-going", rw.keepGoing,
+                 "go on after a pager refused the password (the run ends at once otherwise)");
   AddReadAfterOption(verb, rw.readAfter);
 }
 
@@ -461,8 +465,7 @@ class PassPrinter {
     return {Counts(written, failed, next, elapsed),
             "next ID1 " + IdOrNone(next) + "; " + std::to_string(written) + " written, " + std::to_string(failed) +
                 " failed; " + Rate(written, elapsed),
-            "next ID1 " + IdOrNone(next) + ", " + std::to_string(written) + " written",
-            "next " + IdOrNone(next)};
+            "next ID1 " + IdOrNone(next) + ", " + std::to_string(written) + " written", "next " + IdOrNone(next)};
   }
 
   const std::optional<PassReport>& last() const { return last_; }
@@ -593,8 +596,8 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
 }
 
 void AddRewrite(CLI::App& app, int& exitCode) {
-  auto* verb = app.add_subcommand(
-      "rewrite", "Production run: write pager after pager, advancing ID1, until --count or Ctrl+C");
+  auto* verb =
+      app.add_subcommand("rewrite", "Production run: write pager after pager, advancing ID1, until --count or Ctrl+C");
   auto args = std::make_shared<LinkArgs>();
   auto rw = std::make_shared<RewriteArgs>();
   AddRewriteOptions(verb, *rw);
@@ -613,7 +616,8 @@ nlohmann::ordered_json JsonValue(const PortDevice::Value& value) {
 // Every kind that lists devices of its own (PortKinds.h) says what this
 // machine has of it.
 void AddPorts(CLI::App& app, int& exitCode) {
-  auto* verb = app.add_subcommand("ports", "List this machine's parallel ports and FTDI adapters and whether they can be used");
+  auto* verb =
+      app.add_subcommand("ports", "List this machine's parallel ports and FTDI adapters and whether they can be used");
   auto json = std::make_shared<bool>(false);
   verb->add_flag("--json", *json,
                  "One JSON array: each device's kind, port, its own fields (a parallel port's device, base, lpt "
@@ -629,8 +633,7 @@ void AddPorts(CLI::App& app, int& exitCode) {
           std::printf("%s\n", d.line.c_str());
           continue;
         }
-        nlohmann::ordered_json row = {{"kind", kind.id},
-                                      {"port", d.port}};
+        nlohmann::ordered_json row = {{"kind", kind.id}, {"port", d.port}};
         for (const auto& [key, value] : d.facts) row[key] = JsonValue(value);
         row["usable"] = d.usable;
         row["problem"] = d.usable ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.problem);

@@ -40,6 +40,7 @@ TEST(PortName, KnownNames) {
     int base;
     const char* device;
   };
+  // clang-format off
   const Case cases[] = {
       {"lpt1", kLpt, 0x378, ""},
       {"lpt2", kLpt, 0x278, ""},
@@ -50,6 +51,7 @@ TEST(PortName, KnownNames) {
       {"virtual", kVirtual, 0x378, ""},
       {"virtual:layout=legacy,absent", kVirtual, 0x378, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const PortName name = ParsePortName(c.text);
     ASSERT_NE(name.kind, nullptr) << c.text;
@@ -66,9 +68,11 @@ TEST(PortName, RefusesNamingWhatItCannotUse) {
     const char* text;
     const char* named;  // the message must name this
   };
+  // clang-format off
   const Case cases[] = {{"lpt4", "lpt4"},         {"", "lpt1, lpt2"},          {"LPT 1", "LPT 1"},
                         {"/dev/parport", "/dev/parport"}, {"raw:", "raw:"},     {"raw:0xZZ", "raw:0xZZ"},
                         {"raw:0x10000", "raw:0x10000"},   {"virtualx", "virtualx"}, {"virtual:colour=red", "colour"}};
+  // clang-format on
   for (const Case& c : cases) {
     try {
       ParsePortName(c.text);
@@ -104,10 +108,12 @@ TEST(PortName, EachMenuItemSelectsAPortOfItsOwnKind) {
     const char* port;
     const char* item;  // "": none
   };
+  // clang-format off
   const Case cases[] = {{"lpt2", "PortLPT2"},
                         {"virtual:layout=legacy,memory=pager.bin", "PortVirtual"},
                         {"/dev/parport0", ""},
                         {"raw:0x378", ""}};
+  // clang-format on
   for (const Case& c : cases) {
     const PortChoice* choice = ChoiceFor(ParsePortName(c.port));
     EXPECT_EQ(choice == nullptr ? "" : choice->id, c.item) << c.port;
@@ -126,6 +132,7 @@ TEST(PortName, RawBasesOnlyWhereAParallelPortCanBe) {
     const char* text;
     const char* refusal;  // "": allowed
   };
+  // clang-format off
   const Case cases[] = {
       {"raw:0x278", ""},        {"raw:0x378", ""},         {"raw:0x3BC", ""},          {"raw:0x1000", ""},
       {"raw:0xE010", ""},       {"raw:0xFFFD", ""},        {"raw:0x70", kRange},       {"raw:0x60", kRange},
@@ -135,6 +142,7 @@ TEST(PortName, RawBasesOnlyWhereAParallelPortCanBe) {
       {"raw:x378", kWith0x},    {"raw:", kWith0x},         {"raw:0x", kDigits},        {"raw:0xZZ", kDigits},
       {"raw:0x-378", kDigits},  {"raw:0x378 ", kDigits},
   };
+  // clang-format on
   for (const Case& c : cases) {
     try {
       const PortName name = ParsePortName(c.text);
@@ -169,10 +177,12 @@ TEST(OpenLink, EachKindBuildsItsOwnBackEndWithoutOpeningIt) {
     const char* description;
     bool isVirtual;
   };
+  // clang-format off
   const Case cases[] = {{"lpt2", "lpt2 (0x278, ppdev)", false},
                         {"/dev/parport97", "/dev/parport97", false},
                         {"raw:0x3bc", "raw port I/O at 0x3BC", false},
                         {"virtual:layout=legacy,absent", "virtual pager (legacy layout, absent)", true}};
+  // clang-format on
   for (const Case& c : cases) {
     LinkOptions options;
     options.port = c.port;
@@ -423,12 +433,9 @@ TEST_F(MachinePorts, TheMenuListsThemBesideTheStandardPorts) {
 
 TEST_F(MachinePorts, WhereEachNameLeadsIsSaid) {
   const std::pair<const char*, const char*> cases[] = {
-      {"lpt1", "LPT1 (0x378): /dev/parport0"},
-      {"lpt2", "LPT2 (0x278): no such port on this machine"},
-      {"/dev/parport1", "/dev/parport1 (0xE010)"},
-      {"/dev/parport9", "/dev/parport9: no such port on this machine"},
-      {"raw:0x3bc", "raw port I/O at 0x3BC"},
-      {"virtual:layout=legacy", "the virtual pager, no hardware"},
+      {"lpt1", "LPT1 (0x378): /dev/parport0"},     {"lpt2", "LPT2 (0x278): no such port on this machine"},
+      {"/dev/parport1", "/dev/parport1 (0xE010)"}, {"/dev/parport9", "/dev/parport9: no such port on this machine"},
+      {"raw:0x3bc", "raw port I/O at 0x3BC"},      {"virtual:layout=legacy", "the virtual pager, no hardware"},
   };
   for (const auto& [port, where] : cases) EXPECT_EQ(PortWhere(ParsePortName(port), roots_), where) << port;
 }

@@ -85,8 +85,8 @@ std::vector<WireByte> Bytes(const std::vector<Change>& changes) {
   for (const Change& c : changes) {
     const bool sclkMoved = ((last ^ c.reg) & lines::kSclk) != 0;
     const bool sdataMoved = ((last ^ c.reg) & lines::kSdata) != 0;
-    const bool request = sdataMoved && (c.reg & lines::kSdata) == 0 && (c.reg & lines::kSclk) != 0 &&
-                         (last & lines::kSclk) != 0;
+    const bool request =
+        sdataMoved && (c.reg & lines::kSdata) == 0 && (c.reg & lines::kSclk) != 0 && (last & lines::kSclk) != 0;
     if (inByte && bytes.back().edges.size() == 16 && (sdataMoved || (c.reg & lines::kPower) == 0)) {
       bytes.back().closing = c.at - bytes.back().edges.back();
       inByte = false;
@@ -213,8 +213,8 @@ TEST(FtdiLink, AStopMidTransferSwitchesThePagerOff) {
 // line may show a low fewer where the pager had already answered by the
 // adapter's first look, never one more.
 struct TraceReading {
-  std::vector<std::string> outputs;                // "1p", "0c", ... in order
-  std::map<char, std::vector<char>> inputs;        // 'D', 'C' -> their levels in order
+  std::vector<std::string> outputs;          // "1p", "0c", ... in order
+  std::map<char, std::vector<char>> inputs;  // 'D', 'C' -> their levels in order
 };
 
 TraceReading ReadTrace(const std::filesystem::path& path) {

@@ -30,8 +30,8 @@ struct Device {
   std::uint8_t latch = 0;
   std::deque<std::pair<std::uint8_t, Nanos>> tx{};  // from the host, with the time each arrives
   Nanos nextSlot{0};
-  Nanos period{std::chrono::microseconds(104)};  // 9600 until set
-  std::deque<std::uint8_t> unread{};               // sampled, not yet read by the host
+  Nanos period{std::chrono::microseconds(104)};         // 9600 until set
+  std::deque<std::uint8_t> unread{};                    // sampled, not yet read by the host
   std::deque<std::pair<std::size_t, Nanos>> packets{};  // closed packets: bytes, when the host can have them
   std::size_t openCount = 0;
   Nanos openStart{0};
@@ -199,24 +199,47 @@ bool Matches(const Device& d, int vid, int pid) { return d.model.vid == vid && d
 }  // namespace
 
 ChipModel Ft232r(std::string serial) {
-  return {.type = TYPE_R, .pid = 0x6001, .description = "FT232R USB UART", .serial = std::move(serial),
+  return {.type = TYPE_R,
+          .pid = 0x6001,
+          .description = "FT232R USB UART",
+          .serial = std::move(serial),
           .clockFactor = 1.25};
 }
 ChipModel Ft231x(std::string serial) {
-  return {.type = TYPE_230X, .pid = 0x6015, .description = "FT231X USB UART", .serial = std::move(serial),
-          .toChip = 512, .fromChip = 512};
+  return {.type = TYPE_230X,
+          .pid = 0x6015,
+          .description = "FT231X USB UART",
+          .serial = std::move(serial),
+          .toChip = 512,
+          .fromChip = 512};
 }
 ChipModel Ft232h(std::string serial) {
-  return {.type = TYPE_232H, .pid = 0x6014, .description = "Single RS232-HS", .serial = std::move(serial),
-          .roundTrip = std::chrono::microseconds(125), .toChip = 1024, .fromChip = 1024, .packet = 512};
+  return {.type = TYPE_232H,
+          .pid = 0x6014,
+          .description = "Single RS232-HS",
+          .serial = std::move(serial),
+          .roundTrip = std::chrono::microseconds(125),
+          .toChip = 1024,
+          .fromChip = 1024,
+          .packet = 512};
 }
 ChipModel Ft2232h(std::string serial) {
-  return {.type = TYPE_2232H, .pid = 0x6010, .description = "Dual RS232-HS", .serial = std::move(serial),
-          .roundTrip = std::chrono::microseconds(125), .toChip = 4096, .fromChip = 4096, .packet = 512};
+  return {.type = TYPE_2232H,
+          .pid = 0x6010,
+          .description = "Dual RS232-HS",
+          .serial = std::move(serial),
+          .roundTrip = std::chrono::microseconds(125),
+          .toChip = 4096,
+          .fromChip = 4096,
+          .packet = 512};
 }
 ChipModel Ft232bm(std::string serial) {
-  return {.type = TYPE_BM, .pid = 0x6001, .description = "USB <-> Serial", .serial = std::move(serial),
-          .toChip = 128, .fromChip = 384};
+  return {.type = TYPE_BM,
+          .pid = 0x6001,
+          .description = "USB <-> Serial",
+          .serial = std::move(serial),
+          .toChip = 128,
+          .fromChip = 384};
 }
 
 void Attach(std::vector<ChipModel> chips, std::vector<Cable> cables) {
@@ -224,7 +247,8 @@ void Attach(std::vector<ChipModel> chips, std::vector<Cable> cables) {
   m.devices.clear();
   m.open.clear();
   for (std::size_t i = 0; i < chips.size(); ++i) {
-    m.devices.push_back(std::make_unique<Device>(Device{.model = chips[i], .cable = i < cables.size() ? cables[i] : Cable{}}));
+    m.devices.push_back(
+        std::make_unique<Device>(Device{.model = chips[i], .cable = i < cables.size() ? cables[i] : Cable{}}));
   }
 }
 
@@ -315,8 +339,8 @@ int ftdi_usb_get_strings(ftdi_context* ftdi, libusb_device* dev, char* manufactu
   return 0;
 }
 
-int ftdi_usb_open_desc_index(ftdi_context* ftdi, int vendor, int product, const char* description,
-                             const char* serial, unsigned int index) {
+int ftdi_usb_open_desc_index(ftdi_context* ftdi, int vendor, int product, const char* description, const char* serial,
+                             unsigned int index) {
   for (auto& device : TheMachine().devices) {
     Device& d = *device;
     if (!Matches(d, vendor, product)) continue;

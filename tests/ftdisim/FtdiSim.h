@@ -29,12 +29,12 @@ struct ChipModel {
   std::string description;
   std::string serial;
   Nanos roundTrip{std::chrono::milliseconds(1)};  // 1 ms full speed, 125 us high speed
-  double clockFactor = 1.0;  // real sample rate over the rate set
-  int toChip = 256;          // FIFO from the host, bytes
-  int fromChip = 128;        // FIFO to the host
-  int packet = 64;           // USB packet, 2 bytes of it status
-  bool heldByOther = false;  // another program has it claimed
-  bool denied = false;       // the user may not open it
+  double clockFactor = 1.0;                       // real sample rate over the rate set
+  int toChip = 256;                               // FIFO from the host, bytes
+  int fromChip = 128;                             // FIFO to the host
+  int packet = 64;                                // USB packet, 2 bytes of it status
+  bool heldByOther = false;                       // another program has it claimed
+  bool denied = false;                            // the user may not open it
 };
 
 // FT232R: full speed, FIFOs 256/128, and the bit-bang clock erratum: its

@@ -140,8 +140,8 @@ std::vector<PortDevice> ParportDevices(const DeviceLookup& lookup) {
     const char* state = p.usable ? "usable" : p.holders.empty() ? "not usable: " : "";
     std::snprintf(line, sizeof line, "%-14s base %-6s %-5s %s", p.device.c_str(), base.c_str(),
                   p.lpt.empty() ? "-" : p.lpt.c_str(), state);
-    PortDevice device{.port = p.device, .line = line + (p.usable ? "" : p.problem), .usable = p.usable,
-                      .problem = p.problem};
+    PortDevice device{
+        .port = p.device, .line = line + (p.usable ? "" : p.problem), .usable = p.usable, .problem = p.problem};
     device.facts = {{"device", p.device},
                     {"base", p.base >= 0 ? PortDevice::Value(long{p.base}) : PortDevice::Value()},
                     {"lpt", p.lpt.empty() ? PortDevice::Value() : PortDevice::Value(p.lpt)},
@@ -164,7 +164,8 @@ bool ParseRaw(std::string_view text, PortName& name) {
   digits.remove_prefix(2);
   std::uint64_t value = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-  if (digits.empty() || end != digits.data() + digits.size() || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
+  if (digits.empty() || end != digits.data() + digits.size() ||
+      (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
     throw PortNameError(port + "raw: needs a hexadecimal base address, e.g. raw:0x378");
   }
   // A well-written base outside the I/O space is refused for where it is.
@@ -186,7 +187,8 @@ bool ParseVirtual(std::string_view text, PortName& name) {
   constexpr std::string_view kName = "virtual";
   if (!EqualsNoCase(text, kName) && !StartsWithNoCase(text, "virtual:")) return false;
   try {
-    name.virtualOptions = ParseVirtualOptions(text.size() == kName.size() ? std::string_view{} : text.substr(kName.size() + 1));
+    name.virtualOptions =
+        ParseVirtualOptions(text.size() == kName.size() ? std::string_view{} : text.substr(kName.size() + 1));
   } catch (const std::invalid_argument& e) {
     throw PortNameError(e.what());
   }
@@ -218,8 +220,8 @@ BackEnd BuildVirtual(const PortName& name, Clock& clock) {
   }
   built.pager = std::make_unique<VirtualPager>(*built.protocol, WireTiming{.strict = v.strict}, v.wire);
   built.device = std::make_unique<VirtualPort>(*built.pager, clock, name.base);
-  built.description = std::string("virtual pager (") + (v.layout == Layout::Legacy ? "legacy" : "current") +
-                      " layout" + (v.wire.absent ? ", absent" : "") + (v.strict ? "" : ", lenient timing") + ")";
+  built.description = std::string("virtual pager (") + (v.layout == Layout::Legacy ? "legacy" : "current") + " layout" +
+                      (v.wire.absent ? ", absent" : "") + (v.strict ? "" : ", lenient timing") + ")";
   return built;
 }
 
@@ -238,7 +240,8 @@ std::optional<int> HexId(std::string_view text) {
 std::string FtdiText(const FtdiAddress& a) {
   if (a.vid >= 0) {
     char text[32];
-    std::snprintf(text, sizeof text, "ftdi:%04x:%04x:%d", static_cast<unsigned>(a.vid), static_cast<unsigned>(a.pid), a.index);
+    std::snprintf(text, sizeof text, "ftdi:%04x:%04x:%d", static_cast<unsigned>(a.vid), static_cast<unsigned>(a.pid),
+                  a.index);
     return text;
   }
   return a.serial.empty() ? "ftdi" : "ftdi:" + a.serial;
@@ -252,7 +255,8 @@ bool ParseFtdi(std::string_view text, PortName& name) {
   name.pins = DefaultFtdiPins();
   if (comma != std::string_view::npos) {
     const std::string_view rest = text.substr(comma + 1);
-    if (!StartsWithNoCase(rest, "pins=")) throw PortNameError(port + "after the adapter only pins=SIGNAL:PIN,... may follow");
+    if (!StartsWithNoCase(rest, "pins="))
+      throw PortNameError(port + "after the adapter only pins=SIGNAL:PIN,... may follow");
     try {
       ParsePinMap(rest.substr(5), FtdiPinNumber, name.pins);
     } catch (const std::invalid_argument& e) {
@@ -276,7 +280,8 @@ bool ParseFtdi(std::string_view text, PortName& name) {
       const auto vid = HexId(fields[0]);
       const auto pid = HexId(fields[1]);
       if (fields.size() > 3 || !vid || !pid) {
-        throw PortNameError(port + "write ftdi:VID:PID[:INDEX] with the IDs in hexadecimal as lsusb shows them, e.g. ftdi:0403:6001");
+        throw PortNameError(
+            port + "write ftdi:VID:PID[:INDEX] with the IDs in hexadecimal as lsusb shows them, e.g. ftdi:0403:6001");
       }
       address.vid = *vid;
       address.pid = *pid;
@@ -325,7 +330,8 @@ std::vector<PortChoice> MachineFtdis(const DeviceLookup&) {
   for (const FtdiAdapter& a : ListFtdiAdapters()) {
     std::string id = "PortFtdi";
     for (char c : a.portName().substr(5)) id += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    choices.push_back({.port = a.portName(), .id = id, .caption = AdapterLine(a), .hint = "Use The FTDI Adapter " + a.portName()});
+    choices.push_back(
+        {.port = a.portName(), .id = id, .caption = AdapterLine(a), .hint = "Use The FTDI Adapter " + a.portName()});
   }
   return choices;
 }

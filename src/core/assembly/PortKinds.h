@@ -33,7 +33,7 @@ struct PortChoice {
 // A port's back-end as its kind builds it. Each member outlives those after
 // it: the virtual port stands on the virtual pager, which stands on its protocol.
 struct BackEnd {
-  FileLock memoryLock{};  // the virtual pager's memory file, held while the link lives
+  FileLock memoryLock{};                            // the virtual pager's memory file, held while the link lives
   std::unique_ptr<ProgrammingProtocol> protocol{};  // the virtual pager's; else none
   std::unique_ptr<VirtualPager> pager{};
   std::unique_ptr<PortIo> device{};
@@ -53,8 +53,8 @@ struct DeviceLookup {
 // --json, in order; a value is a number, a text, a list of texts or null.
 struct PortDevice {
   using Value = std::variant<std::monostate, long, std::string, std::vector<std::string>>;
-  std::string port;   // the --port name: "/dev/parport0", "ftdi:A10K1234"
-  std::string line;   // one line for people
+  std::string port;  // the --port name: "/dev/parport0", "ftdi:A10K1234"
+  std::string line;  // one line for people
   bool usable = false;
   std::string problem;
   std::vector<std::pair<std::string, Value>> facts{};

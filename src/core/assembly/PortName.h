@@ -28,8 +28,8 @@ struct PortName {
   int base = 0x378;                // PortBase the operations use
   std::string device;              // a /dev/parportN named directly; an adapter as named; empty: found from the base
   VirtualOptions virtualOptions;
-  FtdiAddress ftdi;                // an FTDI adapter: which one
-  PinMap pins;                     // a bit-bang adapter's wiring
+  FtdiAddress ftdi;  // an FTDI adapter: which one
+  PinMap pins;       // a bit-bang adapter's wiring
 };
 
 // Throws PortNameError for a name or option it cannot use.

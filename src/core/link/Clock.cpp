@@ -93,8 +93,9 @@ Nanos SpinGuard::forWait(Nanos now, Nanos wait) {
   const double full = static_cast<double>(kMaxCredit.count());
   creditNs_ = std::min(full, creditNs_ + policy_.cpuBudget * static_cast<double>((now - creditAt_).count()));
   creditAt_ = now;
-  const double spin = std::min({static_cast<double>(guard().count()), policy_.maxShare * static_cast<double>(wait.count()),
-                                static_cast<double>(cap().count()), std::max(creditNs_, 0.0)});
+  const double spin =
+      std::min({static_cast<double>(guard().count()), policy_.maxShare * static_cast<double>(wait.count()),
+                static_cast<double>(cap().count()), std::max(creditNs_, 0.0)});
   return Nanos(static_cast<std::int64_t>(std::max(spin, 0.0)));
 }
 
@@ -109,8 +110,9 @@ void SpinGuard::noteSpin(Nanos planned, Nanos spent, bool preempted) {
   if (policy_.preemptedCut <= 0) return;
   const std::int64_t cap = capNs_.load(std::memory_order_relaxed);
   const std::int64_t next =
-      preempted ? static_cast<std::int64_t>(static_cast<double>(std::min(cap, planned.count())) * (1 - policy_.preemptedCut))
-                : cap + kCapStep.count();
+      preempted
+          ? static_cast<std::int64_t>(static_cast<double>(std::min(cap, planned.count())) * (1 - policy_.preemptedCut))
+          : cap + kCapStep.count();
   capNs_.store(std::clamp(next, Nanos(kMinGuard).count(), policy_.maxGuard.count()), std::memory_order_relaxed);
 }
 

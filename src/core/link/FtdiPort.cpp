@@ -241,7 +241,8 @@ void FtdiPort::open() {
     if (adapters.size() != 1) {
       ftdi_free(ftdi_);
       ftdi_ = nullptr;
-      if (adapters.empty()) throw PortError("no FTDI adapter is attached (zelpaq-cli ports lists the adapters it finds)");
+      if (adapters.empty())
+        throw PortError("no FTDI adapter is attached (zelpaq-cli ports lists the adapters it finds)");
       std::string names;
       for (const FtdiAdapter& a : adapters) names += (names.empty() ? "" : ", ") + a.portName();
       throw PortError("port 'ftdi' means the only FTDI adapter attached, and there are " +
@@ -272,7 +273,8 @@ void FtdiPort::configure() {
   chip_ = chip.name;
   opened_ = describe() + " (" + chip_ + ")";
   if (chip.rate == 0) {
-    fail("an " + chip_ + " has no synchronous bit-bang mode, which the link needs to time its lines; use an FT232R, "
+    fail("an " + chip_ +
+         " has no synchronous bit-bang mode, which the link needs to time its lines; use an FT232R, "
          "FT231X or other FT-X, FT232H or FT2232H adapter");
   }
   if (rate_ == 0) rate_ = chip.rate;
@@ -283,8 +285,10 @@ void FtdiPort::configure() {
   if (ftdi_set_bitmode(ftdi_, 0x00, BITMODE_SYNCBB) < 0) {
     fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
   }
-  if (ftdi_set_latency_timer(ftdi_, 1) < 0) fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
-  if (ftdi_set_baudrate(ftdi_, rate_) < 0) fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_latency_timer(ftdi_, 1) < 0)
+    fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_baudrate(ftdi_, rate_) < 0)
+    fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
   writePins(pinMap().PinsFor(dataRegister()));
   if (ftdi_set_bitmode(ftdi_, static_cast<unsigned char>(pinMap().OutputPins()), BITMODE_SYNCBB) < 0) {
     fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
@@ -381,7 +385,8 @@ void FtdiPort::out(int address, std::uint8_t value) {
 // One sample, and its echo: once that is read back the pins show it.
 void FtdiPort::writePins(std::uint64_t levels) {
   std::uint8_t sample = static_cast<std::uint8_t>(levels);
-  if (ftdi_write_data(ftdi_, &sample, 1) != 1) fail(std::string("writing to it failed: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_write_data(ftdi_, &sample, 1) != 1)
+    fail(std::string("writing to it failed: ") + ftdi_get_error_string(ftdi_));
   const Nanos giveUp = clock_.now() + std::chrono::seconds(1);
   std::uint8_t echo = 0;
   for (;;) {
@@ -431,9 +436,9 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
   };
   const auto sclkHigh = [&](std::size_t i) { return (s.status(i) & lines::kSclk) != 0; };
 
-  std::size_t next = 0;      // the first sample not yet planned
-  std::size_t anchor = 0;    // the last line change (or the answer) the next wait counts from
-  std::size_t waitTo = 0;    // no line change before this sample
+  std::size_t next = 0;    // the first sample not yet planned
+  std::size_t anchor = 0;  // the last line change (or the answer) the next wait counts from
+  std::size_t waitTo = 0;  // no line change before this sample
   std::vector<std::size_t> bits;
   bool waited = false;
   auto step = t.steps.begin();
@@ -442,7 +447,7 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
       case TransferStep::Kind::Or:
       case TransferStep::Kind::And: {
         reg = step->kind == TransferStep::Kind::Or ? static_cast<std::uint8_t>(reg | step->mask)
-                                                    : static_cast<std::uint8_t>(reg & step->mask);
+                                                   : static_cast<std::uint8_t>(reg & step->mask);
         const std::size_t at = std::max(next, waitTo);
         s.holdTo(at);
         s.push(reg);

@@ -103,13 +103,13 @@ class FtdiPort final : public BitBangPort {
   FtdiAddress address_;
   Clock& clock_;
   ftdi_context* ftdi_ = nullptr;
-  std::string chip_;        // "FT232R"
-  int window_ = 0;          // samples in flight at most
-  int rate_ = 0;            // samples per second asked of the chip
-  double tolerance_ = 0;    // the chip's own clock tolerance
+  std::string chip_;      // "FT232R"
+  int window_ = 0;        // samples in flight at most
+  int rate_ = 0;          // samples per second asked of the chip
+  double tolerance_ = 0;  // the chip's own clock tolerance
   Nanos period_{0};
   Nanos shortest_{0};
-  std::string opened_;      // the adapter as opened, for messages
+  std::string opened_;  // the adapter as opened, for messages
 };
 
 }  // namespace zelpaq

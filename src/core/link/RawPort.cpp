@@ -46,7 +46,8 @@ std::string RawPort::name() const { return "raw:" + Hex(base_); }
 void RawPort::claim() {
   if (granted_) return;
   // Checked here too, so that no way of building the port reaches another device.
-  if (const std::string problem = RawBaseProblem(base_); !problem.empty()) throw PortError("raw:" + Hex(base_) + ": " + problem);
+  if (const std::string problem = RawBaseProblem(base_); !problem.empty())
+    throw PortError("raw:" + Hex(base_) + ": " + problem);
 #ifdef ZELPAQ_HAVE_PORT_IO
   if (ioperm(static_cast<unsigned long>(base_), kRegisters, 1) != 0) throw PortError(RawPortErrorMessage(base_, errno));
   granted_ = true;
