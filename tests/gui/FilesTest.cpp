@@ -780,14 +780,17 @@ void FilesTest::aFileAnotherProgramHoldsIsRefused() {
 
   Answers answers;
   answers.files["OpenDialog"] = answers.files["SaveDialog"] = path;
+  answers.button = QMessageBox::Yes;  // replace it, when asked
   {
     auto answer = AnswerAll(answers);
     Find<QAction>(form.get(), command)->trigger();
   }
   ::close(other);
   QCOMPARE(ReadAll(path), theirs);
+  // Save asks first whether to replace a file the image did not come from.
+  const int asked = command == "FileSave" ? 1 : 0;
   if (refused) {
-    QCOMPARE(answers.boxes.count, 1);
+    QCOMPARE(answers.boxes.count, asked + 1);
     QCOMPARE(answers.boxes.name, QString("ErrorBox"));
     QCOMPARE(answers.boxes.text, path + " is in use by another program; try again once it has finished");
     QCOMPARE(form->currentFileName(), QString());
@@ -852,11 +855,12 @@ void FilesTest::noLinkOrFileAnotherUserLeftIsUsed() {
   auto form = OpenWindow();
   Answers answers;
   answers.files["OpenDialog"] = answers.files["SaveDialog"] = answers.files["LogDialog"] = name;
+  answers.button = QMessageBox::Yes;  // replace it, when asked
   {
     auto answer = AnswerAll(answers);
     Find<QAction>(form.get(), command)->trigger();
   }
-  QCOMPARE(answers.boxes.count, 1);
+  QCOMPARE(answers.boxes.count, command == "FileSave" ? 2 : 1);
   QCOMPARE(answers.boxes.name, QString("ErrorBox"));
   QVERIFY2(answers.boxes.text.contains(reason), qPrintable(answers.boxes.text));
   QCOMPARE(ReadAll(victim), kept);
