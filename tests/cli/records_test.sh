@@ -201,7 +201,8 @@ for limit in $(seq 4 12); do
     bash "$limit" "$cli" >out.txt 2>err.txt
   got=$?
   if [ "$got" -eq 0 ]; then
-    [ "$(wc -l <fds.csv)" -eq 2 ] && grep -q '^\$enddefinitions' fds.vcd && pass || fail "fds-$limit: ran without its files"
+    tail -n 1 fds.csv | grep -q ',Write Data To Pager Completion$' && grep -q '^\$enddefinitions' fds.vcd && pass ||
+      fail "fds-$limit: ran without its files"
   else
     [ "$got" -eq 2 ] && grep -q "Too many open files" err.txt && pass || { fail "fds-$limit: exit $got"; cat err.txt; }
     for f in fds.csv fds.vcd; do [ -e "$f" ] && fail "fds-$limit: $f left behind" || pass; done
