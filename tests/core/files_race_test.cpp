@@ -6,9 +6,9 @@
 // file it points at never changes. Needs root, to be the program and to
 // become the other user.
 #include <fcntl.h>
-#include <sched.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -116,41 +116,9 @@ ImageFileSave::ImageFileSave(std::string path, Target kind) : path_(std::move(pa
   struct stat named {};
   if (::stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) refuse(NotRegularReason(named.st_mode));
 
-  // The target as it is now, opened in its folder. Opening it for writing
-  // (without emptying it) asks the system what the shell's `>` would: a
-  // read-only file is refused with its reason.
-  UniqueFd target;
   struct stat info {};
-  bool exists = false;
-  for (int attempt = 0; !exists; ++attempt) {
-    if (attempt == 8) refuse("the file kept being replaced while it was opened");
-    if (::fstatat(place_.folder.get(), place_.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) fail(errno);
-      break;
-    }
-    if (S_ISLNK(info.st_mode)) {
-      try {
-        while (FollowLastLink(place_)) {
-        }
-      } catch (const FileError& e) {
-        throw ImageFileError(ImageFileError::Action::Save, path_, e.reason(), e.error());
-      }
-      continue;
-    }
-    // A device or FIFO must never be swapped for a file.
-    if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
-    if (target_ == Target::New) fail(EEXIST);
-    target = UniqueFd(
-        ::openat(place_.folder.get(), place_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!target) {
-      if (errno == ELOOP || errno == ENOENT) continue;  // swapped for a link, or gone
-      fail(errno);
-    }
-    if (::fstat(target.get(), &info) != 0) fail(errno);
-    if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
-    exists = true;
-  }
-
+  UniqueFd target = openTarget(info);
+  const bool exists = static_cast<bool>(target);
   if (exists) {
     // Saved over, it would keep its owner, who put it there to read it.
     try {
@@ -168,41 +136,76 @@ ImageFileSave::ImageFileSave(std::string path, Target kind) : path_(std::move(pa
   // disk fails part-way (the error then says the file may be damaged).
   const bool root = ::geteuid() == 0;
   inPlace_ = exists && (info.st_nlink > 1 || (!root && info.st_uid != ::geteuid()));
-
-  const int folder = place_.folder.get();
   if (!inPlace_) {
     RemoveLeftovers(place_);
-    // The target's own mode from the start (the umask can only narrow it):
-    // a private image is never readable by others, not even for a moment.
-    const mode_t mode = exists ? (info.st_mode & 0777) : 0666;
-    if (const int error = MakeTemporary(folder, mode, fd_, temp_); error != 0) {
-      temp_.clear();
-      // A file the user may write in a folder the user may not: in place.
-      if (!exists || (error != EACCES && error != EPERM && error != EROFS)) fail(error);
-      inPlace_ = true;
-    } else {
-      if (exists) {
-        struct stat made {};
-        bool kept = ::fstat(fd_.get(), &made) == 0;
-        if (kept && (made.st_uid != info.st_uid || made.st_gid != info.st_gid)) {
-          kept = ::fchown(fd_.get(), info.st_uid, info.st_gid) == 0;
-        }
-        // After the owner, since a change of owner clears set-ID bits.
-        if (kept && (made.st_mode & 07777) != (info.st_mode & 07777)) {
-          kept = ::fchmod(fd_.get(), info.st_mode & 07777) == 0;
-        }
-        if (!kept) {
-          // Not the user's to give: a group the user is not in.
-          discard();
-          inPlace_ = true;
-        }
-      }
-    }
+    inPlace_ = !makeTemporary(exists ? &info : nullptr);
     replaces_ = exists && !inPlace_;
     if (replaces_) replaced_ = info;
   }
   if (inPlace_) fd_ = std::move(target);
   if (const int error = ReserveImageSpace(fd_.get(), inPlace_); error != 0) fail(error);
+}
+
+// The target as it is now, opened for writing in its folder (without
+// emptying it, which asks the system what the shell's `>` would: a read-only
+// file is refused with its reason), with `info` its status; an invalid
+// descriptor when there is none.
+UniqueFd ImageFileSave::openTarget(struct stat& info) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    if (::fstatat(place_.folder.get(), place_.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) fail(errno);
+      return {};
+    }
+    if (S_ISLNK(info.st_mode)) {
+      try {
+        while (FollowLastLink(place_)) {
+        }
+      } catch (const FileError& e) {
+        throw ImageFileError(ImageFileError::Action::Save, path_, e.reason(), e.error());
+      }
+      continue;
+    }
+    // A device or FIFO must never be swapped for a file.
+    if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
+    if (target_ == Target::New) fail(EEXIST);
+    UniqueFd target(
+        ::openat(place_.folder.get(), place_.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target) {
+      if (errno == ELOOP || errno == ENOENT) continue;  // swapped for a link, or gone
+      fail(errno);
+    }
+    if (::fstat(target.get(), &info) != 0) fail(errno);
+    if (!S_ISREG(info.st_mode)) refuse(NotRegularReason(info.st_mode));
+    return target;
+  }
+  refuse("the file kept being replaced while it was opened");
+}
+
+// The temporary file beside the target (`existing`, when there is one), with
+// its mode, owner and group. False when the target must be written in place
+// instead: a folder the user may not write, an owner or group the user
+// cannot give.
+bool ImageFileSave::makeTemporary(const struct stat* existing) {
+  // The target's own mode from the start (the umask can only narrow it):
+  // a private image is never readable by others, not even for a moment.
+  const mode_t mode = existing != nullptr ? (existing->st_mode & 0777) : 0666;
+  if (const int error = MakeTemporary(place_.folder.get(), mode, fd_, temp_); error != 0) {
+    temp_.clear();
+    if (existing == nullptr || (error != EACCES && error != EPERM && error != EROFS)) fail(error);
+    return false;
+  }
+  if (existing == nullptr) return true;
+  struct stat made {};
+  bool kept = ::fstat(fd_.get(), &made) == 0;
+  if (kept && (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid)) {
+    kept = ::fchown(fd_.get(), existing->st_uid, existing->st_gid) == 0;
+  }
+  // After the owner, since a change of owner clears set-ID bits.
+  if (kept && (made.st_mode & 07777) != (existing->st_mode & 07777)) {
+    kept = ::fchmod(fd_.get(), existing->st_mode & 07777) == 0;
+  }
+  if (!kept) discard();
+  return kept;
 }
 
 ImageFileSave::~ImageFileSave() {

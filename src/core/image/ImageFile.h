@@ -99,6 +99,8 @@ class ImageFileSave {
   std::filesystem::path temporary() const;
 
  private:
+  UniqueFd openTarget(struct stat& info);
+  bool makeTemporary(const struct stat* existing);
   [[noreturn]] void fail(int error, const std::string& note = "");
   [[noreturn]] void refuse(const std::string& reason);
   void discard();
