@@ -26,7 +26,9 @@ Output OpenExisting(const std::string& path) {
   try {
     return OpenOutput(path, {.read = true, .create = false});
   } catch (const FileError& e) {
-    if (e.error() != EACCES) throw;
+    // Not the user's to write (or immutable, or on a read-only file system):
+    // read, and each store says why it cannot be saved.
+    if (e.error() != EACCES && e.error() != EPERM && e.error() != EROFS) throw;
     return OpenOutput(path, {.read = true, .write = false, .create = false});
   }
 }
