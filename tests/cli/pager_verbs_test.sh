@@ -69,7 +69,7 @@ spoilt-read-back|1|write other.psg --port virtual:memory=ra.bin,flip=265 --read-
 rewrite|1|rewrite other.psg --port virtual:flip=265 --read-after --count 1 --max-failures 2 --log ra.csv|Pager Does Not Hold The Image|run ended: 2 failed passes in a row
 EOF
 same_file read-after-memory a.psg ra.bin
-[ "$(cut -d, -f2- ra.csv)" = "$(printf 'id1,layout,outcome\n0000999,current,Pager Does Not Hold The Image\n0000999,current,Pager Does Not Hold The Image')" ] &&
+[ "$(cut -d, -f2- ra.csv)" = "$(printf 'id1,layout,outcome\n0000999,,Started (auto-ID step 0)\n0000999,current,Pager Does Not Hold The Image\n0000999,,Started (auto-ID step 0)\n0000999,current,Pager Does Not Hold The Image')" ] &&
   pass || { fail "read-after-rewrite: rows"; cat ra.csv; }
 # --json: whether the pager was read back, and whether it held the image.
 while IFS='|' read -r name want opts members; do
@@ -104,7 +104,7 @@ if [ "$(id -u)" -ne 0 ] || chattr +i kept.bin 2>/dev/null; then
   check memory-not-saved 1 "$cli" rewrite kept.psg --fast --port virtual:memory=kept.bin --count 2 --log kept.csv
   last_line memory-not-saved "Send Command To Pager Error !"
   expect_in memory-not-saved err.txt "run ended: the virtual pager cannot save its memory file kept.bin"
-  [ "$(cut -d, -f2- kept.csv)" = "$(printf 'id1,layout,outcome\n0000999,current,Send Command To Pager Error !')" ] &&
+  [ "$(cut -d, -f2- kept.csv)" = "$(printf 'id1,layout,outcome\n0000999,,Started (auto-ID step 0)\n0000999,current,Send Command To Pager Error !')" ] &&
     pass || { fail "memory-not-saved: rows"; cat kept.csv; }
   chattr -i kept.bin 2>/dev/null
   same_file memory-not-saved-kept a.psg kept.bin
