@@ -878,7 +878,14 @@ void ProgramTest::closingStopsARunningOperation() {
 
 // Declining to stop keeps the window and the operation, which ends as usual.
 void ProgramTest::closingDuringAnOperationCanBeCancelled() {
-  auto form = OpenWindow("virtual:memory=" + memory_.toStdString());
+  // On the real clock: a write on the virtual clock can end before the close
+  // is asked, and the question under test is then never put.
+  MainFormOptions options;
+  options.link.port = "virtual:memory=" + memory_.toStdString();
+  options.link.fast = false;
+  options.link.sound = false;
+  options.devices.ppdev.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
+  auto form = OpenWindow(options);
   SetAutoId(*form, "1");
   SeenBoxes boxes;
   auto answer = AnswerMessageBoxes(boxes, QMessageBox::Cancel);
