@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 
+#include "files/FileLock.h"
 #include "files/RecordFile.h"
 #include "image/ImageFile.h"
 #include "temp_dir_test.h"
@@ -105,6 +106,12 @@ const Writer kWriters[] = {
        ASSERT_EQ(::write(record.fd(), "l", 1), 1);
      }},
     {"image", [](const std::string& path) { SaveImageFile(path, NewImage()); }},
+    // As `new` and the window's Save do: the name claimed, then saved.
+    {"claimed image",
+     [](const std::string& path) {
+       const FileLock claim = ClaimImageFile(path, LockMode::Exclusive);
+       SaveImageFile(path, NewImage());
+     }},
     {"memory", [](const std::string& path) { (void)OpenPagerMemory(path, NewImage()); }},
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileLock.h"
 
+#include "files/PathWalk.h"
 #include "files/RegularFile.h"
 
 #include <fcntl.h>
@@ -92,15 +93,32 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 void FileLock::release() { Drop(std::exchange(entry_, nullptr)); }
 
 FileLock FileLock::Take(const std::string& path, LockMode mode) {
-  // A device or FIFO is never opened here: opening one can block or act.
-  // A file replaced by a save between the open and the lock is opened again,
-  // so the lock is always on the file the path names.
+  // The name is reached as a save reaches it (files/PathWalk.h): a link is
+  // followed only once judged, and the last name is opened without following
+  // one, so a link laid there meanwhile is never what gets opened. A device or
+  // FIFO is never opened here: opening one can block or act. A file replaced
+  // by a save between the open and the lock is opened again, so the lock is
+  // always on the file the path names.
+  bool replaced = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
+    PlacedName at;
+    try {
+      at = WalkToLastName(path);
+      while (FollowLastLink(at)) {
+      }
+    } catch (const FileError& e) {
+      if (e.error() == 0) throw;  // a link the rule refuses
+      return {};                  // nothing there yet: the open will say
+    }
     struct stat named {};
-    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (::fstatat(at.folder.get(), at.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    if (S_ISLNK(named.st_mode)) continue;  // laid since the walk: judged on the next one
+    if (!S_ISREG(named.st_mode)) return {};
+    constexpr int kFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::openat(at.folder.get(), at.name.c_str(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(at.folder.get(), at.name.c_str(), O_WRONLY | kFlags);
     if (fd < 0 && OutOfDescriptors(errno)) throw FileError(path, errno);
+    if (fd < 0 && errno == ELOOP) continue;
     if (fd < 0) return {};
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -114,8 +132,15 @@ FileLock FileLock::Take(const std::string& path, LockMode mode) {
       held = FileLock(Hold(key, fd, mode, path));
     }
     struct stat now {};
-    if (::stat(path.c_str(), &now) == 0 && now.st_dev == key.first && now.st_ino == key.second) return held;
+    if (::fstatat(at.folder.get(), at.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == key.first &&
+        now.st_ino == key.second) {
+      return held;
+    }
+    replaced = true;
   }
+  // A name that only ever turned out to be a passing link holds nothing to
+  // lock; the open that follows judges it once more.
+  if (!replaced) return {};
   InUse(path);
 }
 
