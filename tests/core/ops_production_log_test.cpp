@@ -472,7 +472,8 @@ TEST_F(ProductionLogRun, APagerGetsNoIdTheLogCannotShow) {
     EXPECT_EQ(ids, c.rows);
     if (c.fullAfterPass > 0) {
       // The pass whose outcome is missing counts as written from then on.
-      const auto* entry = OpenLog()->written().Find(static_cast<std::uint32_t>(std::stoul(c.rows.back())));
+      const auto reopened = OpenLog();
+      const auto* entry = reopened->written().Find(static_cast<std::uint32_t>(std::stoul(c.rows.back())));
       ASSERT_NE(entry, nullptr);
       EXPECT_TRUE(entry->unfinished);
     }
