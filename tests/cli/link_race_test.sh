@@ -8,6 +8,11 @@
 cli=$1
 source "$(dirname "$0")/lib.sh"
 
+if [ -n "${ZELPAQ_TEST_SANITIZED:-}" ]; then
+  echo "SKIP the link race: under the sanitizers too few runs fit in its time to race"
+  finish
+  exit
+fi
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null || ! command -v perl >/dev/null || ! id nobody >/dev/null 2>&1; then
   echo "SKIP the link race: it needs root, setpriv, perl and the user nobody"
   finish

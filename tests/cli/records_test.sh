@@ -194,21 +194,25 @@ done
 # neither file behind; never a file used without its lock.
 # (Descriptors the test was started with, past the standard three, are
 # closed first: the limit is on descriptor numbers.)
-for limit in $(seq 4 12); do
-  rm -f fds.csv fds.vcd
-  bash -c 'for fd in /proc/$$/fd/*; do [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"; done
-    ulimit -n "$1"; exec "$2" rewrite b.psg --fast --port virtual --count 1 --log fds.csv --trace fds.vcd' \
-    bash "$limit" "$cli" >out.txt 2>err.txt
-  got=$?
-  if [ "$got" -eq 0 ]; then
-    tail -n 1 fds.csv | grep -q ',Write Data To Pager Completion$' && grep -q '^\$enddefinitions' fds.vcd && pass ||
-      fail "fds-$limit: ran without its files"
-  else
-    [ "$got" -eq 2 ] && grep -q "Too many open files" err.txt && pass || { fail "fds-$limit: exit $got"; cat err.txt; }
-    for f in fds.csv fds.vcd; do [ -e "$f" ] && fail "fds-$limit: $f left behind" || pass; done
-  fi
-done
-[ "$got" -eq 0 ] && pass || fail "fds: no limit let the run go"
+if [ -n "${ZELPAQ_TEST_SANITIZED:-}" ]; then
+  echo "SKIP out of descriptors: the sanitizers' own checks need spare descriptors"
+else
+  for limit in $(seq 4 12); do
+    rm -f fds.csv fds.vcd
+    bash -c 'for fd in /proc/$$/fd/*; do [ "${fd##*/}" -gt 2 ] && eval "exec ${fd##*/}>&-"; done
+      ulimit -n "$1"; exec "$2" rewrite b.psg --fast --port virtual --count 1 --log fds.csv --trace fds.vcd' \
+      bash "$limit" "$cli" >out.txt 2>err.txt
+    got=$?
+    if [ "$got" -eq 0 ]; then
+      tail -n 1 fds.csv | grep -q ',Write Data To Pager Completion$' && grep -q '^\$enddefinitions' fds.vcd && pass ||
+        fail "fds-$limit: ran without its files"
+    else
+      [ "$got" -eq 2 ] && grep -q "Too many open files" err.txt && pass || { fail "fds-$limit: exit $got"; cat err.txt; }
+      for f in fds.csv fds.vcd; do [ -e "$f" ] && fail "fds-$limit: $f left behind" || pass; done
+    fi
+  done
+  [ "$got" -eq 0 ] && pass || fail "fds: no limit let the run go"
+fi
 
 # Every signal whose default would end the program stops pager work at once
 # with the pager off, its own outcome line and exit code 128 + N; the trace
