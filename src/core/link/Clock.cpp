@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace zelpaq {
 namespace {
@@ -170,6 +171,17 @@ void MonotonicClock::pollPause(Nanos deadline) {
   } else {
     sleepUntil(deadline);
   }
+}
+
+std::optional<Nanos> MonotonicClock::waitedForCpu() {
+  std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+  if (file == nullptr) return std::nullopt;
+  unsigned long long running = 0;
+  unsigned long long waiting = 0;
+  const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+  std::fclose(file);
+  if (!read) return std::nullopt;
+  return Nanos(static_cast<std::int64_t>(waiting));
 }
 
 VirtualClock::VirtualClock(Nanos pollStep) : pollStep_(std::max(pollStep, Nanos(1))) {}

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace zelpaq {
 
@@ -34,6 +35,10 @@ class Clock {
   // A short pause between two looks at a line while waiting for the pager;
   // never beyond `deadline`.
   virtual void pollPause(Nanos deadline) = 0;
+  // How long the calling thread has so far waited for a CPU while it could
+  // have run, in this clock's time: what the host's load has added to the
+  // times it measured. None where the host does not say.
+  virtual std::optional<Nanos> waitedForCpu() { return Nanos(0); }
 };
 
 // How MonotonicClock sizes the spin that ends each wait (the guard). A sleep
@@ -110,6 +115,8 @@ class MonotonicClock final : public Clock {
   Nanos now() override;
   void sleepUntil(Nanos deadline) override;
   void pollPause(Nanos deadline) override;
+  // The kernel's count for the thread (its run delay, /proc/thread-self/schedstat).
+  std::optional<Nanos> waitedForCpu() override;
 
   const SpinGuard& spinGuard() const { return guard_; }
 
