@@ -74,7 +74,8 @@ struct FtdiBench {
 // move of Sdata. The Sclk phases inside it, and the stretch from the eighth
 // rise to that move.
 struct WireByte {
-  std::vector<Nanos> edges;  // Sclk edges
+  Nanos request{0};
+  std::vector<Nanos> edges{};  // Sclk edges
   Nanos closing{0};
 };
 
@@ -93,7 +94,7 @@ std::vector<WireByte> Bytes(const std::vector<Change>& changes) {
     }
     if (inByte && sclkMoved) bytes.back().edges.push_back(c.at);
     if (request && !inByte) {
-      bytes.push_back({});
+      bytes.push_back({.request = c.at});
       inByte = true;
     }
     last = c.reg;
@@ -146,6 +147,39 @@ TEST(FtdiLink, EveryOperationPassesTheStrictPagersWireChecks) {
           EXPECT_LT(length, phase + phase / 8) << "byte " << i << " phase " << e;
         }
         EXPECT_GE(bytes[i].closing, phase) << "byte " << i << ": the pause before the next byte";
+      }
+    }
+  }
+}
+
+// The chip plays a byte's last wait while the link goes on, so whatever the
+// operation waits between two bytes (a closing wait, a pause of 50 or 100 ms)
+// must still be on the wire whole: from one byte's last Sclk edge to the next
+// request takes no less time than on the parallel port, where each wait is
+// exact on the virtual clock.
+TEST(FtdiLink, NoStretchBetweenTwoBytesIsShorterThanOnTheParallelPort) {
+  for (const std::string op : {"read", "write"}) {
+    std::vector<Change> parallel;
+    {
+      Bench bench;
+      std::uint8_t last = lines::kIdle;
+      bench.io.onOut = [&](int address, std::uint8_t value) {
+        if (address != kBase || value == last) return;
+        parallel.push_back({bench.clock.now(), value});
+        last = value;
+      };
+      ASSERT_TRUE(op == "read" ? bench.read() : bench.write(DistinctImage()));
+    }
+    const std::vector<WireByte> reference = Bytes(parallel);
+    for (const char* chip : kChips) {
+      SCOPED_TRACE(std::string(chip) + " " + op);
+      FtdiBench bench(Chip(chip));
+      ASSERT_TRUE(bench.run(op));
+      const std::vector<WireByte> bytes = Bytes(bench.changes);
+      ASSERT_EQ(bytes.size(), reference.size());
+      for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        EXPECT_GE(bytes[i + 1].request - bytes[i].edges.back(), reference[i + 1].request - reference[i].edges.back())
+            << "between bytes " << i << " and " << i + 1;
       }
     }
   }
@@ -288,6 +322,56 @@ TEST(FtdiLink, MeasuresTheSamplePeriodTheChipReallyKeeps) {
     EXPECT_EQ(ftdisim::Observed(0).latencyMs, 1);
     bench.port->release();
   }
+}
+
+// A host so busy that the thread stops for milliseconds at a time while the
+// chip's clock is measured: the chip runs dry and packets are seen late,
+// which makes the stream look slower than the chip is. The time the thread
+// waited for a CPU is counted off, so the shortest period counted on is
+// still no longer than the chip's real one.
+class StallingClock final : public Clock {
+ public:
+  StallingClock(Nanos every, Nanos stall) : every_(every), stall_(stall), next_(every) {}
+  Nanos now() override {
+    stallDue();
+    return inner_.now();
+  }
+  void sleepUntil(Nanos deadline) override {
+    inner_.sleepUntil(deadline);
+    stallDue();
+  }
+  void pollPause(Nanos deadline) override { inner_.pollPause(deadline); }
+  std::optional<Nanos> waitedForCpu() override { return waited_; }
+
+ private:
+  void stallDue() {
+    if (inner_.now() < next_) return;
+    inner_.advance(stall_);
+    waited_ += stall_;
+    next_ = inner_.now() + every_;
+  }
+  VirtualClock inner_;
+  Nanos every_;
+  Nanos stall_;
+  Nanos next_;
+  Nanos waited_{0};
+};
+
+TEST(FtdiLink, AHostStallingWhileTheChipIsMeasuredShortensNoPhase) {
+  using std::chrono::milliseconds;
+  for (const char* chip : {"FT232R", "FT232H"}) {
+    SCOPED_TRACE(chip);
+    StallingClock clock(milliseconds(30), milliseconds(8));
+    const ChipModel model = Chip(chip);
+    ftdisim::Attach({model}, {ftdisim::Cable{.clock = &clock}});
+    FtdiPort port(FtdiAddress{}, DefaultFtdiPins(), kBase, clock);
+    port.claim();
+    const double real = 1e9 / (ftdisim::Observed(0).rate * model.clockFactor);
+    EXPECT_LE(static_cast<double>(port.shortestPeriod().count()), real);
+    EXPECT_GT(static_cast<double>(port.shortestPeriod().count()), real * 0.8) << "not so far off as to be useless";
+    port.release();
+  }
+  ftdisim::DetachAll();
 }
 
 // What the adapter can refuse, each said with what to do; the kernel driver

@@ -29,18 +29,23 @@ namespace {
 // chip.
 //
 // FIFO sizes from the data sheets, seen from the host (to the chip, from the
-// chip). Rates: 20 kS/s on full-speed chips keeps a window of samples in
-// flight several USB round trips long inside the FT232R's 128-byte return
-// FIFO (a chip that runs dry only makes a phase longer, but the measurement
-// of its clock must not see that); 200 kS/s on high-speed chips cuts each
+// chip). Rates: 40 kS/s asked of the FT232R keeps the samples in flight
+// (at most its 128-byte return FIFO) a round trip and a latency timer long
+// with room to spare, and a sample short enough that rounding each phase up
+// to whole samples costs 2% (a chip that runs dry only makes a phase longer;
+// the measurement of its clock counts what the host's load did to it); 20
+// kS/s on the other full-speed chips; 200 kS/s on high-speed chips cuts each
 // phase into 200 samples or more.
-// Tolerance: the chip's own clock beyond what is measured.
+// Tolerance: the chip's own clock beyond what is measured. Frame: how far
+// apart two packets' trips over USB may differ (a frame at full speed, a
+// microframe at high speed).
 struct Chip {
   const char* name;
   int toChip;
   int fromChip;
   int rate;  // 0: no synchronous bit-bang
   double tolerance;
+  Nanos frame = std::chrono::milliseconds(1);
 };
 
 Chip ChipOf(int type) {
@@ -59,19 +64,23 @@ Chip ChipOf(int type) {
       // claim() measures the real period (calibrate). What is relied on is
       // that the period, whatever it is, is steady from one sample to the
       // next to within 2%, which covers the internal oscillator's drift.
-      return {"FT232R", 256, 128, 20'000, 0.02};
+      return {"FT232R", 256, 128, 40'000, 0.02};
     case TYPE_2232H:
-      return {"FT2232H", 4096, 4096, 200'000, 0.002};
+      return {"FT2232H", 4096, 4096, 200'000, 0.002, std::chrono::microseconds(125)};
     case TYPE_4232H:
-      return {"FT4232H", 2048, 2048, 200'000, 0.002};
+      return {"FT4232H", 2048, 2048, 200'000, 0.002, std::chrono::microseconds(125)};
     case TYPE_232H:
-      return {"FT232H", 1024, 1024, 200'000, 0.002};
+      return {"FT232H", 1024, 1024, 200'000, 0.002, std::chrono::microseconds(125)};
     case TYPE_230X:
       return {"FT-X", 512, 512, 20'000, 0.01};
     default:
       return {"unknown FTDI chip", 128, 128, 0, 0};
   }
 }
+
+// The chip sends what it has read back at the latest this long after the
+// first byte of a packet, the shortest it allows.
+constexpr std::chrono::milliseconds kLatencyTimer{1};
 
 constexpr const char* kRuleHelp =
     "the udev rule that the zelpaq package installs (/usr/lib/udev/rules.d/70-zelpaq-ftdi.rules) gives the user at the "
@@ -143,14 +152,27 @@ std::vector<FtdiAdapter> ListFtdiAdapters() {
 }
 
 // The samples of one stream: planned, sent and read back. back[i] holds the
-// pins as they were just before sample i went out.
+// pins as they were just before sample i went out. Samples an earlier stream
+// left in flight (Tail) come back first and are passed over.
 struct FtdiPort::Stream {
+  explicit Stream(FtdiPort& owner) : port(owner), earlier(owner.tail_.unread) { owner.tail_.unread = 0; }
+  // What is still in flight when the stream ends is left to the next one.
+  ~Stream() {
+    port.tail_.unread = earlier + sent - back.size();
+    port.tail_.at = port.clock_.now();
+    port.tail_.playout = static_cast<std::int64_t>(port.tail_.unread) * (2 * port.period_ - port.shortest_) + port.frame_;
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
   FtdiPort& port;
+  std::size_t earlier;  // samples of earlier streams still to come back
   std::vector<std::uint8_t> out{};
   std::vector<std::uint8_t> regs{};  // the data register each sample shows
   std::size_t sent = 0;
   std::vector<std::uint8_t> back{};
   std::vector<std::pair<std::size_t, Nanos>> arrivals{};  // samples read back so far, and when
+  Nanos progressAt = port.clock_.now();                   // when the last sample came back
 
   void push(std::uint8_t reg) {
     out.push_back(static_cast<std::uint8_t>(port.pinMap().PinsFor(reg)));
@@ -160,45 +182,73 @@ struct FtdiPort::Stream {
   void holdTo(std::size_t index) {
     while (out.size() < index) push(regs.empty() ? port.dataRegister() : regs.back());
   }
-  // One round: sends what the window allows (never more samples in flight
-  // than both FIFOs hold, so the chip neither stalls nor drops one), then
-  // reads what has come back.
-  void pump() {
-    const std::size_t window = static_cast<std::size_t>(port.window_);
-    std::size_t inFlight = sent - back.size();
-    if (sent < out.size() && inFlight < window) {
-      const int n = static_cast<int>(std::min(window - inFlight, out.size() - sent));
-      const int written = ftdi_write_data(port.ftdi_, out.data() + sent, n);
-      if (written < 0) port.fail(std::string("writing to it failed: ") + ftdi_get_error_string(port.ftdi_));
-      sent += static_cast<std::size_t>(written);
-    }
-    inFlight = sent - back.size();
-    if (inFlight == 0) return;
-    std::vector<std::uint8_t> buffer(inFlight);
-    const int got = ftdi_read_data(port.ftdi_, buffer.data(), static_cast<int>(inFlight));
+  std::size_t inFlight() const { return earlier + sent - back.size(); }
+  // Sends what the window allows, never more than `most` in flight (never
+  // more than both FIFOs hold, so the chip neither stalls nor drops one).
+  void send(std::size_t most) {
+    most = std::min(most, static_cast<std::size_t>(port.window_));
+    if (sent >= out.size() || inFlight() >= most) return;
+    const int n = static_cast<int>(std::min(most - inFlight(), out.size() - sent));
+    const int written = ftdi_write_data(port.ftdi_, out.data() + sent, n);
+    if (written < 0) port.fail(std::string("writing to it failed: ") + ftdi_get_error_string(port.ftdi_));
+    sent += static_cast<std::size_t>(written);
+    port.lastPins_ = out[sent - 1];
+  }
+  // Reads what has come back, waiting for the next packet when none has.
+  void receive() {
+    if (inFlight() == 0) return;
+    std::vector<std::uint8_t> buffer(inFlight());
+    const int got = ftdi_read_data(port.ftdi_, buffer.data(), static_cast<int>(buffer.size()));
     if (got < 0) port.fail(std::string("reading from it failed: ") + ftdi_get_error_string(port.ftdi_));
-    if (got == 0) return;
-    back.insert(back.end(), buffer.begin(), buffer.begin() + got);
+    if (got == 0) {
+      if (port.clock_.now() - progressAt > std::chrono::seconds(1)) {
+        port.fail("it stopped answering; unplug it and plug it in again");
+      }
+      return;
+    }
+    progressAt = port.clock_.now();
+    const std::size_t passed = std::min(earlier, static_cast<std::size_t>(got));
+    earlier -= passed;
+    if (static_cast<std::size_t>(got) == passed) return;
+    back.insert(back.end(), buffer.begin() + static_cast<std::ptrdiff_t>(passed), buffer.begin() + got);
     arrivals.emplace_back(back.size(), port.clock_.now());
+  }
+  void pump(std::size_t most = std::numeric_limits<std::size_t>::max()) {
+    send(most);
+    receive();
   }
   // Until every sample sent has come back: then the last one is on the pins.
   void drain() {
     out.resize(sent);
     regs.resize(sent);
-    while (back.size() < sent) pump();
+    while (inFlight() > 0) receive();
   }
   // When sample i went out, on the link's clock: counted back from the read
-  // that brought it.
+  // that brought it, or on from the last read for one still to come back.
   Nanos timeOf(std::size_t i) const {
     for (const auto& [count, at] : arrivals) {
       if (count > i) return at - static_cast<std::int64_t>(count - 1 - i) * port.period_;
     }
-    return port.clock_.now();
+    if (arrivals.empty()) return port.clock_.now();
+    const auto& [count, at] = arrivals.back();
+    return at + static_cast<std::int64_t>(i + 1 - count) * port.period_;
   }
   std::uint8_t status(std::size_t i) const {
     return static_cast<std::uint8_t>(BitBangPort::kStatusRest | port.pinMap().StatusBitsFrom(back[i]));
   }
 };
+
+// Samples to hold the lines for before the next change, after a stream that
+// returned before its last samples were on the pins. The caller may have
+// waited since (a pause between two bytes, timed on its own clock from the
+// return), and that wait must be on the wire whole: held on after the tail
+// if the chip is still playing it, or counted from when the tail ended if it
+// ran out first, whichever of the two is shorter suffices.
+std::size_t FtdiPort::tailHold() {
+  if (tail_.unread == 0 || shortest_ <= Nanos(0)) return 0;
+  const Nanos waited = std::min(clock_.now() - tail_.at, tail_.playout);
+  return static_cast<std::size_t>((std::max<std::int64_t>(waited.count(), 0) + shortest_.count() - 1) / shortest_.count());
+}
 
 FtdiPort::FtdiPort(FtdiAddress address, PinMap pins, int base, Clock& clock)
     : BitBangPort(base, pins), address_(std::move(address)), clock_(clock) {}
@@ -278,17 +328,17 @@ void FtdiPort::configure() {
          "FT231X or other FT-X, FT232H or FT2232H adapter");
   }
   if (rate_ == 0) rate_ = chip.rate;
-  // In flight at most what both FIFOs hold, and about 3 ms of samples, so a
-  // stop ends the stream at once.
-  window_ = std::min(std::min(chip.toChip, chip.fromChip) - 8, std::max(64, rate_ * 3 / 1000));
+  // In flight at most what both FIFOs hold, and about 5 ms of samples: a
+  // host late by less than that never lets the chip run dry mid-byte, and a
+  // stop ends the stream soon.
+  window_ = std::min(std::min(chip.toChip, chip.fromChip) - 8, std::max(64, rate_ * 5 / 1000));
   tolerance_ = chip.tolerance;
+  frame_ = chip.frame;
   if (ftdi_set_bitmode(ftdi_, 0x00, BITMODE_SYNCBB) < 0) {
     fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
   }
-  if (ftdi_set_latency_timer(ftdi_, 1) < 0)
-    fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
-  if (ftdi_set_baudrate(ftdi_, rate_) < 0)
-    fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_latency_timer(ftdi_, static_cast<unsigned char>(kLatencyTimer.count())) < 0) fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_baudrate(ftdi_, rate_) < 0) fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
   writePins(pinMap().PinsFor(dataRegister()));
   if (ftdi_set_bitmode(ftdi_, static_cast<unsigned char>(pinMap().OutputPins()), BITMODE_SYNCBB) < 0) {
     fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
@@ -296,39 +346,68 @@ void FtdiPort::configure() {
 }
 
 // The sample period is measured, not taken from the data sheet (see ChipOf):
-// two streams of samples that change no line, of 20 ms and 100 ms at the rate
-// asked; the difference of their times is the chip's own, the USB latency of
-// each cancels out. The margin counted off the period covers the chip's
-// clock and how far the host's clock could misjudge the difference (twice
-// the fixed latency the shorter stream shows, over the difference). A chip
-// that runs at a quarter or four times the rate asked is asked again at the
-// rate its clock showed.
+// one stream of samples that changes no line, 150 ms at the rate asked, read
+// back as it comes. Each packet read back mid-stream left the chip when its
+// latency timer ran out, just after its last sample, so between the first
+// packet and the last one before the stream's end the chip took a known
+// number of samples in a time the host saw, with the same USB delay at both
+// ends up to a frame and a sample. The margin counted off the period covers
+// that, the chip's own clock, and whatever the host's load added: the time
+// the thread waited for a CPU during the stream (a packet seen late, or the
+// chip run dry for want of samples), which can only have lengthened what was
+// measured. On a busy host the stream is measured again, up to five times,
+// and the best of them counts. A chip that runs at a quarter or four times
+// the rate asked is asked again at the rate its clock showed.
 void FtdiPort::calibrate() {
+  constexpr int kLooks = 5;
+  constexpr Nanos kQuiet = std::chrono::microseconds(100);  // a look this undisturbed needs no other
+  constexpr Nanos kWakeUp = std::chrono::microseconds(100);  // from a packet's arrival to the read's return
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const auto measure = [this](std::size_t samples) {
+    const double nominal = 1e9 / rate_;
+    const std::size_t samples = static_cast<std::size_t>(rate_) * 3 / 20;
+    double measured = 0;
+    for (int look = 0; look < kLooks; ++look) {
       Stream s{*this};
       s.holdTo(samples);
+      const std::optional<Nanos> before = clock_.waitedForCpu();
       const Nanos start = clock_.now();
       while (s.back.size() < samples) s.pump();
-      return clock_.now() - start;
-    };
-    const std::size_t shorter = static_cast<std::size_t>(rate_ / 50);
-    const std::size_t longer = static_cast<std::size_t>(rate_ / 10);
-    const Nanos a = measure(shorter);
-    const Nanos b = measure(longer);
-    const double period = static_cast<double>((b - a).count()) / static_cast<double>(longer - shorter);
-    const double nominal = 1e9 / rate_;
-    if (period > nominal / 4 && period < nominal * 4) {
-      const double latency = std::max(0.0, static_cast<double>(a.count()) - period * static_cast<double>(shorter));
-      const double margin = tolerance_ + 2 * latency / static_cast<double>((b - a).count());
-      period_ = Nanos(static_cast<std::int64_t>(period));
-      shortest_ = Nanos(static_cast<std::int64_t>(period * (1 - margin)));
-      if (shortest_ > Nanos(0)) return;
+      const std::optional<Nanos> after = clock_.waitedForCpu();
+      if (s.arrivals.size() < 3) break;
+      const auto [firstCount, firstAt] = s.arrivals.front();
+      const auto [lastCount, lastAt] = s.arrivals[s.arrivals.size() - 2];
+      if (lastCount <= firstCount) break;
+      const double span = static_cast<double>((lastAt - firstAt).count());
+      measured = span / static_cast<double>(lastCount - firstCount);
+      if (!(measured > nominal / 4 && measured < nominal * 4)) break;
+      // Where the host does not say how long it kept the thread waiting,
+      // a twentieth of the time counts as lost to it.
+      const double stall = before && after ? static_cast<double>((*after - *before).count()) : span / 20;
+      const double margin =
+          tolerance_ + (static_cast<double>((frame_ + kWakeUp).count()) + measured + stall) / span;
+      const auto shortest = Nanos(static_cast<std::int64_t>(measured * (1 - margin)));
+      // The round trip: from the first write to the first packet back, less
+      // the samples that packet held.
+      const Nanos trip = std::max(Nanos(0), firstAt - start - static_cast<std::int64_t>(firstCount) * Nanos(static_cast<std::int64_t>(measured)));
+      if (shortest > shortest_) {
+        period_ = Nanos(static_cast<std::int64_t>(measured));
+        shortest_ = shortest;
+        // While waiting for an answer: the samples of a round trip and of
+        // the latency timer in flight, so the chip just never runs dry.
+        const Nanos lead = trip + kLatencyTimer;
+        lead_ = std::clamp<std::size_t>(static_cast<std::size_t>(lead / shortest_) + 1, 8, static_cast<std::size_t>(window_));
+      }
+      if (before && after && *after - *before < kQuiet) break;
     }
-    if (period <= 0) break;
-    rate_ = static_cast<int>(std::lround(rate_ * period / nominal));
+    if (shortest_ > Nanos(0)) return;
+    if (measured > nominal / 4 && measured < nominal * 4) {
+      fail("this machine was too busy to measure the adapter's sample clock; try again when it is less loaded");
+    }
+    if (measured <= 0) break;
+    rate_ = static_cast<int>(std::lround(rate_ * measured / nominal));
     if (rate_ <= 0 || ftdi_set_baudrate(ftdi_, rate_) < 0) break;
   }
+  period_ = Nanos(0);
   fail("its bit-bang sample clock does not keep to any rate it is given, so it cannot time the link");
 }
 
@@ -346,6 +425,12 @@ void FtdiPort::claim() {
 
 void FtdiPort::release() {
   if (ftdi_ == nullptr) return;
+  try {
+    Stream{*this}.drain();  // the lines as the link left them, on the pins
+  } catch (const PortError&) {
+    // Closed all the same: the adapter is gone or stuck.
+  }
+  tail_ = {};
   // The chip stays in bit-bang mode with the lines as the link left them:
   // back in its UART mode TXD (D0, the power line of the default wiring)
   // would go high. The kernel driver changes no pin until a program opens
@@ -382,22 +467,21 @@ void FtdiPort::out(int address, std::uint8_t value) {
   });
 }
 
-// One sample, and its echo: once that is read back the pins show it.
+// One sample, after the hold a stream's tail asks for, and its echo: once
+// that is read back the pins show it.
 void FtdiPort::writePins(std::uint64_t levels) {
-  std::uint8_t sample = static_cast<std::uint8_t>(levels);
-  if (ftdi_write_data(ftdi_, &sample, 1) != 1)
-    fail(std::string("writing to it failed: ") + ftdi_get_error_string(ftdi_));
-  const Nanos giveUp = clock_.now() + std::chrono::seconds(1);
-  std::uint8_t echo = 0;
-  for (;;) {
-    const int got = ftdi_read_data(ftdi_, &echo, 1);
-    if (got < 0) fail(std::string("reading from it failed: ") + ftdi_get_error_string(ftdi_));
-    if (got == 1) return;
-    if (clock_.now() >= giveUp) fail("it stopped answering; unplug it and plug it in again");
-  }
+  const std::size_t hold = tailHold();
+  Stream s{*this};
+  s.out.assign(hold, lastPins_);
+  s.regs.assign(hold, dataRegister());
+  s.out.push_back(static_cast<std::uint8_t>(levels));
+  s.regs.push_back(dataRegister());
+  while (s.sent < s.out.size()) s.pump();
+  s.drain();
 }
 
 std::uint64_t FtdiPort::readPins() {
+  Stream{*this}.drain();  // a stream's tail on the pins first
   unsigned char pins = 0;
   if (ftdi_read_pins(ftdi_, &pins) < 0) fail(std::string("reading its pins failed: ") + ftdi_get_error_string(ftdi_));
   return pins;
@@ -406,17 +490,23 @@ std::uint64_t FtdiPort::readPins() {
 // The byte's steps (ByteTransfer.h) as one stream of samples. A wait point is
 // the next line change at least N samples after the last one, N the phase
 // over the shortest sample period, so no phase is shorter than nominal; the
-// answer wait keeps a window of samples holding the request in flight and
-// reads them back until one shows Sclk high, and the phase after it is
+// answer wait keeps a lead of samples holding the request in flight (enough
+// to cover a USB round trip and the chip's latency timer, and no more, since
+// every sample sent before the answer is seen delays the first phase's end)
+// and reads them back until one shows Sclk high, and the phase after it is
 // counted from that sample; each bit is the sample read just after the
-// rising edge (the pins one period after it). The window in flight when the
-// pager answers already counts toward the first phase, so the USB round trip
-// is paid once per byte, at its end.
+// rising edge (the pins one period after it). The transfer returns once its
+// last sample is sent and what its result needs has come back (a received
+// byte's eight bits): the closing wait plays out while the caller goes on,
+// and the next stream follows it on the pins (tailHold).
 std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t, const CancelToken* cancel) {
   if (ftdi_ == nullptr || period_ == Nanos(0) || port != base()) return std::nullopt;
   const auto stopped = [cancel] { return cancel != nullptr && cancel->cancelled(); };
   const auto phase = static_cast<std::size_t>(
       std::max<std::int64_t>(1, (t.phase.count() + shortest_.count() - 1) / shortest_.count()));
+  // The request reaches the pins only after an earlier stream's tail.
+  const Nanos ahead = tail_.unread > 0 ? std::max(Nanos(0), tail_.playout - (clock_.now() - tail_.at)) : Nanos(0);
+  const std::size_t hold = tailHold();
   Stream s{*this};
   TransferResult result;
   struct Mark {
@@ -429,25 +519,25 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
     setDataRegister(s.regs.empty() ? reg : s.regs.back());
     result.result = value;
     for (const Mark& m : marks) {
-      if (m.index >= s.back.size()) continue;
+      if (m.index >= s.sent) continue;
       result.accesses.push_back({s.timeOf(m.index), m.write, m.write ? s.regs[m.index] : s.status(m.index)});
     }
     return result;
   };
   const auto sclkHigh = [&](std::size_t i) { return (s.status(i) & lines::kSclk) != 0; };
 
-  std::size_t next = 0;    // the first sample not yet planned
-  std::size_t anchor = 0;  // the last line change (or the answer) the next wait counts from
-  std::size_t waitTo = 0;  // no line change before this sample
+  s.holdTo(hold);
+  std::size_t next = hold;    // the first sample not yet planned
+  std::size_t anchor = hold;  // the last line change (or the answer) the next wait counts from
+  std::size_t waitTo = 0;     // no line change before this sample
   std::vector<std::size_t> bits;
   bool waited = false;
-  auto step = t.steps.begin();
-  for (; step != t.steps.end(); ++step) {
-    switch (step->kind) {
+  for (const TransferStep& step : t.steps) {
+    switch (step.kind) {
       case TransferStep::Kind::Or:
       case TransferStep::Kind::And: {
-        reg = step->kind == TransferStep::Kind::Or ? static_cast<std::uint8_t>(reg | step->mask)
-                                                   : static_cast<std::uint8_t>(reg & step->mask);
+        reg = step.kind == TransferStep::Kind::Or ? static_cast<std::uint8_t>(reg | step.mask)
+                                                  : static_cast<std::uint8_t>(reg & step.mask);
         const std::size_t at = std::max(next, waitTo);
         s.holdTo(at);
         s.push(reg);
@@ -467,13 +557,13 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
         marks.push_back({next, false});
         break;
       case TransferStep::Kind::AwaitSclkHigh: {
-        const Nanos deadline = clock_.now() + UnitsToNanos(std::max(t.timeoutUnits, 0));
+        const Nanos deadline = clock_.now() + ahead + UnitsToNanos(std::max(t.timeoutUnits, 0));
         const std::size_t first = next;  // the first look: the pins after the request has held one period
         std::size_t looked = first;
         std::optional<std::size_t> answer;
         while (!answer) {
-          s.holdTo(s.sent + static_cast<std::size_t>(window_));
-          s.pump();
+          s.holdTo(s.sent + lead_);
+          s.pump(lead_);
           for (; looked < s.back.size() && !answer; ++looked) {
             if (sclkHigh(looked)) answer = looked;
           }
@@ -497,18 +587,20 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
       }
     }
   }
-  // A closing wait holds the lines to its end; the sample after it shows,
-  // once read back, that the wait is over.
+  // A closing wait holds the lines to its end: the sample after it.
   std::size_t end = next;
   if (waited) end = std::max(end, waitTo + 1);
   for (std::size_t b : bits) end = std::max(end, b + 1);
   s.holdTo(end);
-  while (s.back.size() < s.out.size()) {
+  const std::size_t needed = bits.empty() ? 0 : bits.back() + 1;
+  const auto done = [&] { return s.sent == s.out.size() && s.back.size() >= needed; };
+  while (!done()) {
     if (stopped()) {
       s.drain();
       return finish(-1);
     }
-    s.pump();
+    s.send(std::numeric_limits<std::size_t>::max());
+    if (!done()) s.receive();
   }
   if (!t.send) {
     int value = 0;

@@ -91,6 +91,13 @@ class FtdiPort final : public BitBangPort {
 
  private:
   struct Stream;
+  // The samples a transfer left in flight when it returned.
+  struct Tail {
+    std::size_t unread = 0;
+    Nanos at{0};       // when it returned
+    Nanos playout{0};  // at most how long after that its last sample was on the pins
+  };
+  std::size_t tailHold();
   void open();
   void configure();
   void calibrate();
@@ -103,10 +110,14 @@ class FtdiPort final : public BitBangPort {
   FtdiAddress address_;
   Clock& clock_;
   ftdi_context* ftdi_ = nullptr;
-  std::string chip_;      // "FT232R"
-  int window_ = 0;        // samples in flight at most
-  int rate_ = 0;          // samples per second asked of the chip
-  double tolerance_ = 0;  // the chip's own clock tolerance
+  std::string chip_;        // "FT232R"
+  int window_ = 0;          // samples in flight at most
+  int rate_ = 0;            // samples per second asked of the chip
+  double tolerance_ = 0;    // the chip's own clock tolerance
+  Nanos frame_{0};          // how far two packets' USB trips may differ
+  std::size_t lead_ = 0;    // samples in flight while waiting for the pager's answer
+  Tail tail_{};
+  std::uint8_t lastPins_ = 0;  // the last sample sent
   Nanos period_{0};
   Nanos shortest_{0};
   std::string opened_;  // the adapter as opened, for messages
