@@ -7,9 +7,12 @@
 // on the line trace overshot its nominal length. A wait point shorter than
 // nominal, a failed write or a timing fault seen by the pager fails the run.
 //
-// usage: ops_bench [rounds]        the three ways, interleaved (default 3)
-//        ops_bench curve [rounds]  the link's clock under several guard
-//                                  policies, with the plain sleep (default 2)
+// usage: ops_bench [rounds]           the three ways, interleaved (default 3)
+//        ops_bench curve [rounds]     the link's clock under several guard
+//                                     policies, with the plain sleep (default 2)
+//        ops_bench backends [rounds]  the parallel port's path beside an FTDI
+//                                     adapter's on the simulated FT232H and
+//                                     FT232R (default 3)
 // Each write takes about 6.2 s of real time.
 #include <time.h>
 
@@ -23,9 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "FtdiSim.h"
 #include "image/EntryRules.h"
 #include "image/PagerImage.h"
 #include "link/Clock.h"
+#include "link/FtdiPort.h"
 #include "link/LPort.h"
 #include "ops/OperationHost.h"
 #include "ops/PagerOperations.h"
@@ -122,7 +127,8 @@ class TracePort final : public PortIo {
 
 // Every wait point of every byte that the trace bounds on both sides: in a
 // send, from the answered request to the first Sclk edge, the 15 phases
-// between its 16 edges and the last edge to the release of Sdata; in a
+// between its 16 edges and the last edge to the release of Sdata (where the
+// release is seen); in a
 // receive, the 15 phases between its edges (the data line is handed over with
 // no wait, and the last two wait points end at no access).
 struct PhaseFigures {
@@ -181,7 +187,9 @@ PhaseFigures CheckPhases(const std::vector<Access>& log) {
         f.error = "no release of Sdata after byte " + std::to_string(f.bytes);
         return f;
       }
-      phase(edges[15], log[j].ns);
+      // On an adapter's pins only changes show: a release that moves no
+      // line (the last bit was 1) bounds no phase there.
+      if ((log[j].value & lines::kPower) && (log[j].value & lines::kSdata)) phase(edges[15], log[j].ns);
     }
     for (std::size_t e = 1; e < 16; ++e) phase(edges[e - 1], edges[e]);
     ++f.bytes;
@@ -207,21 +215,14 @@ struct WriteFigures {
   PhaseFigures phases;
 };
 
-// One write with a fresh pager, on a thread of its own set up as the link
-// sets up the threads it waits on, so that only the way of waiting differs.
-WriteFigures RunWrite(Clock& clock) {
-  ProgrammingProtocol protocol(NewImage());
-  VirtualPager pager(protocol);
-  VirtualPort port(pager, clock, kBase);
-  TracePort trace(port);
-  SilentTone tone;
-  LPort lport(trace, clock, tone);
+// The write itself on a thread of its own, set up as the link sets up the
+// threads it waits on, so that only the way of waiting differs.
+void TimeWrite(LPort& lport, WriteFigures& f) {
   QuietHost host;
   PagerOperations ops(lport, host);
   const PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);
   PagerImage image = NewImage();
   image[76] = 'B';
-  WriteFigures f;
   std::thread([&] {
     TuneThreadForWaits();
     const double cpu0 = ThreadCpuSeconds();
@@ -230,8 +231,91 @@ WriteFigures RunWrite(Clock& clock) {
     f.wall = static_cast<double>(MonotonicNs() - wall0) * 1e-9;
     f.cpu = ThreadCpuSeconds() - cpu0;
   }).join();
+}
+
+// One write with a fresh pager on the parallel port's path.
+WriteFigures RunWrite(Clock& clock) {
+  ProgrammingProtocol protocol(NewImage());
+  VirtualPager pager(protocol);
+  VirtualPort port(pager, clock, kBase);
+  TracePort trace(port);
+  SilentTone tone;
+  LPort lport(trace, clock, tone);
+  WriteFigures f;
+  TimeWrite(lport, f);
   f.violations = pager.violations();
   f.phases = CheckPhases(trace.log);
+  return f;
+}
+
+// What the simulated chip waits on: the link's clock read, and a plain sleep
+// for each wait, as a thread blocked on a USB transfer sleeps in the kernel.
+class UsbWaitClock final : public Clock {
+ public:
+  explicit UsbWaitClock(Clock& link) : link_(link) {}
+  Nanos now() override { return link_.now(); }
+  void sleepUntil(Nanos deadline) override {
+    const Nanos wait = deadline - link_.now();
+    if (wait <= Nanos(0)) return;
+    const timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    timespec left{};
+    timespec next = ts;
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &next, &left) == EINTR) next = left;
+  }
+  void pollPause(Nanos deadline) override { sleepUntil(std::min(now() + MonotonicClock::kPollPause, deadline)); }
+
+ private:
+  Clock& link_;
+};
+
+// An FTDI adapter's back-end on a simulated chip in real time, kept across
+// the writes as a production run keeps it: it measures the chip's clock once.
+struct FtdiBackEnd {
+  FtdiBackEnd(ftdisim::ChipModel chip, Clock& link)
+      : model(std::move(chip)), usb(link), port(FtdiAddress{}, DefaultFtdiPins(), kBase, link) {}
+  ftdisim::ChipModel model;
+  UsbWaitClock usb;
+  FtdiPort port;
+  double calibration = 0;  // seconds the first claim took
+};
+
+// The pins the chip drove and the samples it took, from the cable: every
+// change of the PC's lines, and a sample's lines whenever they changed or the
+// PC has moved a line since the last one kept (the first look after it).
+WriteFigures RunFtdiWrite(FtdiBackEnd& backEnd, Clock& link) {
+  ProgrammingProtocol protocol(NewImage());
+  VirtualPager pager(protocol);
+  std::vector<Access> log;
+  log.reserve(1 << 16);
+  bool moved = true;
+  std::uint8_t seen = 0xFF;
+  ftdisim::Cable cable{.pager = &pager, .clock = &backEnd.usb, .pins = DefaultFtdiPins()};
+  cable.tap = [&](Nanos at, std::uint8_t reg) {
+    log.push_back({at.count(), reg, true});
+    moved = true;
+  };
+  cable.look = [&](Nanos at, std::uint8_t lines) {
+    if (!moved && lines == seen) return;
+    log.push_back({at.count(), static_cast<std::uint8_t>(BitBangPort::kStatusRest | lines), false});
+    moved = false;
+    seen = lines;
+  };
+  ftdisim::Attach({backEnd.model}, {cable});
+  if (backEnd.port.samplePeriod() == Nanos(0)) {
+    const std::int64_t start = MonotonicNs();
+    backEnd.port.claim();
+    backEnd.port.release();
+    backEnd.calibration = static_cast<double>(MonotonicNs() - start) * 1e-9;
+  }
+  log.clear();
+  moved = true;
+  SilentTone tone;
+  LPort lport(backEnd.port, link, tone);
+  WriteFigures f;
+  TimeWrite(lport, f);
+  ftdisim::DetachAll();
+  f.violations = pager.violations();
+  f.phases = CheckPhases(log);
   return f;
 }
 
@@ -405,6 +489,94 @@ int Compare(int rounds) {
   return ok ? 0 : 1;
 }
 
+// The same write on the virtual clock: what the chip's USB latency model
+// alone adds to the nominal time, with no host in the way.
+double ModelRatio(const ftdisim::ChipModel& chip) {
+  VirtualClock clock;
+  ProgrammingProtocol protocol(NewImage());
+  VirtualPager pager(protocol);
+  ftdisim::Attach({chip}, {ftdisim::Cable{.pager = &pager, .clock = &clock, .pins = DefaultFtdiPins()}});
+  FtdiPort port(FtdiAddress{}, DefaultFtdiPins(), kBase, clock);
+  port.claim();
+  port.release();
+  SilentTone tone;
+  LPort lport(port, clock, tone);
+  QuietHost host;
+  PagerOperations ops(lport, host);
+  const PasswordBcd password = PackPasswordBcd(kDefaultProgPassword);
+  PagerImage image = NewImage();
+  image[76] = 'B';
+  const Nanos start = clock.now();
+  const bool ok = ops.WritePager(kBase, password.data(), image.data(), kL);
+  const double ratio = static_cast<double>((clock.now() - start).count()) * 1e-9 / NominalSeconds();
+  ftdisim::DetachAll();
+  return ok && pager.violations() == 0 ? ratio : -1;
+}
+
+// The back-ends side by side: the parallel port's path as above (the link's
+// clock, the virtual pager behind the port), and an FTDI adapter's on the
+// simulated FT232H and FT232R with their USB latency, each write in real
+// time, in an order that rotates from round to round.
+int Backends(int rounds) {
+  struct Goal {
+    const char* name;
+    double wall;  // wall/nominal at most
+  };
+  MonotonicClock parallelClock;
+  MonotonicClock ft232hClock;
+  MonotonicClock ft232rClock;
+  FtdiBackEnd ft232h(ftdisim::Ft232h("FT1ABCDE"), ft232hClock);
+  FtdiBackEnd ft232r(ftdisim::Ft232r("A10K1234"), ft232rClock);
+  std::printf("write in real time on each back-end; nominal %.3f s (%d units of the PC's own waits)\n"
+              "over = each wait point's length minus its nominal k x d units, from the lines (the chip's pins on an\n"
+              "adapter); cpu = the writing thread's, the simulated chip's own work included\n\n",
+              NominalSeconds(), kWriteUnits);
+  std::printf("the latency model alone, on the virtual clock: FT232H %.4f, FT232R %.4f x nominal\n\n",
+              ModelRatio(ftdisim::Ft232h("FT1ABCDE")), ModelRatio(ftdisim::Ft232r("A10K1234")));
+  Header("back-end");
+  bool ok = true;
+  std::vector<std::string> verdicts;
+  for (int round = 1; round <= rounds; ++round) {
+    struct Run {
+      const char* name;
+      double goal;
+      WriteFigures figures;
+    };
+    Run runs[] = {{"parallel", 1.05, {}}, {"FT232H", 1.02, {}}, {"FT232R", 1.10, {}}};
+    int order[] = {0, 1, 2};
+    std::rotate(order, order + (round - 1) % 3, order + 3);
+    double share = -1;
+    for (int i : order) {
+      const Pressure pressure;
+      if (i == 0) runs[i].figures = RunWrite(parallelClock);
+      if (i == 1) runs[i].figures = RunFtdiWrite(ft232h, ft232hClock);
+      if (i == 2) runs[i].figures = RunFtdiWrite(ft232r, ft232rClock);
+      share = std::max(share, pressure.share());
+    }
+    std::string goals;
+    for (int i : order) {
+      const WriteFigures& f = runs[i].figures;
+      std::string note = i == 0 ? GuardNote(parallelClock) : "";
+      if (i == 1 && round == 1) note = Note("chip clock measured in %.2f s", ft232h.calibration);
+      if (i == 2 && round == 1) note = Note("chip clock measured in %.2f s", ft232r.calibration);
+      ok = Row(round, runs[i].name, f, note) && ok;
+      const double ratio = f.wall / NominalSeconds();
+      const double cpu = 100 * f.cpu / f.wall;
+      const double cpuGoal = i == 0 ? 30 : 5;
+      char text[160];
+      std::snprintf(text, sizeof text, "%s%s wall %.4f <= %.2f %s, cpu %.1f%% < %.0f%% %s", goals.empty() ? "" : "; ",
+                    runs[i].name, ratio, runs[i].goal, ratio <= runs[i].goal ? "met" : "MISSED", cpu, cpuGoal,
+                    cpu < cpuGoal ? "met" : "MISSED");
+      goals += text;
+    }
+    verdicts.push_back(Note("round %.0f (CPU pressure %.0f%%): ", round, 100 * share) + goals);
+  }
+  std::printf("\n");
+  for (const std::string& v : verdicts) std::printf("%s\n", v.c_str());
+  std::printf("every write done, no wait point short of nominal: %s\n", ok ? "yes" : "NO");
+  return ok ? 0 : 1;
+}
+
 // The trade-off of the guard: the link's clock under several policies, each
 // kept across the rounds, with the plain sleep in every round for the state.
 int Curve(int rounds) {
@@ -460,12 +632,16 @@ int Curve(int rounds) {
 }  // namespace zelpaq
 
 int main(int argc, char** argv) {
-  const bool curve = argc > 1 && std::strcmp(argv[1], "curve") == 0;
-  const char* count = argc > (curve ? 2 : 1) ? argv[curve ? 2 : 1] : nullptr;
-  const int rounds = count != nullptr ? std::atoi(count) : (curve ? 2 : 3);
-  if (rounds <= 0) {
-    std::fprintf(stderr, "usage: ops_bench [rounds] | ops_bench curve [rounds]\n");
+  const std::string mode = argc > 1 && (std::strcmp(argv[1], "curve") == 0 || std::strcmp(argv[1], "backends") == 0)
+                               ? argv[1]
+                               : "";
+  const char* count = argc > (mode.empty() ? 1 : 2) ? argv[mode.empty() ? 1 : 2] : nullptr;
+  const int rounds = count != nullptr ? std::atoi(count) : (mode == "curve" ? 2 : 3);
+  if (rounds < 0 || (rounds == 0 && mode != "backends")) {
+    std::fprintf(stderr, "usage: ops_bench [rounds] | ops_bench curve [rounds] | ops_bench backends [rounds]\n");
     return 2;
   }
-  return curve ? zelpaq::Curve(rounds) : zelpaq::Compare(rounds);
+  if (mode == "curve") return zelpaq::Curve(rounds);
+  if (mode == "backends") return zelpaq::Backends(rounds);
+  return zelpaq::Compare(rounds);
 }

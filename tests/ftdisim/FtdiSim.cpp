@@ -85,6 +85,11 @@ struct Device {
     openCount = 0;
   }
   void take(Nanos at, std::uint8_t pins) {
+    if (cable.look) {
+      const std::uint8_t sdata = ((pins >> cable.pins.pin(Signal::SdataIn)) & 1) != 0 ? lines::kSdata : 0;
+      const std::uint8_t sclk = ((pins >> cable.pins.pin(Signal::SclkIn)) & 1) != 0 ? lines::kSclk : 0;
+      cable.look(at, static_cast<std::uint8_t>(sdata | sclk));
+    }
     if (openCount > 0 && at >= openStart + latency()) closeOpen(openStart + latency());
     if (openCount == 0) openStart = at;
     ++openCount;

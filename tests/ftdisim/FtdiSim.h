@@ -56,6 +56,9 @@ struct Cable {
   // Sees each change of the lines the PC drives, as the data register the
   // pins make, at the time the chip put it out.
   std::function<void(Nanos at, std::uint8_t dataRegister)> tap{};
+  // Sees every sample the chip takes: the two link lines as the status
+  // register shows them (bits 4 and 5), at the sample's time.
+  std::function<void(Nanos at, std::uint8_t lines)> look{};
 };
 
 // What a test can see of a chip.
