@@ -643,7 +643,13 @@ void AddPorts(CLI::App& app, int& exitCode) {
     if (*json) {
       std::cout << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
     } else {
-      std::printf("The virtual pager is always there: --port %s.\n", VirtualClockPortNames().c_str());
+      // The kinds that need no device of their own (a simulated adapter,
+      // though on the virtual clock too, has devices).
+      std::string always;
+      for (const PortKind& kind : PortKinds()) {
+        if (kind.virtualClock && kind.devices == nullptr) always += (always.empty() ? "" : " or ") + kind.pattern;
+      }
+      std::printf("The virtual pager is always there: --port %s.\n", always.c_str());
     }
     exitCode = kExitOk;
   });

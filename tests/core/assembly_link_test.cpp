@@ -88,7 +88,11 @@ TEST(PortName, TheHelpNamesEveryKindWithWhatItIs) {
   EXPECT_EQ(PortNamesList(),
             "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN, ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...] or "
             "virtual[:OPTIONS]");
-  EXPECT_EQ(VirtualClockPortNames(), "virtual[:OPTIONS]");
+  // The tests run on simulated FTDI chips, which keep the link's clock; with
+  // libftdi1 only the virtual pager may run on the virtual clock (the command
+  // line's tests see that).
+  ASSERT_TRUE(FtdiLibraryIsSimulated());
+  EXPECT_EQ(VirtualClockPortNames(), "ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...] or virtual[:OPTIONS]");
   const std::string help = PortNamesHelp();
   for (const PortKind& kind : PortKinds()) {
     EXPECT_NE(help.find(kind.pattern + " (" + kind.description + ")"), std::string::npos) << help;

@@ -1,24 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libftdi1's C API over simulated chips (FtdiSim.h). Outside a test that
 // attaches chips, ZELPAQ_FTDI_SIM describes the machine's adapters to a
-// program linked with this library, each wired to a strict virtual pager of
-// its own on the real clock: CHIP:SERIAL[:FLAG],... with CHIP one of FT232R,
-// FT231X, FT232H, FT2232H, FT232BM and FLAG busy (another program holds it),
-// denied (no permission) or empty (no pager on the cable).
+// program linked with this library, each wired to a virtual pager of its own:
+// CHIP[:SERIAL[:OPTIONS]];... with CHIP one of FT232R, FT231X, FT232H,
+// FT2232H, FT232BM, SERIAL empty for a chip without one, and OPTIONS a comma
+// list of busy (another program holds it), denied (no permission), empty (no
+// pager on the cable), the options of --port virtual: for the pager
+// (memory=FILE, password=NNNN, absent, flip=K, ...) and last pins=SIGNAL:PIN,...
+// for the cable's wiring (D0 power ... D5 sclk_in unless said). The chips run on the
+// clock of the link that claims them, the virtual one under --fast.
 #include "FtdiSim.h"
 
 #include <ftdi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <sstream>
 
+#include "assembly/PortKinds.h"
+#include "link/FtdiPort.h"
 #include "link/Lines.h"
-#include "virtual/ProgrammingProtocol.h"
-#include "virtual/VirtualOptions.h"
 
 namespace zelpaq::ftdisim {
 namespace {
@@ -43,7 +48,7 @@ struct Device {
 
   Nanos halfTrip() const { return model.roundTrip / 2; }
   Nanos latency() const { return std::chrono::milliseconds(seen.latencyMs); }
-  Clock& clock() { return *cable.clock; }
+  Clock& clock();
 
   // The register the cable sees: each output signal's pin, when it drives.
   std::uint8_t registerOf() const {
@@ -140,15 +145,52 @@ struct Device {
   }
 };
 
+// The clock of a cable that names none: that of the link that last claimed a
+// chip (FtdiPort hands it over), carried on from where the last one was left
+// so that it never runs back for the pagers when a new link comes with a
+// clock of its own (the window builds one for each port chosen).
+class FollowingClock final : public Clock {
+ public:
+  void follow(Clock& clock) {
+    if (&clock == inner_) return;
+    inner_ = &clock;
+    offset_ = last_ - clock.now();
+  }
+  Nanos now() override {
+    last_ = inner().now() + offset_;
+    return last_;
+  }
+  void sleepUntil(Nanos deadline) override { inner().sleepUntil(deadline - offset_); }
+  void pollPause(Nanos deadline) override { inner().pollPause(deadline - offset_); }
+
+ private:
+  // A program that lists adapters before it claims one.
+  Clock& inner() {
+    if (inner_ == nullptr) {
+      own_ = std::make_unique<MonotonicClock>();
+      inner_ = own_.get();
+    }
+    return *inner_;
+  }
+  Clock* inner_ = nullptr;
+  std::unique_ptr<MonotonicClock> own_;
+  Nanos offset_{0};
+  Nanos last_{0};
+};
+
 struct Machine {
   std::vector<std::unique_ptr<Device>> devices;
   std::map<const ftdi_context*, Device*> open;
-  // What ZELPAQ_FTDI_SIM makes: a clock and pagers the program does not know of.
-  std::unique_ptr<MonotonicClock> clock;
-  std::vector<std::unique_ptr<ProgrammingProtocol>> protocols;
-  std::vector<std::unique_ptr<VirtualPager>> pagers;
+  FollowingClock following;
+  // What ZELPAQ_FTDI_SIM makes: the pagers on the cables, which the program
+  // does not know of.
+  std::vector<BackEnd> pagers;
   bool fromEnvironment = false;
 };
+
+Machine& TheMachine();
+
+Clock& Device::clock() { return cable.clock != nullptr ? *cable.clock : TheMachine().following; }
 
 ChipModel ModelNamed(const std::string& chip, const std::string& serial) {
   if (chip == "FT231X") return Ft231x(serial);
@@ -158,35 +200,75 @@ ChipModel ModelNamed(const std::string& chip, const std::string& serial) {
   return Ft232r(serial);
 }
 
+[[noreturn]] void Refuse(const std::string& item, const std::string& why) {
+  std::fprintf(stderr, "ZELPAQ_FTDI_SIM: '%s': %s\n", item.c_str(), why.c_str());
+  std::exit(70);
+}
+
+// One adapter of ZELPAQ_FTDI_SIM, with the pager on its cable.
+void AttachFromText(Machine& machine, const std::string& item) {
+  const std::size_t first = item.find(':');
+  const std::size_t second = first == std::string::npos ? first : item.find(':', first + 1);
+  const std::string chip = item.substr(0, first);
+  const std::string serial = first == std::string::npos ? "" : item.substr(first + 1, second - first - 1);
+  const std::string options = second == std::string::npos ? "" : item.substr(second + 1);
+  if (chip != "FT232R" && chip != "FT231X" && chip != "FT232H" && chip != "FT2232H" && chip != "FT232BM") {
+    Refuse(item, "no such chip");
+  }
+  ChipModel model = ModelNamed(chip, serial);
+  Cable cable{};
+  std::string pagerOptions;
+  bool empty = false;
+  // pins= (the cable's wiring, as --port ftdi,pins= gives it) takes the rest.
+  std::string list = options;
+  if (const std::size_t at = ("," + options).find(",pins="); at != std::string::npos) {
+    list = options.substr(0, at == 0 ? 0 : at - 1);
+    try {
+      ParsePinMap(options.substr(at + 5), FtdiPinNumber, cable.pins);
+    } catch (const std::invalid_argument& e) {
+      Refuse(item, e.what());
+    }
+  }
+  std::stringstream listed(list);
+  for (std::string option; std::getline(listed, option, ',');) {
+    if (option == "busy") {
+      model.heldByOther = true;
+    } else if (option == "denied") {
+      model.denied = true;
+    } else if (option == "empty") {
+      empty = true;
+    } else if (!option.empty()) {
+      pagerOptions += (pagerOptions.empty() ? "" : ",") + option;
+    }
+  }
+  if (!empty) {
+    try {
+      const PortName name = ParsePortName("virtual" + (pagerOptions.empty() ? "" : ":" + pagerOptions));
+      machine.pagers.push_back(name.kind->build(name, machine.following));
+    } catch (const std::exception& e) {
+      Refuse(item, e.what());
+    }
+    cable.pager = machine.pagers.back().pager.get();
+  }
+  machine.devices.push_back(std::make_unique<Device>(Device{.model = model, .cable = cable}));
+}
+
 Machine& TheMachine() {
   static Machine machine;
   if (!machine.fromEnvironment && machine.devices.empty()) {
     machine.fromEnvironment = true;
     if (const char* text = std::getenv("ZELPAQ_FTDI_SIM"); text != nullptr && *text != '\0') {
-      machine.clock = std::make_unique<MonotonicClock>();
       std::stringstream items(text);
-      std::string item;
-      while (std::getline(items, item, ',')) {
-        std::stringstream fields(item);
-        std::string chip, serial, flag;
-        std::getline(fields, chip, ':');
-        std::getline(fields, serial, ':');
-        std::getline(fields, flag, ':');
-        ChipModel model = ModelNamed(chip, serial);
-        model.heldByOther = flag == "busy";
-        model.denied = flag == "denied";
-        Cable cable{.clock = machine.clock.get()};
-        if (flag != "empty") {
-          machine.protocols.push_back(std::make_unique<ProgrammingProtocol>(FreshPagerMemory(Layout::Current)));
-          machine.pagers.push_back(std::make_unique<VirtualPager>(*machine.protocols.back()));
-          cable.pager = machine.pagers.back().get();
-        }
-        machine.devices.push_back(std::make_unique<Device>(Device{.model = model, .cable = cable}));
+      for (std::string item; std::getline(items, item, ';');) {
+        if (!item.empty()) AttachFromText(machine, item);
       }
     }
   }
   return machine;
 }
+
+// Said before main: the link hands each chip its clock when it claims one.
+const bool kSimulated = (SimulateFtdiLibrary([](Clock& clock) { TheMachine().following.follow(clock); }), true);
 
 Device* OpenDevice(const ftdi_context* ftdi) {
   auto& open = TheMachine().open;

@@ -51,7 +51,7 @@ ChipModel Ft232bm(std::string serial);
 // The cable: the pager on it, the clock both run on, and the wiring.
 struct Cable {
   VirtualPager* pager = nullptr;  // none: nothing on the cable
-  Clock* clock = nullptr;
+  Clock* clock = nullptr;         // none: the clock of the link that claims the chip
   PinMap pins{{0, 1, 2, 3, 4, 5}};
   // Sees each change of the lines the PC drives, as the data register the
   // pins make, at the time the chip put it out.

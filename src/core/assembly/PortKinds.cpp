@@ -380,6 +380,8 @@ std::vector<PortKind> MakePortKinds() {
                    .pattern = "ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...]",
                    .description = "an FTDI USB adapter (FT232R, FT-X, FT232H, FT2232H); wiring D0 power, D1 reset, "
                                   "D2 sdata_out, D3 sclk_out, D4 sdata_in, D5 sclk_in unless pins= says otherwise",
+                   // Simulated chips (tests) keep the link's clock.
+                   .virtualClock = FtdiLibraryIsSimulated(),
                    .parse = ParseFtdi,
                    .build = BuildFtdi,
                    .choices = {{.port = "ftdi",

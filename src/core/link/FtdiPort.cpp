@@ -93,6 +93,9 @@ std::string Hex4(int value) {
   return text;
 }
 
+// Set before main by a simulated library, never changed after.
+FtdiClockUser gSimulationClock = nullptr;
+
 // Closes libftdi's context on every way out.
 struct Context {
   ftdi_context* ftdi = ftdi_new();
@@ -116,6 +119,10 @@ std::string FtdiAdapter::portName() const {
   if (!serial.empty()) return "ftdi:" + serial;
   return "ftdi:" + Hex4(vid) + ":" + Hex4(pid) + ":" + std::to_string(index);
 }
+
+void SimulateFtdiLibrary(FtdiClockUser useClock) { gSimulationClock = useClock; }
+
+bool FtdiLibraryIsSimulated() { return gSimulationClock != nullptr; }
 
 std::vector<FtdiAdapter> ListFtdiAdapters() {
   std::vector<FtdiAdapter> adapters;
@@ -413,6 +420,7 @@ void FtdiPort::calibrate() {
 
 void FtdiPort::claim() {
   if (ftdi_ != nullptr) return;
+  if (gSimulationClock != nullptr) gSimulationClock(clock_);
   open();
   try {
     configure();

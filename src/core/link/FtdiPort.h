@@ -60,6 +60,14 @@ struct FtdiAdapter {
 // than it takes to read its strings.
 std::vector<FtdiAdapter> ListFtdiAdapters();
 
+// The FTDI library under the program is libftdi1, or in tests simulated
+// chips (tests/ftdisim) that say so before main. A simulated chip keeps the
+// link's own clock, handed to it when a port is claimed, so it may run on the
+// virtual clock (--fast).
+using FtdiClockUser = void (*)(Clock& clock);
+void SimulateFtdiLibrary(FtdiClockUser useClock);
+bool FtdiLibraryIsSimulated();
+
 class FtdiPort final : public BitBangPort {
  public:
   FtdiPort(FtdiAddress address, PinMap pins, int base, Clock& clock);
