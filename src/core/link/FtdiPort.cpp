@@ -495,6 +495,21 @@ std::uint64_t FtdiPort::readPins() {
   return pins;
 }
 
+// Holds the request, a lead of samples in flight, and reads them back from
+// `first` on until one shows Sclk high: that sample, or none when the
+// time-out passed first (the pins looked at at least once) or a stop came.
+std::optional<std::size_t> FtdiPort::awaitAnswer(Stream& s, std::size_t first, Nanos deadline,
+                                                 const CancelToken* cancel) {
+  for (std::size_t looked = first;;) {
+    s.holdTo(s.sent + lead_);
+    s.pump(lead_);
+    for (; looked < s.back.size(); ++looked) {
+      if ((s.status(looked) & lines::kSclk) != 0) return looked;
+    }
+    if ((cancel != nullptr && cancel->cancelled()) || (looked > first && clock_.now() >= deadline)) return std::nullopt;
+  }
+}
+
 // The byte's steps (ByteTransfer.h) as one stream of samples. A wait point is
 // the next line change at least N samples after the last one, N the phase
 // over the shortest sample period, so no phase is shorter than nominal; the
@@ -532,8 +547,6 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
     }
     return result;
   };
-  const auto sclkHigh = [&](std::size_t i) { return (s.status(i) & lines::kSclk) != 0; };
-
   s.holdTo(hold);
   std::size_t next = hold;    // the first sample not yet planned
   std::size_t anchor = hold;  // the last line change (or the answer) the next wait counts from
@@ -567,20 +580,11 @@ std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t
       case TransferStep::Kind::AwaitSclkHigh: {
         const Nanos deadline = clock_.now() + ahead + UnitsToNanos(std::max(t.timeoutUnits, 0));
         const std::size_t first = next;  // the first look: the pins after the request has held one period
-        std::size_t looked = first;
-        std::optional<std::size_t> answer;
-        while (!answer) {
-          s.holdTo(s.sent + lead_);
-          s.pump(lead_);
-          for (; looked < s.back.size() && !answer; ++looked) {
-            if (sclkHigh(looked)) answer = looked;
-          }
-          if (answer) break;
-          if (stopped() || (looked > first && clock_.now() >= deadline)) {
-            marks.push_back({first, false});
-            s.drain();
-            return finish(-1);
-          }
+        const std::optional<std::size_t> answer = awaitAnswer(s, first, deadline, cancel);
+        if (!answer) {
+          marks.push_back({first, false});
+          s.drain();
+          return finish(-1);
         }
         marks.push_back({first, false});
         if (*answer != first) marks.push_back({*answer, false});
