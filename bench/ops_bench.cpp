@@ -257,7 +257,8 @@ class UsbWaitClock final : public Clock {
   void sleepUntil(Nanos deadline) override {
     const Nanos wait = deadline - link_.now();
     if (wait <= Nanos(0)) return;
-    const timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000), static_cast<long>(wait.count() % 1'000'000'000)};
+    const timespec ts{static_cast<time_t>(wait.count() / 1'000'000'000),
+                      static_cast<long>(wait.count() % 1'000'000'000)};
     timespec left{};
     timespec next = ts;
     while (clock_nanosleep(CLOCK_MONOTONIC, 0, &next, &left) == EINTR) next = left;
@@ -527,10 +528,11 @@ int Backends(int rounds) {
   MonotonicClock ft232rClock;
   FtdiBackEnd ft232h(ftdisim::Ft232h("FT1ABCDE"), ft232hClock);
   FtdiBackEnd ft232r(ftdisim::Ft232r("A10K1234"), ft232rClock);
-  std::printf("write in real time on each back-end; nominal %.3f s (%d units of the PC's own waits)\n"
-              "over = each wait point's length minus its nominal k x d units, from the lines (the chip's pins on an\n"
-              "adapter); cpu = the writing thread's, the simulated chip's own work included\n\n",
-              NominalSeconds(), kWriteUnits);
+  std::printf(
+      "write in real time on each back-end; nominal %.3f s (%d units of the PC's own waits)\n"
+      "over = each wait point's length minus its nominal k x d units, from the lines (the chip's pins on an\n"
+      "adapter); cpu = the writing thread's, the simulated chip's own work included\n\n",
+      NominalSeconds(), kWriteUnits);
   std::printf("the latency model alone, on the virtual clock: FT232H %.4f, FT232R %.4f x nominal\n\n",
               ModelRatio(ftdisim::Ft232h("FT1ABCDE")), ModelRatio(ftdisim::Ft232r("A10K1234")));
   Header("back-end");
@@ -632,9 +634,8 @@ int Curve(int rounds) {
 }  // namespace zelpaq
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 && (std::strcmp(argv[1], "curve") == 0 || std::strcmp(argv[1], "backends") == 0)
-                               ? argv[1]
-                               : "";
+  const std::string mode =
+      argc > 1 && (std::strcmp(argv[1], "curve") == 0 || std::strcmp(argv[1], "backends") == 0) ? argv[1] : "";
   const char* count = argc > (mode.empty() ? 1 : 2) ? argv[mode.empty() ? 1 : 2] : nullptr;
   const int rounds = count != nullptr ? std::atoi(count) : (mode == "curve" ? 2 : 3);
   if (rounds < 0 || (rounds == 0 && mode != "backends")) {

@@ -33,11 +33,13 @@ class FtdiTest : public QObject {
 
 void FtdiTest::writeGoesThroughTheAdapterChosen_data() {
   QTest::addColumn<QString>("chip");
-  QTest::addColumn<QString>("item");     // its I/O Port item: name and caption
-  QTest::addColumn<QString>("device");   // what the menu's hint says of it
-  QTest::newRow("FT232R") << "FT232R" << "PortFtdiA10K1234 ftdi:A10K1234  0403:6001  FT232R USB UART"
+  QTest::addColumn<QString>("item");    // its I/O Port item: name and caption
+  QTest::addColumn<QString>("device");  // what the menu's hint says of it
+  QTest::newRow("FT232R") << "FT232R"
+                          << "PortFtdiA10K1234 ftdi:A10K1234  0403:6001  FT232R USB UART"
                           << "FTDI adapter ftdi:A10K1234";
-  QTest::newRow("FT232H") << "FT232H" << "PortFtdiFT1ABCDE ftdi:FT1ABCDE  0403:6014  Single RS232-HS"
+  QTest::newRow("FT232H") << "FT232H"
+                          << "PortFtdiFT1ABCDE ftdi:FT1ABCDE  0403:6014  Single RS232-HS"
                           << "FTDI adapter ftdi:FT1ABCDE";
 }
 
@@ -49,8 +51,9 @@ void FtdiTest::writeGoesThroughTheAdapterChosen() {
   zelpaq::VirtualPager pager(protocol);
   // The cable names no clock: the chip keeps that of the link the window
   // builds for the port, the virtual one since the window runs --fast.
-  zelpaq::ftdisim::Attach({chip == "FT232R" ? zelpaq::ftdisim::Ft232r("A10K1234") : zelpaq::ftdisim::Ft232h("FT1ABCDE")},
-                          {zelpaq::ftdisim::Cable{.pager = &pager}});
+  zelpaq::ftdisim::Attach(
+      {chip == "FT232R" ? zelpaq::ftdisim::Ft232r("A10K1234") : zelpaq::ftdisim::Ft232h("FT1ABCDE")},
+      {zelpaq::ftdisim::Cable{.pager = &pager}});
   auto form = OpenWindow("virtual");
 
   QStringList items;

@@ -167,7 +167,8 @@ struct FtdiPort::Stream {
   ~Stream() {
     port.tail_.unread = earlier + sent - back.size();
     port.tail_.at = port.clock_.now();
-    port.tail_.playout = static_cast<std::int64_t>(port.tail_.unread) * (2 * port.period_ - port.shortest_) + port.frame_;
+    port.tail_.playout =
+        static_cast<std::int64_t>(port.tail_.unread) * (2 * port.period_ - port.shortest_) + port.frame_;
   }
   Stream(const Stream&) = delete;
   Stream& operator=(const Stream&) = delete;
@@ -254,7 +255,8 @@ struct FtdiPort::Stream {
 std::size_t FtdiPort::tailHold() {
   if (tail_.unread == 0 || shortest_ <= Nanos(0)) return 0;
   const Nanos waited = std::min(clock_.now() - tail_.at, tail_.playout);
-  return static_cast<std::size_t>((std::max<std::int64_t>(waited.count(), 0) + shortest_.count() - 1) / shortest_.count());
+  return static_cast<std::size_t>((std::max<std::int64_t>(waited.count(), 0) + shortest_.count() - 1) /
+                                  shortest_.count());
 }
 
 FtdiPort::FtdiPort(FtdiAddress address, PinMap pins, int base, Clock& clock)
@@ -344,8 +346,10 @@ void FtdiPort::configure() {
   if (ftdi_set_bitmode(ftdi_, 0x00, BITMODE_SYNCBB) < 0) {
     fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
   }
-  if (ftdi_set_latency_timer(ftdi_, static_cast<unsigned char>(kLatencyTimer.count())) < 0) fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
-  if (ftdi_set_baudrate(ftdi_, rate_) < 0) fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_latency_timer(ftdi_, static_cast<unsigned char>(kLatencyTimer.count())) < 0)
+    fail(std::string("cannot set its latency timer: ") + ftdi_get_error_string(ftdi_));
+  if (ftdi_set_baudrate(ftdi_, rate_) < 0)
+    fail(std::string("cannot set its sample rate: ") + ftdi_get_error_string(ftdi_));
   writePins(pinMap().PinsFor(dataRegister()));
   if (ftdi_set_bitmode(ftdi_, static_cast<unsigned char>(pinMap().OutputPins()), BITMODE_SYNCBB) < 0) {
     fail(std::string("it does not take synchronous bit-bang mode: ") + ftdi_get_error_string(ftdi_));
@@ -367,7 +371,7 @@ void FtdiPort::configure() {
 // the rate asked is asked again at the rate its clock showed.
 void FtdiPort::calibrate() {
   constexpr int kLooks = 5;
-  constexpr Nanos kQuiet = std::chrono::microseconds(100);  // a look this undisturbed needs no other
+  constexpr Nanos kQuiet = std::chrono::microseconds(100);   // a look this undisturbed needs no other
   constexpr Nanos kWakeUp = std::chrono::microseconds(100);  // from a packet's arrival to the read's return
   for (int attempt = 0; attempt < 2; ++attempt) {
     const double nominal = 1e9 / rate_;
@@ -390,19 +394,21 @@ void FtdiPort::calibrate() {
       // Where the host does not say how long it kept the thread waiting,
       // a twentieth of the time counts as lost to it.
       const double stall = before && after ? static_cast<double>((*after - *before).count()) : span / 20;
-      const double margin =
-          tolerance_ + (static_cast<double>((frame_ + kWakeUp).count()) + measured + stall) / span;
+      const double margin = tolerance_ + (static_cast<double>((frame_ + kWakeUp).count()) + measured + stall) / span;
       const auto shortest = Nanos(static_cast<std::int64_t>(measured * (1 - margin)));
       // The round trip: from the first write to the first packet back, less
       // the samples that packet held.
-      const Nanos trip = std::max(Nanos(0), firstAt - start - static_cast<std::int64_t>(firstCount) * Nanos(static_cast<std::int64_t>(measured)));
+      const Nanos trip =
+          std::max(Nanos(0), firstAt - start -
+                                 static_cast<std::int64_t>(firstCount) * Nanos(static_cast<std::int64_t>(measured)));
       if (shortest > shortest_) {
         period_ = Nanos(static_cast<std::int64_t>(measured));
         shortest_ = shortest;
         // While waiting for an answer: the samples of a round trip and of
         // the latency timer in flight, so the chip just never runs dry.
         const Nanos lead = trip + kLatencyTimer;
-        lead_ = std::clamp<std::size_t>(static_cast<std::size_t>(lead / shortest_) + 1, 8, static_cast<std::size_t>(window_));
+        lead_ = std::clamp<std::size_t>(static_cast<std::size_t>(lead / shortest_) + 1, 8,
+                                        static_cast<std::size_t>(window_));
       }
       if (before && after && *after - *before < kQuiet) break;
     }

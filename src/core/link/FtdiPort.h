@@ -119,12 +119,12 @@ class FtdiPort final : public BitBangPort {
   FtdiAddress address_;
   Clock& clock_;
   ftdi_context* ftdi_ = nullptr;
-  std::string chip_;        // "FT232R"
-  int window_ = 0;          // samples in flight at most
-  int rate_ = 0;            // samples per second asked of the chip
-  double tolerance_ = 0;    // the chip's own clock tolerance
-  Nanos frame_{0};          // how far two packets' USB trips may differ
-  std::size_t lead_ = 0;    // samples in flight while waiting for the pager's answer
+  std::string chip_;      // "FT232R"
+  int window_ = 0;        // samples in flight at most
+  int rate_ = 0;          // samples per second asked of the chip
+  double tolerance_ = 0;  // the chip's own clock tolerance
+  Nanos frame_{0};        // how far two packets' USB trips may differ
+  std::size_t lead_ = 0;  // samples in flight while waiting for the pager's answer
   Tail tail_{};
   std::uint8_t lastPins_ = 0;  // the last sample sent
   Nanos period_{0};
