@@ -326,12 +326,13 @@ TEST(FtdiLink, MeasuresTheSamplePeriodTheChipReallyKeeps) {
 
 // A host so busy that the thread stops for milliseconds at a time while the
 // chip's clock is measured: the chip runs dry and packets are seen late,
-// which makes the stream look slower than the chip is. The time the thread
-// waited for a CPU is counted off, so the shortest period counted on is
-// still no longer than the chip's real one.
+// which makes the stream look slower than the chip is. Whether the thread
+// sees it waited for a CPU or not (a virtual machine whose host takes the CPU
+// away), the shortest period counted on is still no longer than the chip's
+// real one.
 class StallingClock final : public Clock {
  public:
-  StallingClock(Nanos every, Nanos stall) : every_(every), stall_(stall), next_(every) {}
+  StallingClock(Nanos every, Nanos stall, bool seen) : every_(every), stall_(stall), next_(every), seen_(seen) {}
   Nanos now() override {
     stallDue();
     return inner_.now();
@@ -341,7 +342,7 @@ class StallingClock final : public Clock {
     stallDue();
   }
   void pollPause(Nanos deadline) override { inner_.pollPause(deadline); }
-  std::optional<Nanos> waitedForCpu() override { return waited_; }
+  std::optional<Nanos> waitedForCpu() override { return seen_ ? waited_ : Nanos(0); }
 
  private:
   void stallDue() {
@@ -354,22 +355,25 @@ class StallingClock final : public Clock {
   Nanos every_;
   Nanos stall_;
   Nanos next_;
+  bool seen_;
   Nanos waited_{0};
 };
 
 TEST(FtdiLink, AHostStallingWhileTheChipIsMeasuredShortensNoPhase) {
   using std::chrono::milliseconds;
-  for (const char* chip : {"FT232R", "FT232H"}) {
-    SCOPED_TRACE(chip);
-    StallingClock clock(milliseconds(30), milliseconds(8));
-    const ChipModel model = Chip(chip);
-    ftdisim::Attach({model}, {ftdisim::Cable{.clock = &clock}});
-    FtdiPort port(FtdiAddress{}, DefaultFtdiPins(), kBase, clock);
-    port.claim();
-    const double real = 1e9 / (ftdisim::Observed(0).rate * model.clockFactor);
-    EXPECT_LE(static_cast<double>(port.shortestPeriod().count()), real);
-    EXPECT_GT(static_cast<double>(port.shortestPeriod().count()), real * 0.8) << "not so far off as to be useless";
-    port.release();
+  for (const bool seen : {true, false}) {
+    for (const char* chip : {"FT232R", "FT232H"}) {
+      SCOPED_TRACE(std::string(chip) + (seen ? ", the wait seen" : ", the wait unseen"));
+      StallingClock clock(milliseconds(30), milliseconds(8), seen);
+      const ChipModel model = Chip(chip);
+      ftdisim::Attach({model}, {ftdisim::Cable{.clock = &clock}});
+      FtdiPort port(FtdiAddress{}, DefaultFtdiPins(), kBase, clock);
+      port.claim();
+      const double real = 1e9 / (ftdisim::Observed(0).rate * model.clockFactor);
+      EXPECT_LE(static_cast<double>(port.shortestPeriod().count()), real);
+      EXPECT_GT(static_cast<double>(port.shortestPeriod().count()), real * 0.8) << "not so far off as to be useless";
+      port.release();
+    }
   }
   ftdisim::DetachAll();
 }

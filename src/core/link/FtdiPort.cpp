@@ -363,10 +363,13 @@ void FtdiPort::configure() {
 // packet and the last one before the stream's end the chip took a known
 // number of samples in a time the host saw, with the same USB delay at both
 // ends up to a frame and a sample. The margin counted off the period covers
-// that, the chip's own clock, and whatever the host's load added: the time
-// the thread waited for a CPU during the stream (a packet seen late, or the
-// chip run dry for want of samples), which can only have lengthened what was
-// measured. On a busy host the stream is measured again, up to five times,
+// that, the chip's own clock, and whatever the host's load added, which can
+// only have lengthened what was measured (a packet seen late, the chip run
+// dry for want of samples): all the time by which packets came further apart
+// than the latency timer and a frame make them, or the time the thread
+// waited for a CPU if that was longer. (A virtual machine's host may take
+// the CPU away without the thread seeing a wait: the packets' rhythm still
+// shows it.) On a busy host the stream is measured again, up to five times,
 // and the best of them counts. A chip that runs at a quarter or four times
 // the rate asked is asked again at the rate its clock showed.
 void FtdiPort::calibrate() {
@@ -391,9 +394,13 @@ void FtdiPort::calibrate() {
       const double span = static_cast<double>((lastAt - firstAt).count());
       measured = span / static_cast<double>(lastCount - firstCount);
       if (!(measured > nominal / 4 && measured < nominal * 4)) break;
-      // Where the host does not say how long it kept the thread waiting,
-      // a twentieth of the time counts as lost to it.
-      const double stall = before && after ? static_cast<double>((*after - *before).count()) : span / 20;
+      const Nanos rhythm = kLatencyTimer + frame_ + kWakeUp;
+      Nanos late{0};
+      for (std::size_t i = 1; i + 1 < s.arrivals.size(); ++i) {
+        late += std::max(Nanos(0), s.arrivals[i].second - s.arrivals[i - 1].second - rhythm);
+      }
+      if (before && after) late = std::max(late, *after - *before);
+      const double stall = static_cast<double>(late.count());
       const double margin = tolerance_ + (static_cast<double>((frame_ + kWakeUp).count()) + measured + stall) / span;
       const auto shortest = Nanos(static_cast<std::int64_t>(measured * (1 - margin)));
       // The round trip: from the first write to the first packet back, less
@@ -410,7 +417,7 @@ void FtdiPort::calibrate() {
         lead_ = std::clamp<std::size_t>(static_cast<std::size_t>(lead / shortest_) + 1, 8,
                                         static_cast<std::size_t>(window_));
       }
-      if (before && after && *after - *before < kQuiet) break;
+      if (late < kQuiet) break;
     }
     if (shortest_ > Nanos(0)) return;
     if (measured > nominal / 4 && measured < nominal * 4) {
