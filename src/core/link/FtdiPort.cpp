@@ -29,12 +29,13 @@ namespace {
 // chip.
 //
 // FIFO sizes from the data sheets, seen from the host (to the chip, from the
-// chip). Rates: 40 kS/s asked of the FT232R keeps the samples in flight
-// (at most its 128-byte return FIFO) a round trip and a latency timer long
-// with room to spare, and a sample short enough that rounding each phase up
-// to whole samples costs 2% (a chip that runs dry only makes a phase longer;
-// the measurement of its clock counts what the host's load did to it); 20
-// kS/s on the other full-speed chips; 200 kS/s on high-speed chips cuts each
+// chip). Rates: on full-speed chips a window of samples in flight several USB
+// round trips long inside the FT232R's 128-byte return FIFO, so that at the
+// host's normal pace the chip never runs dry (that only makes a phase
+// longer, but the measurement of its clock must not see it): 20 kS/s, and
+// 30 kS/s asked of the FT232R, whose clock runs faster than asked (its 120
+// samples in flight still last three round trips) and whose answers, seen a
+// packet late, cost least there; 200 kS/s on high-speed chips cuts each
 // phase into 200 samples or more.
 // Tolerance: the chip's own clock beyond what is measured. Frame: how far
 // apart two packets' trips over USB may differ (a frame at full speed, a
@@ -64,7 +65,7 @@ Chip ChipOf(int type) {
       // claim() measures the real period (calibrate). What is relied on is
       // that the period, whatever it is, is steady from one sample to the
       // next to within 2%, which covers the internal oscillator's drift.
-      return {"FT232R", 256, 128, 40'000, 0.02};
+      return {"FT232R", 256, 128, 30'000, 0.02};
     case TYPE_2232H:
       return {"FT2232H", 4096, 4096, 200'000, 0.002, std::chrono::microseconds(125)};
     case TYPE_4232H:
