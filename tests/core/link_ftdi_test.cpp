@@ -240,6 +240,38 @@ TEST(FtdiLink, AStopMidTransferSwitchesThePagerOff) {
   }
 }
 
+// The pager is given the whole time-out from the request on the wire, as on
+// the parallel port, though the adapter shows each sample a USB trip late:
+// an answer in its last half millisecond is taken; with none, the wait ends
+// soon after the time-out and the clock line never moves.
+TEST(FtdiLink, TheAnswerIsWaitedForOverTheWholeTimeOut) {
+  using std::chrono::milliseconds;
+  WireFaults late;
+  late.lateAnswer = milliseconds(30);
+  struct Case {
+    int timeout;  // 50 units: 24.98 ms, 61: 30.47 ms
+    int result;
+  };
+  for (const char* chip : {"FT232R", "FT232H"}) {
+    for (const Case c : {Case{50, -1}, Case{61, 0}, Case{2000, 0}}) {
+      SCOPED_TRACE(std::string(chip) + " time-out " + std::to_string(c.timeout));
+      FtdiBench bench(Chip(chip), {}, late);
+      bench.port->claim();
+      ASSERT_EQ(bench.lport->PowerOn(kBase, 8000, 60), 0);
+      const std::size_t before = bench.changes.size();
+      const Nanos start = bench.clock.now();
+      EXPECT_EQ(bench.lport->TxData3(kBase, 0xA5, c.timeout, 1), c.result);
+      if (c.result == 0) continue;
+      EXPECT_GE(bench.clock.now() - start, Units(c.timeout));
+      EXPECT_LT(bench.clock.now() - start, Units(c.timeout) + milliseconds(5));
+      for (std::size_t i = before; i < bench.changes.size(); ++i) {
+        EXPECT_NE(bench.changes[i].reg & lines::kSclk, 0) << "no clock pulse";
+      }
+      bench.port->release();
+    }
+  }
+}
+
 // The VCD trace of the same write on the parallel port's virtual pager and on
 // each chip reads the same: the PC's outputs change in the same order, and
 // the data line it reads shows the same levels in the same order (every bit
