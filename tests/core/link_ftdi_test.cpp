@@ -361,7 +361,7 @@ TEST(FtdiLink, MeasuresTheSamplePeriodTheChipReallyKeeps) {
 // which makes the stream look slower than the chip is. Whether the thread
 // sees it waited for a CPU or not (a virtual machine whose host takes the CPU
 // away), the shortest period counted on is still no longer than the chip's
-// real one.
+// real one, and long stalls do not make it much shorter.
 class StallingClock final : public Clock {
  public:
   StallingClock(Nanos every, Nanos stall, bool seen) : every_(every), stall_(stall), next_(every), seen_(seen) {}
@@ -392,18 +392,31 @@ class StallingClock final : public Clock {
 };
 
 TEST(FtdiLink, AHostStallingWhileTheChipIsMeasuredShortensNoPhase) {
+  using std::chrono::microseconds;
   using std::chrono::milliseconds;
-  for (const bool seen : {true, false}) {
+  struct Row {
+    const char* name;
+    Nanos every;
+    Nanos stall;
+    bool seen;
+    double atLeast;  // of the real period: each stall costs only the stretch of the measurement it fell in
+  };
+  const Row rows[] = {
+      {"long stalls, the wait seen", milliseconds(30), milliseconds(8), true, 0.94},
+      {"long stalls, the wait unseen", milliseconds(30), milliseconds(8), false, 0.94},
+      {"short stalls between two packets, the wait seen", microseconds(2500), microseconds(700), true, 0.5},
+  };
+  for (const Row& row : rows) {
     for (const char* chip : {"FT232R", "FT232H"}) {
-      SCOPED_TRACE(std::string(chip) + (seen ? ", the wait seen" : ", the wait unseen"));
-      StallingClock clock(milliseconds(30), milliseconds(8), seen);
+      SCOPED_TRACE(std::string(chip) + ", " + row.name);
+      StallingClock clock(row.every, row.stall, row.seen);
       const ChipModel model = Chip(chip);
       ftdisim::Attach({model}, {ftdisim::Cable{.clock = &clock}});
       FtdiPort port(FtdiAddress{}, DefaultFtdiPins(), kBase, clock);
       port.claim();
       const double real = 1e9 / (ftdisim::Observed(0).rate * model.clockFactor);
       EXPECT_LE(static_cast<double>(port.shortestPeriod().count()), real);
-      EXPECT_GT(static_cast<double>(port.shortestPeriod().count()), real * 0.8) << "not so far off as to be useless";
+      EXPECT_GT(static_cast<double>(port.shortestPeriod().count()), real * row.atLeast);
       port.release();
     }
   }

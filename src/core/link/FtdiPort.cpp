@@ -360,23 +360,25 @@ void FtdiPort::configure() {
 // The sample period is measured, not taken from the data sheet (see ChipOf):
 // one stream of samples that changes no line, 150 ms at the rate asked, read
 // back as it comes. Each packet read back mid-stream left the chip when its
-// latency timer ran out, just after its last sample, so between the first
-// packet and the last one before the stream's end the chip took a known
-// number of samples in a time the host saw, with the same USB delay at both
-// ends up to a frame and a sample. The margin counted off the period covers
-// that, the chip's own clock, and whatever the host's load added, which can
-// only have lengthened what was measured (a packet seen late, the chip run
-// dry for want of samples): all the time by which packets came further apart
-// than the latency timer and a frame make them, or the time the thread
-// waited for a CPU if that was longer. (A virtual machine's host may take
-// the CPU away without the thread seeing a wait: the packets' rhythm still
-// shows it.) On a busy host the stream is measured again, up to five times,
-// and the best of them counts. A chip that runs at a quarter or four times
-// the rate asked is asked again at the rate its clock showed.
+// latency timer ran out, just after its last sample, so between two packets
+// the chip took a known number of samples in a time the host saw, with the
+// same USB delay at both ends up to a frame and a sample. What the host's
+// load did can only lengthen what is measured (a packet seen late, the chip
+// run dry for want of samples), and it shows: packets further apart than the
+// latency timer and a frame make them (a virtual machine's host may take the
+// CPU away without the thread seeing it wait), or the thread's own wait for
+// a CPU. The period is measured over the stretches between packets that came
+// in rhythm, each after one that did too, so that a stall costs only the
+// stretch it fell in; the margin counted off it covers each stretch's ends,
+// the chip's own clock, and every wait for a CPU the thread saw within them.
+// On a busy host the stream is measured again, up to five times, and the
+// best of them counts. A chip that runs at a quarter or four times the rate
+// asked is asked again at the rate its clock showed.
 void FtdiPort::calibrate() {
   constexpr int kLooks = 5;
   constexpr Nanos kQuiet = std::chrono::microseconds(100);   // a look this undisturbed needs no other
   constexpr Nanos kWakeUp = std::chrono::microseconds(100);  // from a packet's arrival to the read's return
+  const Nanos rhythm = kLatencyTimer + frame_ + kWakeUp;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const double nominal = 1e9 / rate_;
     const std::size_t samples = static_cast<std::size_t>(rate_) * 3 / 20;
@@ -384,33 +386,57 @@ void FtdiPort::calibrate() {
     for (int look = 0; look < kLooks; ++look) {
       Stream s{*this};
       s.holdTo(samples);
-      const std::optional<Nanos> before = clock_.waitedForCpu();
+      std::vector<std::optional<Nanos>> waited;  // the thread's wait for a CPU at each packet
       const Nanos start = clock_.now();
-      while (s.back.size() < samples) s.pump();
-      const std::optional<Nanos> after = clock_.waitedForCpu();
-      if (s.arrivals.size() < 3) break;
-      const auto [firstCount, firstAt] = s.arrivals.front();
-      const auto [lastCount, lastAt] = s.arrivals[s.arrivals.size() - 2];
-      if (lastCount <= firstCount) break;
-      const double span = static_cast<double>((lastAt - firstAt).count());
-      measured = span / static_cast<double>(lastCount - firstCount);
-      if (!(measured > nominal / 4 && measured < nominal * 4)) break;
-      const Nanos rhythm = kLatencyTimer + frame_ + kWakeUp;
-      Nanos late{0};
-      for (std::size_t i = 1; i + 1 < s.arrivals.size(); ++i) {
-        late += std::max(Nanos(0), s.arrivals[i].second - s.arrivals[i - 1].second - rhythm);
+      while (s.back.size() < samples) {
+        s.pump();
+        if (waited.size() < s.arrivals.size()) waited.resize(s.arrivals.size(), clock_.waitedForCpu());
       }
-      if (before && after) late = std::max(late, *after - *before);
-      const double stall = static_cast<double>(late.count());
-      const double margin = tolerance_ + (static_cast<double>((frame_ + kWakeUp).count()) + measured + stall) / span;
-      const auto shortest = Nanos(static_cast<std::int64_t>(measured * (1 - margin)));
+      // The last packet, after the stream's end, is passed over.
+      const std::size_t packets = s.arrivals.size() - 1;
+      if (s.arrivals.size() < 3 || s.arrivals[packets - 1].first <= s.arrivals.front().first) break;
+      const auto [firstCount, firstAt] = s.arrivals.front();
+      const auto [lastCount, lastAt] = s.arrivals[packets - 1];
+      measured = static_cast<double>((lastAt - firstAt).count()) / static_cast<double>(lastCount - firstCount);
+      if (!(measured > nominal / 4 && measured < nominal * 4)) break;
+      Nanos span{0};  // the stretches in rhythm
+      std::size_t counted = 0;
+      int stretches = 0;
+      Nanos stall{0};        // the thread's waits within them
+      Nanos late{0};         // everything that disturbed the look
+      bool inRhythm = true;  // the packet before came in rhythm
+      bool counting = false;
+      for (std::size_t i = 1; i < packets; ++i) {
+        const Nanos gap = s.arrivals[i].second - s.arrivals[i - 1].second;
+        const Nanos cpu = waited[i] && waited[i - 1] ? *waited[i] - *waited[i - 1] : Nanos(0);
+        const bool usable = inRhythm && gap <= rhythm;
+        inRhythm = gap <= rhythm;
+        if (!usable) {
+          late += inRhythm ? cpu : gap - rhythm;
+          counting = false;
+          continue;
+        }
+        if (!counting) ++stretches;
+        counting = true;
+        span += gap;
+        counted += s.arrivals[i].first - s.arrivals[i - 1].first;
+        stall += cpu;
+      }
+      late += stall;
+      if (counted == 0 || span < Nanos(static_cast<std::int64_t>(measured * static_cast<double>(samples) / 4))) {
+        continue;  // too little of the look in rhythm
+      }
+      const double period = static_cast<double>(span.count()) / static_cast<double>(counted);
+      const double ends = static_cast<double>(stretches) * (static_cast<double>((frame_ + kWakeUp).count()) + period);
+      const double margin =
+          tolerance_ + (ends + static_cast<double>(stall.count())) / static_cast<double>(span.count());
+      const auto shortest = Nanos(static_cast<std::int64_t>(period * (1 - margin)));
       // The round trip: from the first write to the first packet back, less
       // the samples that packet held.
-      const Nanos trip =
-          std::max(Nanos(0), firstAt - start -
-                                 static_cast<std::int64_t>(firstCount) * Nanos(static_cast<std::int64_t>(measured)));
+      const Nanos trip = std::max(
+          Nanos(0), firstAt - start - static_cast<std::int64_t>(firstCount) * Nanos(static_cast<std::int64_t>(period)));
       if (shortest > shortest_) {
-        period_ = Nanos(static_cast<std::int64_t>(measured));
+        period_ = Nanos(static_cast<std::int64_t>(period));
         shortest_ = shortest;
         // While waiting for an answer: the samples of a round trip and of
         // the latency timer in flight, so the chip just never runs dry.
