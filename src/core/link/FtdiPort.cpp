@@ -399,10 +399,12 @@ void FtdiPort::calibrate() {
       const auto [lastCount, lastAt] = s.arrivals[packets - 1];
       measured = static_cast<double>((lastAt - firstAt).count()) / static_cast<double>(lastCount - firstCount);
       if (!(measured > nominal / 4 && measured < nominal * 4)) break;
-      Nanos span{0};  // the stretches in rhythm
-      std::size_t counted = 0;
-      int stretches = 0;
-      Nanos stall{0};        // the thread's waits within them
+      struct Stretch {
+        Nanos span{0};
+        std::size_t samples = 0;
+        Nanos stall{0};  // the thread's waits for a CPU within it
+      };
+      std::vector<Stretch> stretches;
       Nanos late{0};         // everything that disturbed the look
       bool inRhythm = true;  // the packet before came in rhythm
       bool counting = false;
@@ -411,26 +413,42 @@ void FtdiPort::calibrate() {
         const Nanos cpu = waited[i] && waited[i - 1] ? *waited[i] - *waited[i - 1] : Nanos(0);
         const bool usable = inRhythm && gap <= rhythm;
         inRhythm = gap <= rhythm;
+        late += (usable || inRhythm) ? cpu : gap - rhythm;
         if (!usable) {
-          late += inRhythm ? cpu : gap - rhythm;
           counting = false;
           continue;
         }
-        if (!counting) ++stretches;
+        if (!counting) stretches.emplace_back();
         counting = true;
-        span += gap;
-        counted += s.arrivals[i].first - s.arrivals[i - 1].first;
-        stall += cpu;
+        stretches.back().span += gap;
+        stretches.back().samples += s.arrivals[i].first - s.arrivals[i - 1].first;
+        stretches.back().stall += cpu;
       }
-      late += stall;
-      if (counted == 0 || span < Nanos(static_cast<std::int64_t>(measured * static_cast<double>(samples) / 4))) {
-        continue;  // too little of the look in rhythm
+      // Each stretch's ends cost the same, whichever are taken: the longest
+      // first, as many as make the period counted on longest, and at least
+      // a quarter of the look.
+      std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.span > b.span; });
+      const auto enough = Nanos(static_cast<std::int64_t>(measured * static_cast<double>(samples) / 4));
+      const double ends = static_cast<double>((frame_ + kWakeUp).count());
+      Stretch sum;
+      double period = 0;
+      Nanos shortest{0};
+      for (std::size_t k = 0; k < stretches.size(); ++k) {
+        sum.span += stretches[k].span;
+        sum.samples += stretches[k].samples;
+        sum.stall += stretches[k].stall;
+        if (sum.span < enough) continue;
+        const double p = static_cast<double>(sum.span.count()) / static_cast<double>(sum.samples);
+        const double margin =
+            tolerance_ + (static_cast<double>(k + 1) * (ends + p) + static_cast<double>(sum.stall.count())) /
+                             static_cast<double>(sum.span.count());
+        const auto candidate = Nanos(static_cast<std::int64_t>(p * (1 - margin)));
+        if (candidate > shortest) {
+          shortest = candidate;
+          period = p;
+        }
       }
-      const double period = static_cast<double>(span.count()) / static_cast<double>(counted);
-      const double ends = static_cast<double>(stretches) * (static_cast<double>((frame_ + kWakeUp).count()) + period);
-      const double margin =
-          tolerance_ + (ends + static_cast<double>(stall.count())) / static_cast<double>(span.count());
-      const auto shortest = Nanos(static_cast<std::int64_t>(period * (1 - margin)));
+      if (shortest <= Nanos(0)) continue;  // too little of the look in rhythm
       // The round trip: from the first write to the first packet back, less
       // the samples that packet held.
       const Nanos trip = std::max(
