@@ -356,6 +356,24 @@ TEST(FtdiLink, MeasuresTheSamplePeriodTheChipReallyKeeps) {
   }
 }
 
+// A chip whose clock runs several times as fast as asked holds its samples
+// in flight for too short a time to be kept fed while its clock is measured,
+// and one far slower would drag every phase: each is asked again at a rate
+// that makes it run at the planned one, and no phase is short.
+TEST(FtdiLink, AChipFarFromTheRateAskedIsAskedAgain) {
+  for (const double factor : {0.2, 2.0, 3.5, 6.0}) {
+    SCOPED_TRACE(factor);
+    ChipModel odd = Chip("FT232R");
+    odd.clockFactor = factor;
+    FtdiBench bench(odd);
+    ASSERT_TRUE(bench.run("write")) << Text(bench.ops->StatusIndex);
+    EXPECT_EQ(bench.pager.violations(), 0);
+    const double real = ftdisim::Observed(0).rate * factor;
+    EXPECT_LE(real, 30'000 * 1.5);
+    EXPECT_GE(real, 30'000 / 4);
+  }
+}
+
 // A host so busy that the thread stops for milliseconds at a time while the
 // chip's clock is measured: the chip runs dry and packets are seen late,
 // which makes the stream look slower than the chip is. Whether the thread

@@ -372,15 +372,20 @@ void FtdiPort::configure() {
 // stretch it fell in; the margin counted off it covers each stretch's ends,
 // the chip's own clock, and every wait for a CPU the thread saw within them.
 // On a busy host the stream is measured again, up to five times, and the
-// best of them counts. A chip that runs at a quarter or four times the rate
-// asked is asked again at the rate its clock showed.
+// best of them counts. A chip that runs at less than a quarter of the rate
+// planned, or more than half again as fast (then its samples in flight last
+// too short a time to keep it fed, and a chip run dry unseen would make the
+// period look longer than it is), is asked again at the rate that makes it
+// run at the planned one, up to three times: a clock measured on a chip run
+// dry reads slow, so one step may fall short.
 void FtdiPort::calibrate() {
   constexpr int kLooks = 5;
   constexpr Nanos kQuiet = std::chrono::microseconds(100);   // a look this undisturbed needs no other
   constexpr Nanos kWakeUp = std::chrono::microseconds(100);  // from a packet's arrival to the read's return
   const Nanos rhythm = kLatencyTimer + frame_ + kWakeUp;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const double nominal = 1e9 / rate_;
+  const double planned = 1e9 / rate_;
+  const auto fair = [planned](double period) { return period > planned / 1.5 && period < planned * 4; };
+  for (int attempt = 0; attempt < 4; ++attempt) {
     const std::size_t samples = static_cast<std::size_t>(rate_) * 3 / 20;
     double measured = 0;
     for (int look = 0; look < kLooks; ++look) {
@@ -398,7 +403,7 @@ void FtdiPort::calibrate() {
       const auto [firstCount, firstAt] = s.arrivals.front();
       const auto [lastCount, lastAt] = s.arrivals[packets - 1];
       measured = static_cast<double>((lastAt - firstAt).count()) / static_cast<double>(lastCount - firstCount);
-      if (!(measured > nominal / 4 && measured < nominal * 4)) break;
+      if (!fair(measured)) break;
       struct Stretch {
         Nanos span{0};
         std::size_t samples = 0;
@@ -465,11 +470,11 @@ void FtdiPort::calibrate() {
       if (late < kQuiet) break;
     }
     if (shortest_ > Nanos(0)) return;
-    if (measured > nominal / 4 && measured < nominal * 4) {
+    if (fair(measured)) {
       fail("this machine was too busy to measure the adapter's sample clock; try again when it is less loaded");
     }
     if (measured <= 0) break;
-    rate_ = static_cast<int>(std::lround(rate_ * measured / nominal));
+    rate_ = static_cast<int>(std::lround(rate_ * measured / planned));
     if (rate_ <= 0 || ftdi_set_baudrate(ftdi_, rate_) < 0) break;
   }
   period_ = Nanos(0);
