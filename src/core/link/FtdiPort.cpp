@@ -357,6 +357,73 @@ void FtdiPort::configure() {
   }
 }
 
+namespace {
+
+// A run of packets that came in rhythm, each after one that did too: the
+// chip was fed all along, and the time between its ends is the samples'.
+struct Stretch {
+  Nanos span{0};
+  std::size_t samples = 0;
+  Nanos stall{0};  // the thread's waits for a CPU within it
+};
+
+// The stretches of a look: `packets` arrivals (samples read back so far, and
+// when), the thread's wait for a CPU at each; adds to `late` everything that
+// disturbed the look.
+std::vector<Stretch> StretchesInRhythm(const std::vector<std::pair<std::size_t, Nanos>>& arrivals,
+                                       const std::vector<std::optional<Nanos>>& waited, std::size_t packets,
+                                       Nanos rhythm, Nanos& late) {
+  std::vector<Stretch> stretches;
+  bool inRhythm = true;  // the packet before came in rhythm
+  bool counting = false;
+  for (std::size_t i = 1; i < packets; ++i) {
+    const Nanos gap = arrivals[i].second - arrivals[i - 1].second;
+    const Nanos cpu = waited[i] && waited[i - 1] ? *waited[i] - *waited[i - 1] : Nanos(0);
+    const bool usable = inRhythm && gap <= rhythm;
+    inRhythm = gap <= rhythm;
+    late += (usable || inRhythm) ? cpu : gap - rhythm;
+    if (!usable) {
+      counting = false;
+      continue;
+    }
+    if (!counting) stretches.emplace_back();
+    counting = true;
+    stretches.back().span += gap;
+    stretches.back().samples += arrivals[i].first - arrivals[i - 1].first;
+    stretches.back().stall += cpu;
+  }
+  return stretches;
+}
+
+// The period the stretches show and the shortest one to count on, 0 where
+// they cover less than `enough`. Each stretch's ends (`ends` and a sample)
+// cost the same, whichever are taken: the longest first, as many as make the
+// period counted on longest.
+std::pair<double, Nanos> Longest(std::vector<Stretch> stretches, Nanos enough, Nanos ends, double tolerance) {
+  std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.span > b.span; });
+  Stretch sum;
+  double period = 0;
+  Nanos shortest{0};
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
+    sum.span += stretches[k].span;
+    sum.samples += stretches[k].samples;
+    sum.stall += stretches[k].stall;
+    if (sum.span < enough) continue;
+    const double p = static_cast<double>(sum.span.count()) / static_cast<double>(sum.samples);
+    const double margin = tolerance + (static_cast<double>(k + 1) * (static_cast<double>(ends.count()) + p) +
+                                       static_cast<double>(sum.stall.count())) /
+                                          static_cast<double>(sum.span.count());
+    const auto candidate = Nanos(static_cast<std::int64_t>(p * (1 - margin)));
+    if (candidate > shortest) {
+      shortest = candidate;
+      period = p;
+    }
+  }
+  return {period, shortest};
+}
+
+}  // namespace
+
 // The sample period is measured, not taken from the data sheet (see ChipOf):
 // one stream of samples that changes no line, 150 ms at the rate asked, read
 // back as it comes. Each packet read back mid-stream left the chip when its
@@ -404,55 +471,10 @@ void FtdiPort::calibrate() {
       const auto [lastCount, lastAt] = s.arrivals[packets - 1];
       measured = static_cast<double>((lastAt - firstAt).count()) / static_cast<double>(lastCount - firstCount);
       if (!fair(measured)) break;
-      struct Stretch {
-        Nanos span{0};
-        std::size_t samples = 0;
-        Nanos stall{0};  // the thread's waits for a CPU within it
-      };
-      std::vector<Stretch> stretches;
-      Nanos late{0};         // everything that disturbed the look
-      bool inRhythm = true;  // the packet before came in rhythm
-      bool counting = false;
-      for (std::size_t i = 1; i < packets; ++i) {
-        const Nanos gap = s.arrivals[i].second - s.arrivals[i - 1].second;
-        const Nanos cpu = waited[i] && waited[i - 1] ? *waited[i] - *waited[i - 1] : Nanos(0);
-        const bool usable = inRhythm && gap <= rhythm;
-        inRhythm = gap <= rhythm;
-        late += (usable || inRhythm) ? cpu : gap - rhythm;
-        if (!usable) {
-          counting = false;
-          continue;
-        }
-        if (!counting) stretches.emplace_back();
-        counting = true;
-        stretches.back().span += gap;
-        stretches.back().samples += s.arrivals[i].first - s.arrivals[i - 1].first;
-        stretches.back().stall += cpu;
-      }
-      // Each stretch's ends cost the same, whichever are taken: the longest
-      // first, as many as make the period counted on longest, and at least
-      // a quarter of the look.
-      std::sort(stretches.begin(), stretches.end(), [](const Stretch& a, const Stretch& b) { return a.span > b.span; });
+      Nanos late{0};  // everything that disturbed the look
       const auto enough = Nanos(static_cast<std::int64_t>(measured * static_cast<double>(samples) / 4));
-      const double ends = static_cast<double>((frame_ + kWakeUp).count());
-      Stretch sum;
-      double period = 0;
-      Nanos shortest{0};
-      for (std::size_t k = 0; k < stretches.size(); ++k) {
-        sum.span += stretches[k].span;
-        sum.samples += stretches[k].samples;
-        sum.stall += stretches[k].stall;
-        if (sum.span < enough) continue;
-        const double p = static_cast<double>(sum.span.count()) / static_cast<double>(sum.samples);
-        const double margin =
-            tolerance_ + (static_cast<double>(k + 1) * (ends + p) + static_cast<double>(sum.stall.count())) /
-                             static_cast<double>(sum.span.count());
-        const auto candidate = Nanos(static_cast<std::int64_t>(p * (1 - margin)));
-        if (candidate > shortest) {
-          shortest = candidate;
-          period = p;
-        }
-      }
+      const auto [period, shortest] =
+          Longest(StretchesInRhythm(s.arrivals, waited, packets, rhythm, late), enough, frame_ + kWakeUp, tolerance_);
       if (shortest <= Nanos(0)) continue;  // too little of the look in rhythm
       // The round trip: from the first write to the first packet back, less
       // the samples that packet held.
