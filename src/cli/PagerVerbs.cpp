@@ -38,8 +38,6 @@ namespace zelpaq::cli {
 
 namespace {
 
-constexpr int kLength = static_cast<int>(kImageSize);
-
 struct LinkArgs {
   std::string port = LinkOptions{}.port;
   std::string password;
@@ -348,7 +346,7 @@ void AddWrite(CLI::App& app, int& exitCode) {
         };
       }
       // A write gives its ID to one pager: no auto-ID step of 0 here.
-      const LoggedWrite written =
+      LoggedWrite written =
           WriteWithLog(*session.ops, session.link->base(), session.password.data(), image, log.get(), false, readBack);
       // After a read back, the pager rests as after a read.
       RestAfter(session, written.readBack ? kReadCoolDown : kWriteCoolDown);
@@ -443,7 +441,7 @@ class PassPrinter {
   }
 
   // The pause after a pass, on the status line.
-  void Pause(const PauseReport& pause) {
+  void Pause(const PauseReport& pause) const {
     if (pause.secondsLeft == 0) {
       session_.host->setNote("");
     } else if (pause.afterSuccess) {
