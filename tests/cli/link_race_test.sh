@@ -34,8 +34,13 @@ while IFS='|' read -r kind name args; do
     perl -e 'while (1) { symlink($ARGV[0], $ARGV[1]); unlink($ARGV[1]); }' "$work/private/victim" "shared/$name" &
   flipper=$!
   runs=0 refused=0 wrote=0 odd=0
-  end=$(($(date +%s%N) + 3500000000))
-  while [ "$runs" -lt 150 ] && [ "$(date +%s%N)" -lt "$end" ]; do
+  # 3.5 s of runs; on a loaded machine longer (up to 25 s) until both ends
+  # of the race have been seen.
+  start=$(date +%s%N)
+  while [ "$runs" -lt 150 ]; do
+    elapsed=$(($(date +%s%N) - start))
+    if [ "$elapsed" -ge 25000000000 ]; then break; fi
+    if [ "$elapsed" -ge 3500000000 ] && [ "$refused" -gt 0 ] && [ "$wrote" -gt 0 ]; then break; fi
     rm -f "shared/$name"  # the name free again for the link
     "$cli" "$@" >out.txt 2>err.txt
     case $? in
