@@ -20,6 +20,7 @@
 #include "assembly/PortName.h"
 #include "files/FileLock.h"
 #include "image/ImageFile.h"
+#include "link/RawPort.h"
 #include "link/TracingPort.h"
 #include "ops/PagerOperations.h"
 #include "ops_test_support.h"
@@ -158,6 +159,31 @@ TEST(PortName, RawBasesOnlyWhereAParallelPortCanBe) {
       EXPECT_NE(message.find(c.text), std::string::npos) << message;
       EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
     }
+  }
+}
+
+// Port instructions are x86's alone: elsewhere a raw port is still a name
+// (so scripts read the same everywhere), the help and `ports` say it is not
+// on this machine, and an operation on one stops at the claim with the ports
+// that can be used instead.
+TEST(PortName, RawPortIoIsSaidToBeMissingWhereTheProcessorHasNone) {
+  const PortKind& raw = *ParsePortName("raw:0x378").kind;
+  const bool saysMissing = PortNamesHelp().find("raw:0xNNN (raw port I/O, x86 PCs only: not on this machine)") !=
+                           std::string::npos;
+  EXPECT_EQ(saysMissing, !kRawPortIo) << PortNamesHelp();
+  EXPECT_EQ(raw.devices == nullptr, kRawPortIo) << "`ports` says so only where it is missing";
+  if (kRawPortIo) return;
+  EXPECT_TRUE(raw.devices({}).empty());
+  EXPECT_NE(std::string(raw.noDevices).find("only on x86 PCs"), std::string::npos);
+  LinkOptions options;
+  options.port = "raw:0x378";
+  options.sound = false;
+  const auto link = OpenLink(options);
+  try {
+    link->lport().io().claim();
+    ADD_FAILURE() << "claimed";
+  } catch (const PortError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("raw:0x378: ") + kNoRawPortIo);
   }
 }
 
@@ -437,9 +463,12 @@ TEST_F(MachinePorts, TheMenuListsThemBesideTheStandardPorts) {
 
 TEST_F(MachinePorts, WhereEachNameLeadsIsSaid) {
   const std::pair<const char*, const char*> cases[] = {
-      {"lpt1", "LPT1 (0x378): /dev/parport0"},     {"lpt2", "LPT2 (0x278): no such port on this machine"},
-      {"/dev/parport1", "/dev/parport1 (0xE010)"}, {"/dev/parport9", "/dev/parport9: no such port on this machine"},
-      {"raw:0x3bc", "raw port I/O at 0x3BC"},      {"virtual:layout=legacy", "the virtual pager, no hardware"},
+      {"lpt1", "LPT1 (0x378): /dev/parport0"},
+      {"lpt2", "LPT2 (0x278): no such port on this machine"},
+      {"/dev/parport1", "/dev/parport1 (0xE010)"},
+      {"/dev/parport9", "/dev/parport9: no such port on this machine"},
+      {"raw:0x3bc", kRawPortIo ? "raw port I/O at 0x3BC" : "raw port I/O at 0x3BC: not on this machine (x86 PCs only)"},
+      {"virtual:layout=legacy", "the virtual pager, no hardware"},
   };
   for (const auto& [port, where] : cases) EXPECT_EQ(PortWhere(ParsePortName(port), roots_), where) << port;
 }

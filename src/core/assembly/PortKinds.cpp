@@ -179,7 +179,13 @@ BackEnd BuildRaw(const PortName& name, Clock&) {
   return {.device = std::make_unique<RawPort>(name.base), .description = "raw port I/O at " + Hex(name.base)};
 }
 
-std::string WhereRaw(const PortName& name, const DeviceLookup&) { return "raw port I/O at " + Hex(name.base); }
+std::string WhereRaw(const PortName& name, const DeviceLookup&) {
+  return "raw port I/O at " + Hex(name.base) + (kRawPortIo ? "" : std::string(": not on this machine (x86 PCs only)"));
+}
+
+// A machine without port instructions has no raw port to list, and `ports`
+// says why.
+std::vector<PortDevice> NoRawPorts(const DeviceLookup&) { return {}; }
 
 // virtual[:OPTIONS]: the virtual pager behind a virtual port.
 
@@ -371,10 +377,13 @@ std::vector<PortKind> MakePortKinds() {
                    .restKey = RestByParport});
   kinds.push_back({.id = "raw",
                    .pattern = "raw:0xNNN",
-                   .description = "raw port I/O at that base, root only",
+                   .description = kRawPortIo ? "raw port I/O at that base, root only"
+                                             : "raw port I/O, x86 PCs only: not on this machine",
                    .parse = ParseRaw,
                    .build = BuildRaw,
                    .where = WhereRaw,
+                   .devices = kRawPortIo ? nullptr : NoRawPorts,
+                   .noDevices = "No raw port I/O (raw:0xNNN): it exists only on x86 PCs, and this machine is none.",
                    .restKey = RestByBase});
   kinds.push_back({.id = "ftdi",
                    .pattern = "ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...]",

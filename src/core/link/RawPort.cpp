@@ -6,9 +6,8 @@
 
 #include "link/Hex.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef ZELPAQ_HAVE_PORT_IO
 #include <sys/io.h>
-#define ZELPAQ_HAVE_PORT_IO 1
 #endif
 
 namespace zelpaq {
@@ -52,7 +51,7 @@ void RawPort::claim() {
   if (ioperm(static_cast<unsigned long>(base_), kRegisters, 1) != 0) throw PortError(RawPortErrorMessage(base_, errno));
   granted_ = true;
 #else
-  throw PortError("raw port I/O at " + Hex(base_) + " is not possible: this processor has no port I/O instructions");
+  throw PortError("raw:" + Hex(base_) + ": " + kNoRawPortIo);
 #endif
 }
 

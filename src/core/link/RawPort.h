@@ -8,7 +8,24 @@
 
 #include "link/PortIo.h"
 
+// Only x86 has port instructions (and <sys/io.h>); elsewhere a raw port is
+// still a name, refused when an operation claims it.
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELPAQ_HAVE_PORT_IO 1
+#endif
+
 namespace zelpaq {
+
+#ifdef ZELPAQ_HAVE_PORT_IO
+inline constexpr bool kRawPortIo = true;
+#else
+inline constexpr bool kRawPortIo = false;
+#endif
+
+// Why no raw port can be used on a machine without port instructions.
+inline constexpr const char* kNoRawPortIo =
+    "raw port I/O exists only on x86 PCs, and this machine's processor has no port instructions: use lpt1, lpt2, "
+    "lpt3 or /dev/parportN (ppdev)";
 
 // The message for a refused ioperm on the three registers at `base`.
 std::string RawPortErrorMessage(int base, int err);
