@@ -16,17 +16,12 @@
 #include "link/TracingPort.h"
 #include "ops_test_support.h"
 #include "temp_dir_test.h"
+#include "wire_test_support.h"
 
 namespace zelpaq::test {
 namespace {
 
 using ftdisim::ChipModel;
-
-// The lines as the chip drove them, each change with its time.
-struct Change {
-  Nanos at;
-  std::uint8_t reg;
-};
 
 // A pager on an FTDI adapter's cable, the link on top; everything on the
 // virtual clock.
@@ -68,39 +63,6 @@ struct FtdiBench {
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<PagerOperations> ops;
 };
-
-// Each byte on the wire from the lines the chip drove: from its request
-// (Sdata falling with Sclk released) through its 16 Sclk edges to the next
-// move of Sdata. The Sclk phases inside it, and the stretch from the eighth
-// rise to that move.
-struct WireByte {
-  Nanos request{0};
-  std::vector<Nanos> edges{};  // Sclk edges
-  Nanos closing{0};
-};
-
-std::vector<WireByte> Bytes(const std::vector<Change>& changes) {
-  std::vector<WireByte> bytes;
-  std::uint8_t last = lines::kIdle;
-  bool inByte = false;
-  for (const Change& c : changes) {
-    const bool sclkMoved = ((last ^ c.reg) & lines::kSclk) != 0;
-    const bool sdataMoved = ((last ^ c.reg) & lines::kSdata) != 0;
-    const bool request =
-        sdataMoved && (c.reg & lines::kSdata) == 0 && (c.reg & lines::kSclk) != 0 && (last & lines::kSclk) != 0;
-    if (inByte && bytes.back().edges.size() == 16 && (sdataMoved || (c.reg & lines::kPower) == 0)) {
-      bytes.back().closing = c.at - bytes.back().edges.back();
-      inByte = false;
-    }
-    if (inByte && sclkMoved) bytes.back().edges.push_back(c.at);
-    if (request && !inByte) {
-      bytes.push_back({.request = c.at});
-      inByte = true;
-    }
-    last = c.reg;
-  }
-  return bytes;
-}
 
 ChipModel Chip(const std::string& name) {
   if (name == "FT232R") return ftdisim::Ft232r("A10K1234");
@@ -278,30 +240,6 @@ TEST(FtdiLink, TheAnswerIsWaitedForOverTheWholeTimeOut) {
 // of the read-back). When the PC looks differs with the back-end: the clock
 // line may show a low fewer where the pager had already answered by the
 // adapter's first look, never one more.
-struct TraceReading {
-  std::vector<std::string> outputs;          // "1p", "0c", ... in order
-  std::map<char, std::vector<char>> inputs;  // 'D', 'C' -> their levels in order
-};
-
-TraceReading ReadTrace(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  TraceReading reading;
-  std::string line;
-  bool started = false;
-  while (std::getline(in, line)) {
-    if (line == "$enddefinitions $end") started = true;
-    // A wire is unknown (x) until the PC first writes or reads it, which on
-    // an adapter comes after it is opened and measured: only levels count.
-    if (!started || line.size() != 2 || line[0] == 'x') continue;
-    if (line[1] == 'D' || line[1] == 'C') {
-      reading.inputs[line[1]].push_back(line[0]);
-    } else {
-      reading.outputs.push_back(line);
-    }
-  }
-  return reading;
-}
-
 class FtdiTrace : public TempDirTest {};
 
 TEST_F(FtdiTrace, ReadsAsTheParallelPorts) {
