@@ -66,6 +66,8 @@ struct Session {
   std::unique_ptr<ConsoleHost> host;
   std::unique_ptr<PagerOperations> ops;
   bool traceReported = false;
+  bool quiet = false;
+  bool remarkReported = false;
   // The pager's rest between operations on this port, kept across runs;
   // none for the virtual pager, which has no power to spare.
   std::unique_ptr<CoolDownLog> rests;
@@ -115,6 +117,7 @@ Session Open(const LinkArgs& args, bool statusLine = false) {
   session.host = statusLine ? std::make_unique<ConsoleHost>(stdout, true)
                             : std::make_unique<ConsoleHost>(stderr, !report.quiet && ::isatty(STDERR_FILENO) != 0);
   if (report.verbose) session.host->setVerbose();
+  session.quiet = report.quiet;
   session.ops = std::make_unique<PagerOperations>(session.link->lport(), *session.host);
   session.restKey = RestKey(args.port);
   if (!session.restKey.empty()) {
@@ -155,6 +158,15 @@ void ReportTrace(Session& session) {
   session.traceReported = true;
 }
 
+// How the port drives the cable, where the user should know it (a GPIO chip
+// that would not drive open-drain), said once on stderr unless --quiet.
+void ReportRemark(Session& session) {
+  const std::string remark = session.link->lport().io().remark();
+  if (remark.empty() || session.quiet || session.remarkReported) return;
+  std::fprintf(stderr, "zelpaq-cli: %s\n", remark.c_str());
+  session.remarkReported = true;
+}
+
 // Runs pager work with the signals turned into a stop (see Interrupts.h), then
 // clears the progress bar so that the outcome starts on a clean line.
 template <typename Work>
@@ -166,6 +178,7 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
     return done;
   }();
   session.host->clear();
+  ReportRemark(session);
   return result;
 }
 
@@ -614,12 +627,13 @@ nlohmann::ordered_json JsonValue(const PortDevice::Value& value) {
 // Every kind that lists devices of its own (PortKinds.h) says what this
 // machine has of it.
 void AddPorts(CLI::App& app, int& exitCode) {
-  auto* verb =
-      app.add_subcommand("ports", "List this machine's parallel ports and FTDI adapters and whether they can be used");
+  auto* verb = app.add_subcommand(
+      "ports", "List this machine's parallel ports, FTDI adapters and GPIO chips and whether they can be used");
   auto json = std::make_shared<bool>(false);
   verb->add_flag("--json", *json,
                  "One JSON array: each device's kind, port, its own fields (a parallel port's device, base, lpt "
-                 "and holders; an adapter's device, serial, vid and pid), usable and problem");
+                 "and holders; an adapter's device, serial, vid and pid; a GPIO chip's device, label and lines), "
+                 "usable and problem");
   verb->callback([&exitCode, json] {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const PortKind& kind : PortKinds()) {

@@ -87,8 +87,8 @@ TEST(PortName, RefusesNamingWhatItCannotUse) {
 
 TEST(PortName, TheHelpNamesEveryKindWithWhatItIs) {
   EXPECT_EQ(PortNamesList(),
-            "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN, ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...] or "
-            "virtual[:OPTIONS]");
+            "lpt1, lpt2, lpt3, /dev/parportN, raw:0xNNN, ftdi[:SERIAL|:VID:PID[:INDEX]][,pins=SIGNAL:PIN,...], "
+            "gpio:CHIP[,SIGNAL=LINE,...] or virtual[:OPTIONS]");
   // The tests run on simulated FTDI chips, which keep the link's clock; with
   // libftdi1 only the virtual pager may run on the virtual clock (the command
   // line's tests see that).

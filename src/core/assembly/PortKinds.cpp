@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "assembly/GpioKind.h"
 #include "image/NoCase.h"
 #include "image/ImageFile.h"
 #include "link/Hex.h"
@@ -402,6 +403,7 @@ std::vector<PortKind> MakePortKinds() {
                    .devices = FtdiDevices,
                    .noDevices = "No FTDI USB adapter: none with the usual FTDI IDs is attached.",
                    .restKey = RestFtdi});
+  kinds.push_back(GpioKind());
   kinds.push_back({.id = "virtual",
                    .pattern = "virtual[:OPTIONS]",
                    .description = "the virtual pager, no hardware needed",

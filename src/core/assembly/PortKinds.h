@@ -2,9 +2,11 @@
 // Every kind of port a link can be built on, in one table: how its names look,
 // what help says of it, how a name of it is read, how its back-end is built,
 // and which items of the window's I/O Port menu select it. A new kind of port
-// is one more row in PortKinds.cpp, with its parse and build functions there.
+// is one more row in PortKinds.cpp, with its parse and build functions there
+// (or in a file of its own beside it, as GpioKind.cpp).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +48,7 @@ struct DeviceLookup {
   DeviceLookup() = default;
   DeviceLookup(PpdevRoots roots) : ppdev(std::move(roots)) {}  // NOLINT: a lookup that differs only there
   PpdevRoots ppdev;
+  std::filesystem::path gpio = "/dev";  // where the GPIO chips' nodes (gpiochipN) are
 };
 
 // One device of this machine for `ports`: what selects it, what it is, and

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "link/FtdiPort.h"
+#include "link/GpioPort.h"
 #include "link/PinMap.h"
 #include "virtual/VirtualOptions.h"
 
@@ -28,8 +29,9 @@ struct PortName {
   int base = 0x378;                // PortBase the operations use
   std::string device;              // a /dev/parportN named directly; an adapter as named; empty: found from the base
   VirtualOptions virtualOptions;
-  FtdiAddress ftdi;  // an FTDI adapter: which one
-  PinMap pins;       // a bit-bang adapter's wiring
+  FtdiAddress ftdi;                // an FTDI adapter: which one
+  PinMap pins;                     // a bit-bang adapter's wiring
+  GpioAddress gpio;                // a GPIO chip and the line of each signal
 };
 
 // Throws PortNameError for a name or option it cannot use.

@@ -44,6 +44,10 @@ class PortIo {
   // programming password): a back-end that records the lines must not keep
   // them. The port itself works on as ever.
   virtual void markSecret(bool secret) { (void)secret; }
+  // What the user should know of how the port drives the cable, once it has
+  // been claimed; "" when nothing (a GPIO chip that would not drive its
+  // outputs open-drain says so here).
+  virtual std::string remark() const { return ""; }
   // A whole byte transfer as one timed sequence, for a back-end that paces
   // its lines itself; `base` is the data register's address. None where the
   // back-end cannot: LPort then runs the steps one by one on its clock. A

@@ -46,6 +46,7 @@ class TracingPort final : public PortIo {
   std::uint8_t in(int address) override;
   void out(int address, std::uint8_t value) override;
   std::string name() const override { return inner_.name(); }
+  std::string remark() const override { return inner_.remark(); }
   void markSecret(bool secret) override;
   // A transfer the back-end times itself is recorded from what it reports
   // of the lines, at the times it gives.
