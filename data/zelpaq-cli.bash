@@ -7,7 +7,8 @@
 # Port names and virtual pager options are listed below; the packaging tests
 # check them against the names the program accepts.
 
-_zelpaq_cli_port_names=(lpt1 lpt2 lpt3 raw:0x virtual virtual:)
+_zelpaq_cli_port_names=(lpt1 lpt2 lpt3 raw:0x gpio: virtual virtual:)
+_zelpaq_cli_gpio_signals=(power= reset= sdata_out= sclk_out= sdata_in= sclk_in=)
 _zelpaq_cli_virtual_options=(memory= layout=current layout=legacy answer=0x password= timing=strict
   timing=lenient absent drop-after= swap-checksum bad-store= ignore-closing flip=)
 
@@ -108,6 +109,11 @@ _zelpaq_cli_port() {
     else
       for option in "${_zelpaq_cli_virtual_options[@]}"; do candidates+=("$head$option"); done
     fi
+  elif [[ $cur == gpio:*,* ]]; then
+    head=${cur%"${cur##*,}"}
+    for option in "${_zelpaq_cli_gpio_signals[@]}"; do candidates+=("$head$option"); done
+  elif [[ $cur == gpio:* ]]; then
+    for option in /dev/gpiochip*; do [[ -e $option ]] && candidates+=("gpio:${option##*/}"); done
   else
     candidates=("${_zelpaq_cli_port_names[@]}")
     for option in /dev/parport*; do [[ -e $option ]] && candidates+=("$option"); done

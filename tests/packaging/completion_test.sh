@@ -88,7 +88,9 @@ for verb in "${verbs[@]}"; do
 done
 
 # Port names, devices the machine has, and virtual pager options.
-offers ports "$P write a.psg --port " lpt1 lpt2 lpt3 raw:0x virtual virtual:
+offers ports "$P write a.psg --port " lpt1 lpt2 lpt3 raw:0x gpio: virtual virtual:
+offers_only gpio-signals "$P write a.psg --port gpio:gpiochip0,power=17,s" 17,sdata_out= 17,sclk_out= 17,sdata_in= \
+  17,sclk_in=
 offers_only port-prefix "$P write a.psg --port lp" lpt1 lpt2 lpt3
 offers port-equals "$P write a.psg --port=vi" virtual virtual:
 offers virtual-options "$P read out.psg --port virtual:" memory= layout=current layout=legacy answer=0x password= \
