@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up what is missing, builds, and runs every test: the optimised build
 # (core, command line, window, manual pages, desktop files, the installed tree
-# and the Debian package) and the core again under ASan/UBSan.
+# and the Debian package), the core again under ASan/UBSan, and the core and
+# command line cross-built for arm64 under qemu-user (scripts/cross-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh build package test
@@ -14,3 +15,4 @@ ctest --preset release
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+bash scripts/cross-test.sh

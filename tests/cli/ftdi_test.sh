@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli on simulated FTDI adapters: the program built with the simulated
-# chips in place of libftdi1 (zelpaq-cli-ftdisim), the adapters attached
+# chips in place of libftdi1 (zelpaq-cli-simulated), the adapters attached
 # listed in ZELPAQ_FTDI_SIM, each with a virtual pager on its cable. The pager
 # verbs on each chip, `ports`, which adapter a name means, pin maps, what an
 # adapter refuses, and the line trace against the virtual pager's.

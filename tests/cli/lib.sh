@@ -78,6 +78,16 @@ catching() {  # catching PID SIGNAL: waits (up to 5 s) until PID runs $cli with 
     sleep 0.02
   done
 }
+# Whether the checks can tell when the program has its signal handlers: not
+# when an emulator runs it (ZELPAQ_TEST_EMULATOR names it, on the arm64 cross
+# run), since /proc then shows the emulator's own handlers, set for every
+# signal from its start, and a signal sent before the program's are in would
+# end it untimely. Says the skip once.
+signals_seen() {  # signals_seen WHAT
+  [ -z "${ZELPAQ_TEST_EMULATOR:-}" ] && return 0
+  echo "SKIP $1: $ZELPAQ_TEST_EMULATOR runs the program, and /proc shows the emulator's signal handlers, not the program's"
+  return 1
+}
 finish() {
   echo "$passes passed, $failures failed"
   [ "$failures" -eq 0 ]

@@ -14,6 +14,9 @@ row='^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}[+-][0-9]{2}:[0-9]{2},[0-9]{7},[a-z]*,
 "$cli" set a.psg id1=12340 -o b.psg || exit 1
 as_root=false
 [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 && as_root=true
+# Under an emulator $cli is the emulator's wrapper script, which no set-ID
+# bit can make privileged.
+[ -n "${ZELPAQ_TEST_EMULATOR:-}" ] && as_root=false
 
 # Traces and logs are private to their user whatever the umask, and a trace
 # holds the password's bits as unknown (x) while the rest stays readable.
@@ -214,24 +217,28 @@ else
   [ "$got" -eq 0 ] && pass || fail "fds: no limit let the run go"
 fi
 
-# Every signal whose default would end the program stops pager work at once
-# with the pager off, its own outcome line and exit code 128 + N; the trace
-# has its header even when nothing can be caught (SIGKILL).
-while read -r verb sig; do
-  [ -z "$verb" ] && continue
-  want=$((128 + $(kill -l "$sig")))
-  file=a.psg; [ "$verb" = read ] && file=r.psg
-  "$cli" "$verb" "$file" --port virtual:absent --trace "sig-$sig.vcd" >out.txt 2>err.txt &
-  pid=$!
-  catching "$pid" "$([ "$sig" = KILL ] && echo TERM || echo "$sig")"
-  kill "-$sig" "$pid"
-  ended "$pid"; got=$?
-  [ "$got" -eq "$want" ] && pass || { fail "$verb-$sig: exit $got, wanted $want"; cat err.txt; }
-  grep -q '^\$enddefinitions \$end$' "sig-$sig.vcd" && pass || fail "$verb-$sig: trace without its header"
-  [ "$sig" = KILL ] && continue
-  last_line "$verb-$sig" "Stopped: the pager is off"
-  power_off_at_end "$verb-$sig" "sig-$sig.vcd"
-done <<'EOF'
+# Signals need to be sent once the program has its handlers, which /proc
+# shows of the program itself only: under an emulator it shows the
+# emulator's (see lib.sh).
+if signals_seen "signals that stop pager work"; then
+  # Every signal whose default would end the program stops pager work at once
+  # with the pager off, its own outcome line and exit code 128 + N; the trace
+  # has its header even when nothing can be caught (SIGKILL).
+  while read -r verb sig; do
+    [ -z "$verb" ] && continue
+    want=$((128 + $(kill -l "$sig")))
+    file=a.psg; [ "$verb" = read ] && file=r.psg
+    "$cli" "$verb" "$file" --port virtual:absent --trace "sig-$sig.vcd" >out.txt 2>err.txt &
+    pid=$!
+    catching "$pid" "$([ "$sig" = KILL ] && echo TERM || echo "$sig")"
+    kill "-$sig" "$pid"
+    ended "$pid"; got=$?
+    [ "$got" -eq "$want" ] && pass || { fail "$verb-$sig: exit $got, wanted $want"; cat err.txt; }
+    grep -q '^\$enddefinitions \$end$' "sig-$sig.vcd" && pass || fail "$verb-$sig: trace without its header"
+    [ "$sig" = KILL ] && continue
+    last_line "$verb-$sig" "Stopped: the pager is off"
+    power_off_at_end "$verb-$sig" "sig-$sig.vcd"
+  done <<'EOF'
 write USR1
 write USR2
 write ALRM
@@ -242,47 +249,48 @@ read INT
 read PWR
 write KILL
 EOF
-[ -e r.psg ] && fail "a stopped read wrote OUT" || pass
+  [ -e r.psg ] && fail "a stopped read wrote OUT" || pass
 
-# A signal the starter chose to ignore stays ignored.
-(trap '' USR1; exec "$cli" write a.psg --port virtual:absent --trace ign.vcd >out.txt 2>err.txt) &
-pid=$!
-catching "$pid" TERM
-kill -USR1 "$pid"; sleep 0.2
-kill -0 "$pid" 2>/dev/null && pass || fail "an ignored SIGUSR1 stopped the write"
-kill -TERM "$pid"; ended "$pid"
-
-# Under --json a stop is the object's outcome, with its exit code.
-"$cli" write a.psg --port virtual:absent --json >out.json 2>err.txt &
-pid=$!
-catching "$pid" TERM
-kill -TERM "$pid"
-ended "$pid"; got=$?
-[ "$got" -eq 143 ] && pass || fail "json-stop: exit $got"
-grep -q '"outcome": "Stopped: the pager is off"' out.json && grep -q '"exit": 143' out.json && pass ||
-  { fail "json-stop: object"; cat out.json; }
-
-# A stopped pass is logged as "Stopped", never as a pager fault, and is no
-# failed pass: with a pager on the cable and --max-failures 1, a stop in the
-# middle of its write still ends the run as stopped.
-while IFS='|' read -r name port; do
-  [ -z "$name" ] && continue
-  rm -f stop.csv
-  "$cli" rewrite a.psg --port "$port" --max-failures 1 --log stop.csv >out.txt 2>err.txt &
+  # A signal the starter chose to ignore stays ignored.
+  (trap '' USR1; exec "$cli" write a.psg --port virtual:absent --trace ign.vcd >out.txt 2>err.txt) &
   pid=$!
   catching "$pid" TERM
-  sleep 0.3  # into the pass
+  kill -USR1 "$pid"; sleep 0.2
+  kill -0 "$pid" 2>/dev/null && pass || fail "an ignored SIGUSR1 stopped the write"
+  kill -TERM "$pid"; ended "$pid"
+
+  # Under --json a stop is the object's outcome, with its exit code.
+  "$cli" write a.psg --port virtual:absent --json >out.json 2>err.txt &
+  pid=$!
+  catching "$pid" TERM
   kill -TERM "$pid"
   ended "$pid"; got=$?
-  [ "$got" -eq 143 ] && pass || { fail "stopped-pass-$name: exit $got"; cat err.txt; }
-  [ "$(wc -l <stop.csv)" -eq 3 ] && tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass ||
-    { fail "stopped-pass-$name: row"; cat stop.csv; }
-  grep -q "Fail" stop.csv err.txt && fail "stopped-pass-$name: reported as a pager fault" || pass
-  grep -q "failed passes in a row" err.txt && fail "stopped-pass-$name: counted as a failure" || pass
-done <<'EOF'
+  [ "$got" -eq 143 ] && pass || fail "json-stop: exit $got"
+  grep -q '"outcome": "Stopped: the pager is off"' out.json && grep -q '"exit": 143' out.json && pass ||
+    { fail "json-stop: object"; cat out.json; }
+
+  # A stopped pass is logged as "Stopped", never as a pager fault, and is no
+  # failed pass: with a pager on the cable and --max-failures 1, a stop in the
+  # middle of its write still ends the run as stopped.
+  while IFS='|' read -r name port; do
+    [ -z "$name" ] && continue
+    rm -f stop.csv
+    "$cli" rewrite a.psg --port "$port" --max-failures 1 --log stop.csv >out.txt 2>err.txt &
+    pid=$!
+    catching "$pid" TERM
+    sleep 0.3  # into the pass
+    kill -TERM "$pid"
+    ended "$pid"; got=$?
+    [ "$got" -eq 143 ] && pass || { fail "stopped-pass-$name: exit $got"; cat err.txt; }
+    [ "$(wc -l <stop.csv)" -eq 3 ] && tail -n 1 stop.csv | grep -qE "${row}Stopped$" && pass ||
+      { fail "stopped-pass-$name: row"; cat stop.csv; }
+    grep -q "Fail" stop.csv err.txt && fail "stopped-pass-$name: reported as a pager fault" || pass
+    grep -q "failed passes in a row" err.txt && fail "stopped-pass-$name: counted as a failure" || pass
+  done <<'EOF'
 absent|virtual:absent
 present|virtual
 EOF
+fi
 
 # A reader that went away: the exit code is the work's own result.
 while IFS='|' read -r want args; do
@@ -349,7 +357,7 @@ EOF
   done
   chmod 700 "$work"
 else
-  echo "SKIP foreign links and set-user-ID: these need root, setpriv and the user nobody"
+  echo "SKIP foreign links and set-user-ID: these need root, setpriv, the user nobody and the program itself, not an emulator"
 fi
 
 finish
