@@ -50,12 +50,18 @@ const std::vector<const char*> kSources = {
     QT_TRANSLATE_NOOP("CoreTexts", "Virtual Pager"),
     QT_TRANSLATE_NOOP("CoreTexts", "Use The Virtual Pager (No Cable Needed)"),
     QT_TRANSLATE_NOOP("CoreTexts", "%1: no such port on this machine"),
+    QT_TRANSLATE_NOOP("CoreTexts", "raw port I/O at %1: not on this machine (x86 PCs only)"),
     QT_TRANSLATE_NOOP("CoreTexts", "raw port I/O at %1"),
     QT_TRANSLATE_NOOP("CoreTexts", "the virtual pager, no hardware"),
     QT_TRANSLATE_NOOP("CoreTexts", "FTDI USB Adapter"),
     QT_TRANSLATE_NOOP("CoreTexts", "Use The Only FTDI USB Adapter Attached"),
     QT_TRANSLATE_NOOP("CoreTexts", "Use The FTDI Adapter %1"),
     QT_TRANSLATE_NOOP("CoreTexts", "FTDI adapter %1"),
+    // A pattern that holds another comes first: "GPIO chip %1" before "GPIO %1".
+    QT_TRANSLATE_NOOP("CoreTexts", "GPIO chip %1: not on this machine"),
+    QT_TRANSLATE_NOOP("CoreTexts", "GPIO chip %1"),
+    QT_TRANSLATE_NOOP("CoreTexts", "GPIO %1"),
+    QT_TRANSLATE_NOOP("CoreTexts", "Use GPIO Chip %1, Raspberry Pi Wiring"),
     // The field table's help.
     QT_TRANSLATE_NOOP("CoreTexts", "ID%1, a pager address"),
     QT_TRANSLATE_NOOP("CoreTexts", "ID%1 is received"),

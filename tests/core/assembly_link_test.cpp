@@ -168,8 +168,8 @@ TEST(PortName, RawBasesOnlyWhereAParallelPortCanBe) {
 // that can be used instead.
 TEST(PortName, RawPortIoIsSaidToBeMissingWhereTheProcessorHasNone) {
   const PortKind& raw = *ParsePortName("raw:0x378").kind;
-  const bool saysMissing = PortNamesHelp().find("raw:0xNNN (raw port I/O, x86 PCs only: not on this machine)") !=
-                           std::string::npos;
+  const bool saysMissing =
+      PortNamesHelp().find("raw:0xNNN (raw port I/O, x86 PCs only: not on this machine)") != std::string::npos;
   EXPECT_EQ(saysMissing, !kRawPortIo) << PortNamesHelp();
   EXPECT_EQ(raw.devices == nullptr, kRawPortIo) << "`ports` says so only where it is missing";
   if (kRawPortIo) return;

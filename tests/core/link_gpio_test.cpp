@@ -68,7 +68,9 @@ struct GpioBench {
     gpiosim::DetachAll();
   }
   void attach(const ChipRow& row, std::function<void(Nanos, std::uint8_t)> tap) {
-    gpiosim::Attach({row.chip}, {gpiosim::Cable{.pager = &pager, .clock = &clock, .lines = Offsets(row.lines), .tap = std::move(tap)}});
+    gpiosim::Attach(
+        {row.chip},
+        {gpiosim::Cable{.pager = &pager, .clock = &clock, .lines = Offsets(row.lines), .tap = std::move(tap)}});
   }
 
   bool run(const std::string& op, const PagerImage& image = DistinctImage()) {
@@ -80,7 +82,8 @@ struct GpioBench {
   void expectGivenBack(const GpioLines& lines) const {
     EXPECT_EQ(gpiosim::Observed(0).open, 0) << "the chip is closed";
     for (std::size_t i = 0; i < kSignalCount; ++i) {
-      EXPECT_FALSE(gpiosim::Line(0, static_cast<unsigned>(lines[i].offset)).requested) << SignalName(static_cast<Signal>(i));
+      EXPECT_FALSE(gpiosim::Line(0, static_cast<unsigned>(lines[i].offset)).requested)
+          << SignalName(static_cast<Signal>(i));
     }
     EXPECT_EQ(gpiosim::Line(0, static_cast<unsigned>(lines[0].offset)).value, 0) << "the power line is left at 0";
     EXPECT_FALSE(pager.powered());
@@ -327,9 +330,11 @@ TEST(GpioPortName, NamesAChipAndTheLinesOfItsSignals) {
       {"gpio:gpiochip0", "gpio:gpiochip0", "power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
       {"GPIO:gpiochip0,power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25", "gpio:gpiochip0",
        "power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
-      {"gpio:pinctrl-rp1,Power=GPIO5,sclk_in=6", "gpio:pinctrl-rp1,power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6",
+      {"gpio:pinctrl-rp1,Power=GPIO5,sclk_in=6",
+       "gpio:pinctrl-rp1,power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6",
        "power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6"},
-      {"gpio:/dev/gpiochip4,reset=007", "gpio:/dev/gpiochip4,power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25",
+      {"gpio:/dev/gpiochip4,reset=007",
+       "gpio:/dev/gpiochip4,power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25",
        "power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
       {"gpio", "", "name the GPIO chip, e.g. gpio:gpiochip0"},
       {"gpio:", "", "name the GPIO chip"},
@@ -431,8 +436,8 @@ TEST_F(GpioChips, EachChipKeepsOneRestAndSaysWhereItLeads) {
   EXPECT_EQ(PortWhere(ParsePortName("gpio:0"), lookup_),
             "GPIO chip gpiochip0 (pinctrl-bcm2711), power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25");
   EXPECT_EQ(PortWhere(ParsePortName("gpio:gpiochip9,power=GPIO4"), lookup_),
-            "gpio:gpiochip9: no such GPIO chip on this machine; "
-            "power=GPIO4,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25");
+            "GPIO chip gpiochip9, power=GPIO4,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25: "
+            "not on this machine");
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ inline std::vector<WireByte> Bytes(const std::vector<Change>& changes) {
   for (const Change& c : changes) {
     const bool sclkMoved = ((last ^ c.reg) & lines::kSclk) != 0;
     const bool sdataMoved = ((last ^ c.reg) & lines::kSdata) != 0;
-    const bool request = sdataMoved && (c.reg & lines::kSdata) == 0 && (c.reg & lines::kSclk) != 0 &&
-                         (last & lines::kSclk) != 0;
+    const bool request =
+        sdataMoved && (c.reg & lines::kSdata) == 0 && (c.reg & lines::kSclk) != 0 && (last & lines::kSclk) != 0;
     if (inByte && bytes.back().edges.size() == 16 && (sdataMoved || (c.reg & lines::kPower) == 0)) {
       bytes.back().closing = c.at - bytes.back().edges.back();
       inByte = false;

@@ -324,9 +324,7 @@ unsigned int gpiod_line_offset(gpiod_line* line) { return line->offset; }
 
 const char* gpiod_line_name(gpiod_line* line) { return line->name.empty() ? nullptr : line->name.c_str(); }
 
-const char* gpiod_line_consumer(gpiod_line* line) {
-  return line->consumer.empty() ? nullptr : line->consumer.c_str();
-}
+const char* gpiod_line_consumer(gpiod_line* line) { return line->consumer.empty() ? nullptr : line->consumer.c_str(); }
 
 bool gpiod_line_is_used(gpiod_line* line) { return line->used; }
 
@@ -338,8 +336,7 @@ int gpiod_line_update(gpiod_line* line) {
   return 0;
 }
 
-int gpiod_line_request_bulk(gpiod_line_bulk* bulk, const gpiod_line_request_config* config,
-                            const int* default_vals) {
+int gpiod_line_request_bulk(gpiod_line_bulk* bulk, const gpiod_line_request_config* config, const int* default_vals) {
   SimChip* sim = ChipOf(bulk);
   if (sim == nullptr) return -1;
   const bool output = config->request_type == GPIOD_LINE_REQUEST_DIRECTION_OUTPUT;

@@ -25,7 +25,7 @@ namespace zelpaq::gpiosim {
 struct ChipModel {
   std::string name = "gpiochip0";
   std::string label;
-  std::string path{};                        // "": /dev/NAME
+  std::string path{};  // "": /dev/NAME
   unsigned lines = 0;
   std::vector<std::string> lineNames{};      // by offset; lines past its end have none
   std::map<unsigned, std::string> heldBy{};  // lines a driver or another program holds, and its consumer name
@@ -57,12 +57,12 @@ struct LineState {
   std::string consumer;
   bool output = false;
   bool openDrain = false;
-  int value = 0;           // an output's level; kept when it is released
+  int value = 0;  // an output's level; kept when it is released
 };
 
 struct Seen {
-  int opens = 0;    // handles opened
-  int open = 0;     // handles still open
+  int opens = 0;  // handles opened
+  int open = 0;   // handles still open
   int requests = 0;
   int openDrainRefused = 0;
   int valueCalls = 0;  // gets and sets of values

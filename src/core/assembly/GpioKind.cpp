@@ -135,7 +135,7 @@ std::vector<PortChoice> MachineGpios(const DeviceLookup& lookup) {
 std::string WhereGpio(const PortName& name, const DeviceLookup& lookup) {
   const std::string lines = GpioLinesText(name.gpio.lines);
   const std::optional<GpioChipInfo> chip = FindChip(lookup, name.gpio.chip);
-  if (!chip) return "gpio:" + name.gpio.chip + ": no such GPIO chip on this machine; " + lines;
+  if (!chip) return "GPIO chip " + name.gpio.chip + ", " + lines + ": not on this machine";
   return "GPIO chip " + chip->name + (chip->label.empty() ? "" : " (" + chip->label + ")") + ", " + lines;
 }
 
@@ -154,9 +154,10 @@ std::string RestGpio(const PortName& name, const DeviceLookup& lookup) {
 PortKind GpioKind() {
   return {.id = "gpio",
           .pattern = "gpio:CHIP[,SIGNAL=LINE,...]",
-          .description = "lines of a Linux GPIO chip (libgpiod); wiring power=17, reset=27, sdata_out=22, "
-                         "sclk_out=23, sdata_in=24, sclk_in=25 (the Raspberry Pi header) unless SIGNAL=LINE says "
-                         "otherwise, LINE an offset or a line's name",
+          .description =
+              "lines of a Linux GPIO chip (libgpiod); wiring power=17, reset=27, sdata_out=22, "
+              "sclk_out=23, sdata_in=24, sclk_in=25 (the Raspberry Pi header) unless SIGNAL=LINE says "
+              "otherwise, LINE an offset or a line's name",
           .parse = ParseGpio,
           .build = BuildGpio,
           .machineChoices = MachineGpios,

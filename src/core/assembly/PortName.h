@@ -29,9 +29,9 @@ struct PortName {
   int base = 0x378;                // PortBase the operations use
   std::string device;              // a /dev/parportN named directly; an adapter as named; empty: found from the base
   VirtualOptions virtualOptions;
-  FtdiAddress ftdi;                // an FTDI adapter: which one
-  PinMap pins;                     // a bit-bang adapter's wiring
-  GpioAddress gpio;                // a GPIO chip and the line of each signal
+  FtdiAddress ftdi;  // an FTDI adapter: which one
+  PinMap pins;       // a bit-bang adapter's wiring
+  GpioAddress gpio;  // a GPIO chip and the line of each signal
 };
 
 // Throws PortNameError for a name or option it cannot use.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "link/Lines.h"
@@ -104,7 +105,8 @@ std::string PermissionProblem(const std::string& path) {
 
 std::string LineText(gpiod_line* line) {
   const char* name = gpiod_line_name(line);
-  return "line " + std::to_string(gpiod_line_offset(line)) + (name != nullptr && *name != '\0' ? " (" + std::string(name) + ")" : "");
+  return "line " + std::to_string(gpiod_line_offset(line)) +
+         (name != nullptr && *name != '\0' ? " (" + std::string(name) + ")" : "");
 }
 
 }  // namespace
@@ -166,89 +168,106 @@ std::string GpioPort::name() const { return "gpio:" + address_.chip; }
 
 void GpioPort::fail(const std::string& what) const { throw PortError(name() + ": " + what); }
 
-void GpioPort::claim() {
-  if (held_) return;
-  auto held = std::make_unique<Held>();
-  errno = 0;
-  held->chip.reset(gpiod_chip_open_lookup(address_.chip.c_str()));
-  if (!held->chip) {
-    const int err = errno;
-    if (err == EACCES || err == EPERM) {
-      const bool isPath = address_.chip.rfind("/dev/", 0) == 0;
-      fail(PermissionProblem(isPath ? address_.chip : IsChipNode(address_.chip) ? "/dev/" + address_.chip : ""));
-    }
-    if (err == ENOENT || err == ENODEV || err == ENOTTY || err == 0) {
-      fail("no such GPIO chip on this machine (zelpaq-cli ports lists the chips it has, as gpiodetect does)");
-    }
-    fail("cannot open it: " + Errno(err));
-  }
-  gpiod_chip* chip = held->chip.get();
-  held->chipName = gpiod_chip_name(chip);
-  const unsigned count = gpiod_chip_num_lines(chip);
+namespace {
 
-  std::array<gpiod_line*, kSignalCount> lines{};
+using Lines = std::array<gpiod_line*, kSignalCount>;
+
+// The chip as libgpiod's lookup takes its name; `fail` throws.
+gpiod_chip* OpenChip(const std::string& chip, const std::function<void(const std::string&)>& fail) {
+  errno = 0;
+  if (gpiod_chip* opened = gpiod_chip_open_lookup(chip.c_str())) return opened;
+  const int err = errno;
+  if (err == EACCES || err == EPERM) {
+    const bool isPath = chip.rfind("/dev/", 0) == 0;
+    fail(PermissionProblem(isPath ? chip : IsChipNode(chip) ? "/dev/" + chip : ""));
+  }
+  if (err == ENOENT || err == ENODEV || err == ENOTTY || err == 0) {
+    fail("no such GPIO chip on this machine (zelpaq-cli ports lists the chips it has, as gpiodetect does)");
+  }
+  fail("cannot open it: " + Errno(err));
+  return nullptr;
+}
+
+// Each signal's line, by offset or by name, each line once.
+Lines FindLines(gpiod_chip* chip, const std::string& chipName, const GpioLines& wanted,
+                const std::function<void(const std::string&)>& fail) {
+  const unsigned count = gpiod_chip_num_lines(chip);
+  Lines lines{};
   for (std::size_t i = 0; i < kSignalCount; ++i) {
-    const GpioLine& want = address_.lines[i];
+    const GpioLine& want = wanted[i];
     const std::string signal(SignalName(static_cast<Signal>(i)));
     errno = 0;
-    if (want.offset >= 0) {
-      if (static_cast<unsigned>(want.offset) >= count) {
-        fail("it has no line " + want.text() + " for " + signal + ": its lines are 0 to " + std::to_string(count - 1) +
-             " (gpioinfo " + held->chipName + " lists them)");
-      }
-      lines[i] = gpiod_chip_get_line(chip, static_cast<unsigned>(want.offset));
-    } else {
-      lines[i] = gpiod_chip_find_line(chip, want.name.c_str());
-      if (lines[i] == nullptr && (errno == ENOENT || errno == 0)) {
-        fail("it has no line named '" + want.name + "' for " + signal + " (gpioinfo " + held->chipName +
-             " lists the names of its lines; gpiofind " + want.name + " finds the chip that has it)");
-      }
+    if (want.offset >= 0 && static_cast<unsigned>(want.offset) >= count) {
+      fail("it has no line " + want.text() + " for " + signal + ": its lines are 0 to " + std::to_string(count - 1) +
+           " (gpioinfo " + chipName + " lists them)");
+    }
+    lines[i] = want.offset >= 0 ? gpiod_chip_get_line(chip, static_cast<unsigned>(want.offset))
+                                : gpiod_chip_find_line(chip, want.name.c_str());
+    if (lines[i] == nullptr && want.offset < 0 && (errno == ENOENT || errno == 0)) {
+      fail("it has no line named '" + want.name + "' for " + signal + " (gpioinfo " + chipName +
+           " lists the names of its lines; gpiofind " + want.name + " finds the chip that has it)");
     }
     if (lines[i] == nullptr) fail("cannot read line " + want.text() + " for " + signal + ": " + Errno(errno));
   }
   for (std::size_t i = 0; i < kSignalCount; ++i) {
     for (std::size_t j = i + 1; j < kSignalCount; ++j) {
-      if (gpiod_line_offset(lines[i]) == gpiod_line_offset(lines[j])) {
-        fail(std::string(SignalName(static_cast<Signal>(i))) + " and " + std::string(SignalName(static_cast<Signal>(j))) +
-             " are both " + LineText(lines[i]) + "; each signal needs a line of its own");
-      }
+      if (gpiod_line_offset(lines[i]) != gpiod_line_offset(lines[j])) continue;
+      fail(std::string(SignalName(static_cast<Signal>(i))) + " and " + std::string(SignalName(static_cast<Signal>(j))) +
+           " are both " + LineText(lines[i]) + "; each signal needs a line of its own");
     }
   }
+  return lines;
+}
 
-  // Who holds a line of a refused request, as gpioinfo shows it.
-  const auto refused = [&](Request& request, int err) {
-    if (err == EACCES || err == EPERM) fail(PermissionProblem("/dev/" + held->chipName));
-    for (std::size_t i = 0; i < request.signals().size() && err == EBUSY; ++i) {
-      gpiod_line* line = request.line(i);
-      if (gpiod_line_update(line) != 0 || !gpiod_line_is_used(line)) continue;
-      const char* consumer = gpiod_line_consumer(line);
-      const std::string holder = consumer != nullptr && *consumer != '\0' ? "\"" + std::string(consumer) + "\""
-                                                                          : "the kernel (a driver or a device-tree overlay)";
-      const std::string signal(SignalName(request.signals()[i]));
-      fail(LineText(line) + ", wired to " + signal + ", is in use by " + holder + " (gpioinfo " + held->chipName +
+// Why a request was refused: who holds a line of it, as gpioinfo shows it.
+std::string RefusalText(Request& request, const std::string& chipName, int err) {
+  if (err == EACCES || err == EPERM) return PermissionProblem("/dev/" + chipName);
+  for (std::size_t i = 0; i < request.signals().size() && err == EBUSY; ++i) {
+    gpiod_line* line = request.line(i);
+    if (gpiod_line_update(line) != 0 || !gpiod_line_is_used(line)) continue;
+    const char* consumer = gpiod_line_consumer(line);
+    const std::string holder = consumer != nullptr && *consumer != '\0'
+                                   ? "\"" + std::string(consumer) + "\""
+                                   : "the kernel (a driver or a device-tree overlay)";
+    const std::string signal(SignalName(request.signals()[i]));
+    return LineText(line) + ", wired to " + signal + ", is in use by " + holder + " (gpioinfo " + chipName +
            " shows its holder): end that program or remove the overlay that takes the line, or give " + signal +
-           " another line (" + signal + "=N)");
-    }
-    std::string which;
-    for (std::size_t i = 0; i < request.signals().size(); ++i) which += (i ? " and " : "") + LineText(request.line(i));
-    fail("cannot request " + which + ": " + Errno(err));
-  };
+           " another line (" + signal + "=N)";
+  }
+  std::string which;
+  for (std::size_t i = 0; i < request.signals().size(); ++i) which += (i ? " and " : "") + LineText(request.line(i));
+  return "cannot request " + which + ": " + Errno(err);
+}
 
+// The request's output values from the pin levels.
+std::array<int, 2> Values(const Request& request, std::uint64_t levels) {
+  std::array<int, 2> values{};
+  for (std::size_t i = 0; i < request.signals().size(); ++i)
+    values[i] = (levels & Bit(request.signals()[i])) != 0 ? 1 : 0;
+  return values;
+}
+
+}  // namespace
+
+void GpioPort::claim() {
+  if (held_) return;
+  const auto fail = [this](const std::string& what) { this->fail(what); };
+  auto held = std::make_unique<Held>();
+  held->chip.reset(OpenChip(address_.chip, fail));
+  held->chipName = gpiod_chip_name(held->chip.get());
+  const Lines lines = FindLines(held->chip.get(), held->chipName, address_.lines, fail);
   for (Request* request : {&held->inputs, &held->link, &held->control}) {
     for (Signal s : request->signals()) request->add(lines[static_cast<std::size_t>(s)]);
   }
   const std::uint64_t levels = pinMap().PinsFor(dataRegister());
-  const auto values = [levels](std::initializer_list<Signal> signals) {
-    std::array<int, 2> v{};
-    std::size_t i = 0;
-    for (Signal s : signals) v[i++] = (levels & Bit(s)) != 0 ? 1 : 0;
-    return v;
-  };
-  if (const int err = held->inputs.request(GPIOD_LINE_REQUEST_DIRECTION_INPUT, 0, nullptr)) refused(held->inputs, err);
-  const std::array<int, 2> linkValues = values({Signal::SdataOut, Signal::SclkOut});
+  if (const int err = held->inputs.request(GPIOD_LINE_REQUEST_DIRECTION_INPUT, 0, nullptr)) {
+    fail(RefusalText(held->inputs, held->chipName, err));
+  }
+  const std::array<int, 2> linkValues = Values(held->link, levels);
   openDrain_ = true;
   remark_.clear();
-  int err = held->link.request(GPIOD_LINE_REQUEST_DIRECTION_OUTPUT, GPIOD_LINE_REQUEST_FLAG_OPEN_DRAIN, linkValues.data());
+  int err =
+      held->link.request(GPIOD_LINE_REQUEST_DIRECTION_OUTPUT, GPIOD_LINE_REQUEST_FLAG_OPEN_DRAIN, linkValues.data());
   if (err != 0 && err != EBUSY && err != EACCES && err != EPERM) {
     // A chip that cannot drive a line open-drain (nor let the kernel stand
     // in by switching it to input for a 1) refuses the flag: push-pull
@@ -261,10 +280,10 @@ void GpioPort::claim() {
                 Errno(refusal) + "): keep an open-collector buffer between each and the pager (docs/WIRING.md)";
     }
   }
-  if (err != 0) refused(held->link, err);
-  const std::array<int, 2> controlValues = values({Signal::Power, Signal::Reset});
+  if (err != 0) fail(RefusalText(held->link, held->chipName, err));
+  const std::array<int, 2> controlValues = Values(held->control, levels);
   if (const int e = held->control.request(GPIOD_LINE_REQUEST_DIRECTION_OUTPUT, 0, controlValues.data())) {
-    refused(held->control, e);
+    fail(RefusalText(held->control, held->chipName, e));
   }
   held->levels = levels;
   held_ = std::move(held);

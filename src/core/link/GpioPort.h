@@ -20,7 +20,7 @@ namespace zelpaq {
 
 // One signal's line: its offset on the chip, or its name as gpioinfo shows it.
 struct GpioLine {
-  int offset = -1;   // -1: found by name
+  int offset = -1;     // -1: found by name
   std::string name{};  // when offset is -1
   std::string text() const { return offset >= 0 ? std::to_string(offset) : name; }
   bool operator==(const GpioLine&) const = default;
@@ -46,11 +46,11 @@ std::string GpioLinesText(const GpioLines& lines);
 
 // One GPIO chip of this machine, for `ports` and the I/O Port menu.
 struct GpioChipInfo {
-  std::string name;   // "gpiochip0"
-  std::string path;   // "/dev/gpiochip0"
+  std::string name;     // "gpiochip0"
+  std::string path;     // "/dev/gpiochip0"
   std::string label{};  // "pinctrl-bcm2711"
   int lines = 0;
-  bool usable = false;  // the user may open it
+  bool usable = false;    // the user may open it
   std::string problem{};  // why not
 };
 

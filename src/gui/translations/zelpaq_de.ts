@@ -236,6 +236,26 @@
         <translation>FTDI-Adapter %1</translation>
     </message>
     <message>
+        <source>raw port I/O at %1: not on this machine (x86 PCs only)</source>
+        <translation>Port-E/A direkt an %1: nicht an diesem Rechner (nur x86-PCs)</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1: not on this machine</source>
+        <translation>GPIO-Chip %1: nicht an diesem Rechner</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1</source>
+        <translation>GPIO-Chip %1</translation>
+    </message>
+    <message>
+        <source>GPIO %1</source>
+        <translation>GPIO %1</translation>
+    </message>
+    <message>
+        <source>Use GPIO Chip %1, Raspberry Pi Wiring</source>
+        <translation>GPIO-Chip %1 verwenden, Raspberry-Pi-Belegung</translation>
+    </message>
+    <message>
         <source>Pager Does Not Hold The Image</source>
         <translation>Der Pager enthält das Abbild nicht</translation>
     </message>

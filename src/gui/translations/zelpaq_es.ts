@@ -236,6 +236,26 @@
         <translation>adaptador FTDI %1</translation>
     </message>
     <message>
+        <source>raw port I/O at %1: not on this machine (x86 PCs only)</source>
+        <translation>E/S directa de puerto en %1: no en esta máquina (solo PC x86)</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1: not on this machine</source>
+        <translation>chip GPIO %1: no está en esta máquina</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1</source>
+        <translation>chip GPIO %1</translation>
+    </message>
+    <message>
+        <source>GPIO %1</source>
+        <translation>GPIO %1</translation>
+    </message>
+    <message>
+        <source>Use GPIO Chip %1, Raspberry Pi Wiring</source>
+        <translation>Usar el chip GPIO %1, cableado de Raspberry Pi</translation>
+    </message>
+    <message>
         <source>Pager Does Not Hold The Image</source>
         <translation>El pager no contiene la imagen</translation>
     </message>

@@ -236,6 +236,26 @@
         <translation>adaptateur FTDI %1</translation>
     </message>
     <message>
+        <source>raw port I/O at %1: not on this machine (x86 PCs only)</source>
+        <translation>E/S directes de port à %1 : absentes de cette machine (PC x86 seulement)</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1: not on this machine</source>
+        <translation>puce GPIO %1 : absente de cette machine</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1</source>
+        <translation>puce GPIO %1</translation>
+    </message>
+    <message>
+        <source>GPIO %1</source>
+        <translation>GPIO %1</translation>
+    </message>
+    <message>
+        <source>Use GPIO Chip %1, Raspberry Pi Wiring</source>
+        <translation>Utiliser la puce GPIO %1, câblage Raspberry Pi</translation>
+    </message>
+    <message>
         <source>Pager Does Not Hold The Image</source>
         <translation>Le pager ne contient pas l&apos;image</translation>
     </message>

@@ -236,6 +236,26 @@
         <translation>FTDI 适配器 %1</translation>
     </message>
     <message>
+        <source>raw port I/O at %1: not on this machine (x86 PCs only)</source>
+        <translation>%1 处的端口直接读写：本机没有（仅限 x86 PC）</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1: not on this machine</source>
+        <translation>GPIO 芯片 %1：本机没有</translation>
+    </message>
+    <message>
+        <source>GPIO chip %1</source>
+        <translation>GPIO 芯片 %1</translation>
+    </message>
+    <message>
+        <source>GPIO %1</source>
+        <translation>GPIO %1</translation>
+    </message>
+    <message>
+        <source>Use GPIO Chip %1, Raspberry Pi Wiring</source>
+        <translation>使用 GPIO 芯片 %1（树莓派接线）</translation>
+    </message>
+    <message>
         <source>Pager Does Not Hold The Image</source>
         <translation>寻呼机中没有该映像</translation>
     </message>
