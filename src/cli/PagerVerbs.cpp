@@ -9,13 +9,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include "ConsoleHost.h"
 #include "ImageFiles.h"
 #include "Interrupts.h"
 #include "Numbers.h"
+#include "PortsReport.h"
 #include "Reporting.h"
 #include "StandardStreams.h"
 #include "Verbs.h"
@@ -617,15 +617,6 @@ void AddRewrite(CLI::App& app, int& exitCode) {
   verb->callback([&exitCode, args, rw] { exitCode = Rewrite(*args, *rw); });
 }
 
-nlohmann::ordered_json JsonValue(const PortDevice::Value& value) {
-  if (const long* number = std::get_if<long>(&value)) return *number;
-  if (const std::string* text = std::get_if<std::string>(&value)) return *text;
-  if (const auto* texts = std::get_if<std::vector<std::string>>(&value)) return *texts;
-  return nullptr;
-}
-
-// Every kind that lists devices of its own (PortKinds.h) says what this
-// machine has of it.
 void AddPorts(CLI::App& app, int& exitCode) {
   auto* verb = app.add_subcommand(
       "ports", "List this machine's parallel ports, FTDI adapters and GPIO chips and whether they can be used");
@@ -635,34 +626,7 @@ void AddPorts(CLI::App& app, int& exitCode) {
                  "and holders; an adapter's device, serial, vid and pid; a GPIO chip's device, label and lines), "
                  "usable and problem");
   verb->callback([&exitCode, json] {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const PortKind& kind : PortKinds()) {
-      if (kind.devices == nullptr) continue;
-      const std::vector<PortDevice> devices = kind.devices({});
-      if (!*json && devices.empty()) std::printf("%s\n", kind.noDevices);
-      for (const PortDevice& d : devices) {
-        if (!*json) {
-          std::printf("%s\n", d.line.c_str());
-          continue;
-        }
-        nlohmann::ordered_json row = {{"kind", kind.id}, {"port", d.port}};
-        for (const auto& [key, value] : d.facts) row[key] = JsonValue(value);
-        row["usable"] = d.usable;
-        row["problem"] = d.usable ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(d.problem);
-        list.push_back(row);
-      }
-    }
-    if (*json) {
-      std::cout << list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
-    } else {
-      // The kinds that need no device of their own (a simulated adapter,
-      // though on the virtual clock too, has devices).
-      std::string always;
-      for (const PortKind& kind : PortKinds()) {
-        if (kind.virtualClock && kind.devices == nullptr) always += (always.empty() ? "" : " or ") + kind.pattern;
-      }
-      std::printf("The virtual pager is always there: --port %s.\n", always.c_str());
-    }
+    std::cout << PortsReport({}, *json);
     exitCode = kExitOk;
   });
 }
