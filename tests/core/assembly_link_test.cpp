@@ -424,8 +424,11 @@ class MachinePorts : public test::TempDirTest {
       std::filesystem::create_directories(port);
       std::ofstream(port / "base-addr") << base << "\t0\n";
     }
+    lookup_ = DeviceLookup(roots_);
+    lookup_.gpio = dir_ / "no-gpio-chips";  // whatever chips this machine has
   }
   PpdevRoots roots_;
+  DeviceLookup lookup_;
 };
 
 const PortKind& KindOf(const char* pattern) {
@@ -438,12 +441,12 @@ const PortKind& KindOf(const char* pattern) {
 TEST_F(MachinePorts, TheMenuListsThemBesideTheStandardPorts) {
   std::vector<std::string> items;
   for (const PortKind& kind : PortKinds()) {
-    for (const PortChoice& choice : MenuChoices(kind, roots_)) {
+    for (const PortChoice& choice : MenuChoices(kind, lookup_)) {
       items.push_back(choice.id + " " + choice.caption + " " + choice.port + " / " + choice.hint);
       // Each item selects a port of its own kind, and is found again by it.
       const PortName name = ParsePortName(choice.port);
       EXPECT_EQ(name.kind, &kind) << choice.port;
-      const auto all = MenuChoices(kind, roots_);
+      const auto all = MenuChoices(kind, lookup_);
       const PortChoice* found = ChoiceFor(name, all);
       EXPECT_TRUE(found != nullptr && found->id == choice.id) << choice.port;
     }
@@ -470,7 +473,7 @@ TEST_F(MachinePorts, WhereEachNameLeadsIsSaid) {
       {"raw:0x3bc", kRawPortIo ? "raw port I/O at 0x3BC" : "raw port I/O at 0x3BC: not on this machine (x86 PCs only)"},
       {"virtual:layout=legacy", "the virtual pager, no hardware"},
   };
-  for (const auto& [port, where] : cases) EXPECT_EQ(PortWhere(ParsePortName(port), roots_), where) << port;
+  for (const auto& [port, where] : cases) EXPECT_EQ(PortWhere(ParsePortName(port), lookup_), where) << port;
 }
 
 }  // namespace

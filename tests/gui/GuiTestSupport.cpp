@@ -21,9 +21,10 @@ std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   const auto name = zelpaq::TryParsePortName(port);
   options.link.fast = name && name->kind->virtualClock;
   options.link.sound = false;
-  // The I/O Port menu as on a machine without parallel ports, whatever this
-  // one has.
+  // The I/O Port menu as on a machine without parallel ports or GPIO chips,
+  // whatever this one has.
   options.devices.ppdev.proc = QDir::temp().filePath("zelpaq-test-no-parports").toStdString();
+  options.devices.gpio = QDir::temp().filePath("zelpaq-test-no-gpio-chips").toStdString();
   return OpenWindow(options);
 }
 
