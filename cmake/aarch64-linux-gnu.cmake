@@ -18,5 +18,9 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_LIBDIR}
     "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig:${CMAKE_CURRENT_LIST_DIR}/aarch64-linux-gnu")
 
-# ld-linux-aarch64.so.1 and the C library of the cross toolchain.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The programs run on the arm64 C and C++ libraries of multiarch
+# (libc6:arm64, libstdc++6:arm64), where the arm64 loader looks by itself.
+# Not with -L PREFIX: qemu then serves any absolute path that exists under
+# PREFIX from there, "/" included, so a program that walks to a file from the
+# root folder (as the image files do) would find no /dev, /proc or /tmp.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)

@@ -8,8 +8,8 @@
 cli=$1
 source "$(dirname "$0")/lib.sh"
 
-if [ -n "${ZELPAQ_TEST_SANITIZED:-}" ]; then
-  echo "SKIP the link race: under the sanitizers too few runs fit in its time to race"
+if [ -n "${ZELPAQ_TEST_SANITIZED:-}" ] || [ -n "${ZELPAQ_TEST_EMULATOR:-}" ]; then
+  echo "SKIP the link race: under the sanitizers or an emulator too few runs fit in its time to race"
   finish
   exit
 fi

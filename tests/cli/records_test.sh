@@ -199,6 +199,8 @@ done
 # closed first: the limit is on descriptor numbers.)
 if [ -n "${ZELPAQ_TEST_SANITIZED:-}" ]; then
   echo "SKIP out of descriptors: the sanitizers' own checks need spare descriptors"
+elif [ -n "${ZELPAQ_TEST_EMULATOR:-}" ]; then
+  echo "SKIP out of descriptors: the emulator and its wrapper script need spare descriptors before the program starts"
 else
   for limit in $(seq 4 12); do
     rm -f fds.csv fds.vcd
