@@ -227,7 +227,7 @@ void TimeWrite(LPort& lport, WriteFigures& f) {
     TuneThreadForWaits();
     const double cpu0 = ThreadCpuSeconds();
     const std::int64_t wall0 = MonotonicNs();
-    f.ok = ops.WritePager(kBase, password.data(), image.data(), kL);
+    f.ok = ops.WritePager(kBase, password.data(), image.data(), kL).ok;
     f.wall = static_cast<double>(MonotonicNs() - wall0) * 1e-9;
     f.cpu = ThreadCpuSeconds() - cpu0;
   }).join();

@@ -10,11 +10,10 @@ namespace zelpaq::cli {
 namespace {
 
 // Only lock-free atomics are touched in the handler.
-std::atomic<bool> gStop{false};
+std::atomic<Stop*> gStop{nullptr};
 std::atomic<int> gStopSignal{0};
 std::atomic<int> gPresses{0};
 std::atomic<bool> gStopAfterPass{false};
-std::atomic<CancelToken*> gCancel{nullptr};
 
 struct sigaction gOld[NSIG];
 bool gTaken[NSIG];
@@ -64,15 +63,16 @@ extern "C" void OnSignal(int signal, siginfo_t* info, void*) {
     if (!ReturnsToFault(signal)) ::raise(signal);
     return;
   }
-  gStop.store(true);
+  Stop* stop = gStop.load();
   const int presses = gPresses.fetch_add(1) + 1;
   if (signal == SIGINT && presses == 1 && gStopAfterPass.load()) {
+    if (stop != nullptr) stop->requestAfterPass();
     Say("\nStopping after this pass and its pause (Ctrl+C again to stop at once).\n");
     return;
   }
   int none = 0;
   gStopSignal.compare_exchange_strong(none, signal);
-  if (CancelToken* cancel = gCancel.load()) cancel->cancel();
+  if (stop != nullptr) stop->requestNow();
   Say("\nStopping now: switching the pager off.\n");
 }
 
@@ -89,12 +89,12 @@ void Take(int signal) {
 
 }  // namespace
 
-InterruptScope::InterruptScope(CancelToken& cancel, FirstCtrlC mode) {
-  gStop.store(false);
+InterruptScope::InterruptScope(Stop& stop, FirstCtrlC mode) {
+  stop.reset();
   gStopSignal.store(0);
   gPresses.store(0);
   gStopAfterPass.store(mode == FirstCtrlC::StopAfterPass);
-  gCancel.store(&cancel);
+  gStop.store(&stop);
   for (int signal : kStopSignals) Take(signal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Take(signal);
   // A reader that went away must not end the program with the pager on, nor
@@ -110,11 +110,9 @@ InterruptScope::~InterruptScope() {
     if (gTaken[signal]) ::sigaction(signal, &gOld[signal], nullptr);
     gTaken[signal] = false;
   }
-  gCancel.store(nullptr);
+  gStop.store(nullptr);
 }
 
-const std::atomic<bool>& InterruptScope::stopRequested() const { return gStop; }
-
-int InterruptScope::stopSignal() const { return gStopSignal.load(); }
+int InterruptScope::stopSignal() { return gStopSignal.load(); }
 
 }  // namespace zelpaq::cli

@@ -9,9 +9,7 @@
 // decides the exit code.
 #pragma once
 
-#include <atomic>
-
-#include "link/Clock.h"
+#include "link/Stop.h"
 
 namespace zelpaq::cli {
 
@@ -25,14 +23,14 @@ class InterruptScope {
   // ignores the first two for its background jobs on its own.
   enum class FirstCtrlC { CancelNow, StopAfterPass };
 
-  InterruptScope(CancelToken& cancel, FirstCtrlC mode);
+  // Signals ask `stop` (the link's) for a stop after the pass or now.
+  InterruptScope(Stop& stop, FirstCtrlC mode);
   ~InterruptScope();
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
 
-  const std::atomic<bool>& stopRequested() const;
   // The signal that stopped the pager work at once, or 0.
-  int stopSignal() const;
+  static int stopSignal();
 };
 
 // The outcome line of pager work that a signal stopped, and its exit code:

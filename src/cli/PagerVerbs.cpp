@@ -151,10 +151,10 @@ void RestAfter(Session& session, const CoolDown& coolDown) {
 // A trace that could not be written is said once, on stderr, as soon as a
 // production run's pass is over (the run goes on: the trace only watches it).
 void ReportTrace(Session& session) {
-  const std::string error = session.link->traceError();
-  if (error.empty() || session.traceReported) return;
+  const std::optional<std::string> error = session.link->traceError();
+  if (!error || session.traceReported) return;
   session.host->clear();
-  std::fprintf(stderr, "zelpaq-cli: --trace: %s\n", error.c_str());
+  std::fprintf(stderr, "zelpaq-cli: --trace: %s\n", error->c_str());
   session.traceReported = true;
 }
 
@@ -172,7 +172,7 @@ void ReportRemark(Session& session) {
 template <typename Work>
 auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
   auto result = [&] {
-    InterruptScope interrupts(session.link->cancel(), mode);
+    InterruptScope interrupts(session.link->stop(), mode);
     auto done = work(interrupts);
     session.stopSignal = interrupts.stopSignal();
     return done;
@@ -184,29 +184,30 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
 
 // A trace that could not be written whole fails the command, after the
 // pager's outcome, which stands since the pager was worked: the words for it,
-// or "" when the trace is whole.
-std::string TraceIncomplete(const Session& session) {
-  const std::string error = session.link->traceError();
-  return error.empty() ? "" : "--trace: " + error + "; the trace is incomplete";
+// nothing when the trace is whole.
+std::optional<std::string> TraceIncomplete(const Session& session) {
+  const std::optional<std::string> error = session.link->traceError();
+  if (!error) return std::nullopt;
+  return "--trace: " + *error + "; the trace is incomplete";
 }
 // The verb's exit code once its outputs are in (exit 1 for an incomplete
 // trace where the pager work succeeded; the message goes through main).
 // `why`: what the verb has to say of a failure beside its outcome line.
-int WithTrace(const Session& session, int code, const std::string& why = "") {
-  const std::string trace = TraceIncomplete(session);
-  if (trace.empty() && why.empty()) return code;
-  throw Exit{code == kExitOk ? kExitFailed : code, why.empty() ? trace : trace.empty() ? why : why + "; " + trace};
+int WithTrace(const Session& session, int code, const std::optional<std::string>& why = std::nullopt) {
+  const std::optional<std::string> trace = TraceIncomplete(session);
+  if (!trace && !why) return code;
+  throw Exit{code == kExitOk ? kExitFailed : code, !why ? *trace : !trace ? *why : *why + "; " + *trace};
 }
 
 // The last line: the pager's outcome, or that the work was stopped.
-std::string OutcomeText(bool stopped, int statusIndex) {
-  return stopped ? kStoppedOutcome : StatusMessages[static_cast<std::size_t>(statusIndex)];
+std::string OutcomeText(const OperationResult& result) {
+  return result.stopped ? kStoppedOutcome : StatusText(result.status);
 }
 
 // A single operation: 0 done, 1 failed at the pager, 128 + N stopped by signal N.
-int OperationExitCode(const Session& session, bool ok) {
+int OperationExitCode(const Session& session, const OperationResult& result, bool ok) {
   if (ok) return kExitOk;
-  if (session.ops->Stopped && session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
+  if (result.stopped && session.stopSignal != 0) return StoppedExitCode(session.stopSignal);
   return kExitFailed;
 }
 
@@ -274,22 +275,23 @@ void AddRead(CLI::App& app, int& exitCode) {
     // OUT is known to be writable before the pager is touched.
     const std::unique_ptr<ImageSave> save = PrepareSave(*out);
     Session session = Open(*args);
-    const auto record = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
+    const RecordRead read = OnPager(session, InterruptScope::FirstCtrlC::CancelNow, [&](const InterruptScope&) {
       RestBefore(session);
-      auto read = session.ops->ReadRecord(session.link->base(), session.password.data(), base);
+      RecordRead done = session.ops->ReadRecord(session.link->base(), session.password.data(), base);
       RestAfter(session, kReadCoolDown);
-      return read;
+      return done;
     });
+    const std::optional<PagerRecord>& record = read.record;
     const bool saved = record && SaveReadRecord(*save, record->image);
-    JsonPager(record ? std::optional(ReadId(record->image.data(), 0)) : std::nullopt, session.ops->LastAnswer);
+    JsonPager(record ? std::optional(ReadId(record->image.data(), 0)) : std::nullopt, read.result.answer);
     if (saved) {
       report.info("%s: %s-layout pager (answer 0x%02X), ID1 %07u", toStdout ? kStdoutName : out->c_str(),
                   LayoutName(record->layout), static_cast<unsigned>(record->answer),
                   static_cast<unsigned>(ReadId(record->image.data(), 0)));
     }
-    report.outcome(OutcomeText(session.ops->Stopped, session.ops->StatusIndex));
+    report.outcome(OutcomeText(read.result));
     // A record that could not be saved is a failed read, though it was kept.
-    exitCode = WithTrace(session, OperationExitCode(session, saved));
+    exitCode = WithTrace(session, OperationExitCode(session, read.result, saved));
   });
 }
 
@@ -366,24 +368,24 @@ void AddWrite(CLI::App& app, int& exitCode) {
       return written;
     });
     const std::optional<ReadBack>& back = done.readBack;
-    if (done.answer >= 0) JsonPager(ReadId(image.data(), 0), done.answer);
+    if (done.write.answer >= 0) JsonPager(ReadId(image.data(), 0), done.write.answer);
     JsonReadBack(back);
     if (done.ok) {
-      report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(done.answer),
+      report.info("%s written: %s-layout pager, ID1 %07u", name.c_str(), AnswerLayoutName(done.write.answer),
                   static_cast<unsigned>(ReadId(image.data(), 0)));
       if (back) report.info("%s", ReadBackDetail(*back).c_str());
     }
-    const bool stopped = back ? back->result == ReadBackResult::Stopped : session.ops->Stopped;
+    const bool stopped = back ? back->result == ReadBackResult::Stopped : done.write.stopped;
     if (done.started) {
-      report.outcome(back && !stopped ? ReadBackText(*back) : OutcomeText(stopped, session.ops->StatusIndex));
+      report.outcome(back && !stopped ? ReadBackText(*back) : stopped ? kStoppedOutcome : OutcomeText(done.write));
     }
     // A log that lost a row fails the write: the pager's outcome stands above.
-    if (!done.logError.empty()) throw Exit{kExitFailed, done.logError};
+    if (done.logError) throw Exit{kExitFailed, *done.logError};
     const int code = stopped && session.stopSignal != 0 ? StoppedExitCode(session.stopSignal)
                      : done.ok                          ? kExitOk
                                                         : kExitFailed;
     // What the outcome line cannot say: what the read back found, or what failed behind the port.
-    std::string why = session.ops->Fault;
+    std::optional<std::string> why = done.write.fault;
     if (!done.ok && back && !stopped) why = ReadBackDetail(*back);
     exitCode = WithTrace(session, code, why);
   });
@@ -565,10 +567,10 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   options.onPause = [&printer](const PauseReport& pause) { printer.Pause(pause); };
   if (statusLine) session.host->setCounts(printer.CountsToFit(0, 0, ReadId(image.data(), 0), Nanos(0)));
   const ProductionResult result =
-      OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope& interrupts) {
+      OnPager(session, InterruptScope::FirstCtrlC::StopAfterPass, [&](const InterruptScope&) {
         RestBefore(session);
         ProductionResult done = RunProduction(*session.ops, session.link->lport(), *session.host, image, options,
-                                              interrupts.stopRequested(), std::ref(printer));
+                                              session.link->stop(), std::ref(printer));
         // Its last pass may have ended without the pause after it; the next
         // operation gives the pager a write's rest to be safe.
         RestAfter(session, kWriteCoolDown);
@@ -597,13 +599,13 @@ int Rewrite(const LinkArgs& args, const RewriteArgs& rw) {
   }
   const int code =
       result.end != RunEnd::LogError && session.stopSignal != 0 ? StoppedExitCode(session.stopSignal) : kExitFailed;
-  const std::string trace = TraceIncomplete(session);
+  const std::optional<std::string> trace = TraceIncomplete(session);
   // A run stopped before its first pager was written did none of its work.
   const std::string reason = harmful ? result.reason : "stopped before any pager was written";
   // Why the run ended by itself goes through main's one exit path, which says
   // it on stderr and puts it in --json's "error": no ending can miss either.
   // A log that lost a row fails the run even when a signal came too.
-  throw Exit{code, "run ended: " + reason + (trace.empty() ? "" : "; " + trace)};
+  throw Exit{code, "run ended: " + reason + (trace ? "; " + *trace : "")};
 }
 
 void AddRewrite(CLI::App& app, int& exitCode) {

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,7 @@
 #include "image/PagerImage.h"
 #include "assembly/PortKinds.h"
 #include "assembly/Link.h"
+#include "link/Stop.h"
 
 class QAction;
 class QActionGroup;
@@ -68,7 +68,7 @@ class MainForm final : public QMainWindow {
   const QString& imageName() const { return imageName_; }
   const zelpaq::PasswordBcd& progPasswordBcd() const { return ProgPasswordBcd; }
   std::int32_t autoIdStep() const { return AutoIdStep; }
-  bool stopRequested() const { return StopRequested; }
+  bool stopRequested() const { return StopRequested.requested(); }
   // True from the start of a programming command until it has given back its
   // menu item (for ReWrite: until the run has ended).
   bool commandRunning() const { return running_ != nullptr; }
@@ -105,7 +105,7 @@ class MainForm final : public QMainWindow {
   void BuildMenus();
   void BuildStatusLine();
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key, const QString& hint);
-  QLineEdit* NumericEdit(const char* name, int maxLength, const QString& hint);
+  static QLineEdit* NumericEdit(const char* name, int maxLength, const QString& hint);
   void FormActivate();
   void ShowHint(const QString& text);
   void ShowStatus(const QString& text);
@@ -204,7 +204,7 @@ class MainForm final : public QMainWindow {
   zelpaq::PasswordBcd ProgPasswordBcd{};
   QString AutoIdText;
   std::int32_t AutoIdStep = 0;
-  std::atomic<bool> StopRequested{false};
+  zelpaq::Stop StopRequested;
 
   // Ports: what the command line asked for, the I/O Port items, and the port
   // the window starts on (its item, when it has one, selects it as the

@@ -514,7 +514,7 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     // Noted, never swallowed: the focused control still gets the key.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget != nullptr && widget->window() == this) {
-      StopRequested = true;
+      StopRequested.requestAfterPass();
       if (running_ == ProgReWrite) runView_->Stopping();
     }
   } else if (event->type() == QEvent::FocusOut && !inExitRule_) {

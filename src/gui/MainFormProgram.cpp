@@ -58,7 +58,6 @@ void MainForm::StopWorker() {
   closing_ = true;
   disconnect(worker_->host(), nullptr, this, nullptr);
   disconnect(worker_, nullptr, this, nullptr);
-  StopRequested = true;
   worker_->shutDown();  // a running operation fails at once and leaves the port idle
   thread_->quit();
   thread_->wait();
@@ -265,7 +264,7 @@ void MainForm::ProgReWriteClick() {
     EndCommand(false);
     return;
   }
-  StopRequested = false;
+  StopRequested.reset();
   PublishRunSettings();
   zelpaq::ProductionOptions options;
   runSettings_->ApplyTo(options);
@@ -381,10 +380,9 @@ void MainForm::OnPassDone(const PassCounts& pass, const QByteArray& image) {
     std::copy(image.begin(), image.end(), PagerImage.begin());
     ShowId1();
   }
-  runView_->PassDone(
-      pass.ok, pass.noPager, CoreText(zelpaq::StatusMessages[static_cast<std::size_t>(pass.statusIndex)]), pass.written,
-      pass.failed, pass.nextId < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(pass.nextId)),
-      pass.elapsedNs);
+  runView_->PassDone(pass.ok, pass.noPager, CoreText(zelpaq::StatusText(pass.status)), pass.written, pass.failed,
+                     pass.nextId < 0 ? std::nullopt : std::optional<quint32>(static_cast<quint32>(pass.nextId)),
+                     pass.elapsedNs);
   emit rewritePass(pass.ok, pass.id1Sent);
 }
 

@@ -17,19 +17,16 @@ QByteArray Bytes(const std::uint8_t* data, std::size_t length) {
   return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
 }
 
-constexpr int kLength = static_cast<int>(zelpaq::kImageSize);
-
 }  // namespace
 
-ProgrammerWorker::ProgrammerWorker(const std::atomic<bool>& stop, ProgressMailbox& progress)
+ProgrammerWorker::ProgrammerWorker(zelpaq::Stop& stop, ProgressMailbox& progress)
     : host_(new GuiOperationHost(progress, this)), stop_(stop) {}
 
 ProgrammerWorker::~ProgrammerWorker() = default;
 
 void ProgrammerWorker::shutDown() {
-  std::lock_guard lock(linkMutex_);
   closing_ = true;
-  if (link_) link_->cancel().cancel();
+  stop_.requestNow();
 }
 
 void ProgrammerWorker::selectPort(const zelpaq::LinkOptions& options) {
@@ -38,18 +35,16 @@ void ProgrammerWorker::selectPort(const zelpaq::LinkOptions& options) {
   // keeps its memory that way.
   if (!link_ || options.port != portName_) {
     std::unique_ptr<zelpaq::Link> link;
+    zelpaq::LinkOptions withStop = options;
+    withStop.stop = &stop_;
     try {
-      link = zelpaq::OpenLink(options);
+      link = zelpaq::OpenLink(withStop);
     } catch (const std::exception& e) {
       emit host_->statusShown(QString::fromLocal8Bit(e.what()));
       return;
     }
     ops_.reset();
-    {
-      std::lock_guard lock(linkMutex_);
-      link_ = std::move(link);
-      if (closing_) link_->cancel().cancel();
-    }
+    link_ = std::move(link);
     portName_ = options.port;
     ops_ = std::make_unique<zelpaq::PagerOperations>(link_->lport(), *host_);
   }
@@ -66,16 +61,8 @@ void ProgrammerWorker::selectPort(const zelpaq::LinkOptions& options) {
 }
 
 bool ProgrammerWorker::ready() {
-  {
-    // Reset and look under the lock: a shutDown() cannot fall between them
-    // and have its cancel wiped.
-    std::lock_guard lock(linkMutex_);
-    if (closing_) return false;
-    if (link_) {
-      link_->cancel().reset();
-      return true;
-    }
-  }
+  if (closing_) return false;
+  if (link_) return true;
   emit portFailed(tr("No port is selected."));
   return false;
 }
@@ -103,7 +90,7 @@ void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::P
   if (!ready()) return;
   std::optional<zelpaq::PagerRecord> record;
   try {
-    record = ops_->ReadRecord(link_->base(), password.data(), base);
+    record = ops_->ReadRecord(link_->base(), password.data(), base).record;
   } catch (const std::exception& e) {
     fail(e);
     return;
@@ -113,7 +100,7 @@ void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::P
 }
 
 void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
-                             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero, bool readBack) {
+                             const std::shared_ptr<zelpaq::ProductionLog>& log, bool stepZero, bool readBack) {
   if (!ready()) return;
   zelpaq::LoggedWrite done;
   try {
@@ -130,11 +117,11 @@ void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::Pass
   }
   // What failed behind the port (a virtual pager's memory file) is said as a
   // port that failed is.
-  if (!ops_->Fault.empty()) {
-    emit portFailed(QString::fromLocal8Bit(ops_->Fault));
+  if (done.write.fault) {
+    emit portFailed(QString::fromLocal8Bit(*done.write.fault));
     return;
   }
-  emit writeDone(done.ok, QString::fromLocal8Bit(done.logError));
+  emit writeDone(done.ok, QString::fromLocal8Bit(done.logError.value_or("")));
   // After a read back the pager rests as after a Read.
   if (done.readBack) {
     rest(100, 100);
@@ -144,7 +131,7 @@ void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::Pass
 }
 
 void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
-                               std::shared_ptr<zelpaq::ProductionLog> log) {
+                               const std::shared_ptr<zelpaq::ProductionLog>& log) {
   if (!ready()) return;
   options.port = link_->base();
   options.log = log.get();
@@ -156,7 +143,7 @@ void ProgrammerWorker::rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptio
                                      PassCounts pass;
                                      pass.ok = report.ok;
                                      pass.noPager = zelpaq::NoPager(report);
-                                     pass.statusIndex = report.statusIndex;
+                                     pass.status = report.status;
                                      pass.id1Sent = report.id1Sent;
                                      pass.written = report.written;
                                      pass.failed = report.failed;

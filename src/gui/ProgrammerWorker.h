@@ -11,11 +11,11 @@
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <mutex>
 
 #include "image/EntryRules.h"
 #include "image/PagerImage.h"
 #include "assembly/Link.h"
+#include "link/Stop.h"
 #include "ops/PagerOperations.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
@@ -26,7 +26,7 @@ namespace zelpaq::gui {
 struct PassCounts {
   bool ok = false;
   bool noPager = false;  // the pass found no pager on the cable (no failure)
-  int statusIndex = 0;
+  zelpaq::StatusIndex status = zelpaq::StatusIndex::kRepeatStart;
   quint32 id1Sent = 0;
   int written = 0;
   int failed = 0;        // failed passes with a pager on the cable
@@ -40,9 +40,11 @@ class ProgressMailbox;
 class ProgrammerWorker final : public QObject {
   Q_OBJECT
  public:
-  // `stop` is the window's StopRequested, tested by the production run;
-  // `progress` is where the operations' progress goes. Both outlive the worker.
-  ProgrammerWorker(const std::atomic<bool>& stop, ProgressMailbox& progress);
+  // `stop` is the window's StopRequested: the production run looks at it
+  // after each pass, and every link the worker opens gives way to a stop now
+  // in it. `progress` is where the operations' progress goes. Both outlive
+  // the worker.
+  ProgrammerWorker(zelpaq::Stop& stop, ProgressMailbox& progress);
   ~ProgrammerWorker() override;
 
   GuiOperationHost* host() const { return host_; }
@@ -61,10 +63,11 @@ class ProgrammerWorker final : public QObject {
   // the pager back after the write (zelpaq::ReadBackAfterWrite); the write is
   // then done only when the pager holds the image.
   void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
-             std::shared_ptr<zelpaq::ProductionLog> log, bool stepZero, bool readBack);
+             const std::shared_ptr<zelpaq::ProductionLog>& log, bool stepZero, bool readBack);
   // `log`, when given, gets a row per pass and keeps IDs it shows written
   // from being written again.
-  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options, std::shared_ptr<zelpaq::ProductionLog> log);
+  void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
+               const std::shared_ptr<zelpaq::ProductionLog>& log);
 
  signals:
   // The port cannot be used (or none could be set up), or the operation
@@ -91,11 +94,9 @@ class ProgrammerWorker final : public QObject {
   void rest(int times, int units);
 
   GuiOperationHost* host_;
-  const std::atomic<bool>& stop_;
-  // Set with the link's cancel under linkMutex_, so that a request starting
-  // on the worker thread either sees it or has its cancel set after.
+  zelpaq::Stop& stop_;
+  // Set with a stop now, which every link opened before or after gives way to.
   std::atomic<bool> closing_{false};
-  std::mutex linkMutex_;  // guards link_ and closing_ against shutDown() from the window's thread
   std::unique_ptr<zelpaq::Link> link_;
   std::string portName_;
   std::unique_ptr<zelpaq::PagerOperations> ops_;

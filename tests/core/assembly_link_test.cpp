@@ -270,8 +270,9 @@ TEST_F(LinkFiles, VirtualMemoryFileOutlivesTheLink) {
   const auto again = OpenLink(options);
   RecordingHost host(again->lport().clock());
   PagerOperations ops(again->lport(), host);
-  ASSERT_TRUE(ops.ReadPager(again->base(), kPassword.data(), kL));
-  EXPECT_EQ(ops.LegacyLayout, 1);
+  const OperationResult read = ops.ReadPager(again->base(), kPassword.data(), kL);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.layout, Layout::Legacy);
   EXPECT_TRUE(std::equal(onDisk.begin(), onDisk.end(), ops.ReceiveBuffer.begin()));
 }
 
@@ -314,7 +315,7 @@ TEST_F(LinkFiles, TraceThatCannotBeWrittenIsReportedAndTheOperationStands) {
   const LinkOptions options = FastLink("virtual", path("full.vcd"));
   const auto link = OpenLink(options);
   const test::FileSizeLimit full(std::filesystem::file_size(options.tracePath));  // the header only
-  EXPECT_EQ(link->traceError(), "");
+  EXPECT_EQ(link->traceError(), std::nullopt);
   RecordingHost host(link->lport().clock());
   PagerOperations ops(link->lport(), host);
   EXPECT_TRUE(ops.ReadPager(link->base(), kPassword.data(), kL));

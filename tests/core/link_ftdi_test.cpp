@@ -45,9 +45,9 @@ struct FtdiBench {
   ~FtdiBench() { ftdisim::DetachAll(); }
 
   bool run(const std::string& op, const PagerImage& image = DistinctImage()) {
-    if (op == "read") return ops->ReadPager(kBase, kPassword.data(), kL);
-    if (op == "write") return ops->WritePager(kBase, kPassword.data(), image.data(), kL);
-    return ops->RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
+    if (op == "read") return (last = ops->ReadPager(kBase, kPassword.data(), kL)).ok;
+    if (op == "write") return (last = ops->WritePager(kBase, kPassword.data(), image.data(), kL)).ok;
+    return (last = ops->RepeatWritePager(kBase, kPassword.data(), image.data(), kL)).ok;
   }
 
   VirtualClock clock;
@@ -62,6 +62,7 @@ struct FtdiBench {
   std::unique_ptr<LPort> lport;
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<PagerOperations> ops;
+  OperationResult last;
 };
 
 ChipModel Chip(const std::string& name) {
@@ -82,7 +83,7 @@ TEST(FtdiLink, EveryOperationPassesTheStrictPagersWireChecks) {
     for (const std::string op : {"read", "write", "pass"}) {
       SCOPED_TRACE(std::string(chip) + " " + op);
       FtdiBench bench(Chip(chip));
-      ASSERT_TRUE(bench.run(op)) << Text(bench.ops->StatusIndex);
+      ASSERT_TRUE(bench.run(op)) << Text(bench.last.status);
       EXPECT_EQ(bench.pager.violations(), 0);
       EXPECT_FALSE(bench.pager.powered());
       ASSERT_FALSE(bench.changes.empty());
@@ -173,7 +174,7 @@ TEST(FtdiLink, FaultsEndTheOperationAsOnTheParallelPort) {
     EXPECT_FALSE(bench.run(row.op));
     EXPECT_FALSE(bench.pager.powered());
     EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
-    EXPECT_EQ(Text(bench.ops->StatusIndex), row.says);
+    EXPECT_EQ(Text(bench.last.status), row.says);
   }
 }
 
@@ -195,7 +196,7 @@ TEST(FtdiLink, AStopMidTransferSwitchesThePagerOff) {
     ftdisim::Cable cable{.pager = &bench.pager, .clock = &bench.clock, .pins = DefaultFtdiPins(), .tap = tap};
     ftdisim::Attach({Chip(chip)}, {cable});
     EXPECT_FALSE(bench.run("write"));
-    EXPECT_TRUE(bench.ops->Stopped);
+    EXPECT_TRUE(bench.last.stopped);
     EXPECT_FALSE(bench.pager.powered());
     EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
     EXPECT_LT(bench.clock.now() - stoppedAt, std::chrono::milliseconds(20)) << "ends at once";

@@ -197,8 +197,9 @@ TEST(DeviceTone, ADeviceThatNeverOpensHoldsUpNoOperation) {
     LPort lport(port, clock, tone, &cancel);
     RecordingHost host(clock);
     PagerOperations ops(lport, host);
-    const bool ok = scenario == Scenario::Read ? ops.ReadPager(kBase, kPassword.data(), kL)
-                                               : ops.WritePager(kBase, kPassword.data(), DistinctImage().data(), kL);
+    const bool ok = (scenario == Scenario::Read ? ops.ReadPager(kBase, kPassword.data(), kL)
+                                                : ops.WritePager(kBase, kPassword.data(), DistinctImage().data(), kL))
+                        .ok;
     EXPECT_EQ(ok, scenario == Scenario::Read);
     EXPECT_EQ(port.dataRegister(), lines::kIdle);
     EXPECT_FALSE(pager.powered());

@@ -209,7 +209,7 @@ TEST_F(TraceTest, AFailedWriteIsReported) {
   test::Rig rig;
   TracingPort tracer(rig.port, rig.clock, file, kBase);
   const test::FileSizeLimit full(fs::file_size(file));  // room for the header only
-  EXPECT_EQ(tracer.error(), "");
+  EXPECT_EQ(tracer.error(), std::nullopt);
   tracer.out(kBase, 0xDD);
   tracer.release();
   EXPECT_EQ(tracer.error(), "cannot write the line trace " + file.string() + ": File too large");

@@ -22,7 +22,7 @@ struct FailureCase {
   bool swapChecksum = false;
   std::optional<int> badStore;
   // What the operation must end with.
-  int status = 0;
+  StatusIndex status = StatusIndex::kReadStart;
   int progress = 0;
   int step = 0;          // OperationStep: the failing step
   int timeoutUnits = 0;  // how long the pager was waited for; 0: no wait failed
@@ -35,41 +35,41 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 const FailureCase kCases[] = {
     // name                 op         drop  absent wrongPw swap  badStore  status                    progress      step
     // timeout
-    {"ReadPowerOn", Op::Read, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
-    {"ReadPassword1", Op::Read, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
-    {"ReadPassword2", Op::Read, 1, false, false, false, {}, status::kCommandError, 2, 1, 4000},
-    {"ReadNoAnswer", Op::Read, 2, false, false, false, {}, status::kCommandError, 3, 2, 2000},
-    {"ReadAnswer0", Op::Read, {}, false, true, false, {}, status::kPasswordError, 3, 2, 0},
-    {"ReadCommand", Op::Read, 3, false, false, false, {}, status::kCommandError, 4, 3, 2000},
-    {"ReadBlockByte50", Op::Read, 54, false, false, false, {}, status::kReadError, 55, 4, 2000},
-    {"ReadChecksum", Op::Read, {}, false, false, true, {}, status::kChecksumError, kL + 7, 5, 0},
+    {"ReadPowerOn", Op::Read, {}, true, false, false, {}, StatusIndex::kPowerOnFail, 0, 0, 8061},
+    {"ReadPassword1", Op::Read, 0, false, false, false, {}, StatusIndex::kCommandError, 1, 1, 4000},
+    {"ReadPassword2", Op::Read, 1, false, false, false, {}, StatusIndex::kCommandError, 2, 1, 4000},
+    {"ReadNoAnswer", Op::Read, 2, false, false, false, {}, StatusIndex::kCommandError, 3, 2, 2000},
+    {"ReadAnswer0", Op::Read, {}, false, true, false, {}, StatusIndex::kPasswordError, 3, 2, 0},
+    {"ReadCommand", Op::Read, 3, false, false, false, {}, StatusIndex::kCommandError, 4, 3, 2000},
+    {"ReadBlockByte50", Op::Read, 54, false, false, false, {}, StatusIndex::kReadError, 55, 4, 2000},
+    {"ReadChecksum", Op::Read, {}, false, false, true, {}, StatusIndex::kChecksumError, kL + 7, 5, 0},
 
-    {"WritePowerOn", Op::Write, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
-    {"WritePassword1", Op::Write, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
-    {"WritePassword2", Op::Write, 1, false, false, false, {}, status::kCommandError, 2, 1, 4000},
-    {"WriteNoAnswer", Op::Write, 2, false, false, false, {}, status::kCommandError, 3, 2, 4000},
-    {"WriteAnswer0", Op::Write, {}, false, true, false, {}, status::kPasswordError, 3, 2, 0},
-    {"WriteCommand", Op::Write, 3, false, false, false, {}, status::kCommandError, 4, 3, 4000},
-    {"WriteBlockByte", Op::Write, 14, false, false, false, {}, status::kWriteError, 15, 4, 4000},
-    {"WriteLastBlockByte", Op::Write, 133, false, false, false, {}, status::kWriteError, kL + 6, 4, 4000},
-    {"WriteReadCommand", Op::Write, 134, false, false, false, {}, status::kCommandError, kL + 7, 5, 8000},
-    {"WriteReadBackByte", Op::Write, 145, false, false, false, {}, status::kReadError, kL + 18, 6, 4000},
-    {"WriteReadBackChecksum", Op::Write, {}, false, false, true, {}, status::kChecksumError, 2 * kL + 10, 7, 0},
-    {"WriteReadBackDiffers", Op::Write, {}, false, false, false, 77, status::kWriteError, 2 * kL + 10, 7, 0},
-    {"WriteConfirm", Op::Write, 265, false, false, false, {}, status::kCommandError, 2 * kL + 11, 8, 8000},
+    {"WritePowerOn", Op::Write, {}, true, false, false, {}, StatusIndex::kPowerOnFail, 0, 0, 8061},
+    {"WritePassword1", Op::Write, 0, false, false, false, {}, StatusIndex::kCommandError, 1, 1, 4000},
+    {"WritePassword2", Op::Write, 1, false, false, false, {}, StatusIndex::kCommandError, 2, 1, 4000},
+    {"WriteNoAnswer", Op::Write, 2, false, false, false, {}, StatusIndex::kCommandError, 3, 2, 4000},
+    {"WriteAnswer0", Op::Write, {}, false, true, false, {}, StatusIndex::kPasswordError, 3, 2, 0},
+    {"WriteCommand", Op::Write, 3, false, false, false, {}, StatusIndex::kCommandError, 4, 3, 4000},
+    {"WriteBlockByte", Op::Write, 14, false, false, false, {}, StatusIndex::kWriteError, 15, 4, 4000},
+    {"WriteLastBlockByte", Op::Write, 133, false, false, false, {}, StatusIndex::kWriteError, kL + 6, 4, 4000},
+    {"WriteReadCommand", Op::Write, 134, false, false, false, {}, StatusIndex::kCommandError, kL + 7, 5, 8000},
+    {"WriteReadBackByte", Op::Write, 145, false, false, false, {}, StatusIndex::kReadError, kL + 18, 6, 4000},
+    {"WriteReadBackChecksum", Op::Write, {}, false, false, true, {}, StatusIndex::kChecksumError, 2 * kL + 10, 7, 0},
+    {"WriteReadBackDiffers", Op::Write, {}, false, false, false, 77, StatusIndex::kWriteError, 2 * kL + 10, 7, 0},
+    {"WriteConfirm", Op::Write, 265, false, false, false, {}, StatusIndex::kCommandError, 2 * kL + 11, 8, 8000},
 
-    {"PassPowerOn", Op::Pass, {}, true, false, false, {}, status::kPowerOnFail, 0, 0, 8061},
-    {"PassPassword1", Op::Pass, 0, false, false, false, {}, status::kCommandError, 1, 1, 4000},
-    {"PassNoAnswer", Op::Pass, 2, false, false, false, {}, status::kCommandError, 3, 2, 4000},
-    {"PassAnswer0", Op::Pass, {}, false, true, false, {}, status::kPasswordError, 3, 2, 0},
-    {"PassCommand", Op::Pass, 3, false, false, false, {}, status::kCommandError, 4, 3, 8000},
-    {"PassBlockByte", Op::Pass, 14, false, false, false, {}, status::kWriteError, 15, 4, 4000},
-    {"PassLastBlockByte", Op::Pass, 133, false, false, false, {}, status::kWriteError, kL + 6, 4, 4000},
-    {"PassReadCommand", Op::Pass, 134, false, false, false, {}, status::kCommandError, kL + 7, 5, 8000},
-    {"PassReadBackByte", Op::Pass, 145, false, false, false, {}, status::kReadError, kL + 18, 6, 4000},
-    {"PassReadBackChecksum", Op::Pass, {}, false, false, true, {}, status::kChecksumError, 2 * kL + 10, 7, 0},
-    {"PassReadBackDiffers", Op::Pass, {}, false, false, false, 77, status::kWriteError, 2 * kL + 10, 7, 0},
-    {"PassConfirm", Op::Pass, 265, false, false, false, {}, status::kCommandError, 2 * kL + 11, 8, 8000},
+    {"PassPowerOn", Op::Pass, {}, true, false, false, {}, StatusIndex::kPowerOnFail, 0, 0, 8061},
+    {"PassPassword1", Op::Pass, 0, false, false, false, {}, StatusIndex::kCommandError, 1, 1, 4000},
+    {"PassNoAnswer", Op::Pass, 2, false, false, false, {}, StatusIndex::kCommandError, 3, 2, 4000},
+    {"PassAnswer0", Op::Pass, {}, false, true, false, {}, StatusIndex::kPasswordError, 3, 2, 0},
+    {"PassCommand", Op::Pass, 3, false, false, false, {}, StatusIndex::kCommandError, 4, 3, 8000},
+    {"PassBlockByte", Op::Pass, 14, false, false, false, {}, StatusIndex::kWriteError, 15, 4, 4000},
+    {"PassLastBlockByte", Op::Pass, 133, false, false, false, {}, StatusIndex::kWriteError, kL + 6, 4, 4000},
+    {"PassReadCommand", Op::Pass, 134, false, false, false, {}, StatusIndex::kCommandError, kL + 7, 5, 8000},
+    {"PassReadBackByte", Op::Pass, 145, false, false, false, {}, StatusIndex::kReadError, kL + 18, 6, 4000},
+    {"PassReadBackChecksum", Op::Pass, {}, false, false, true, {}, StatusIndex::kChecksumError, 2 * kL + 10, 7, 0},
+    {"PassReadBackDiffers", Op::Pass, {}, false, false, false, 77, StatusIndex::kWriteError, 2 * kL + 10, 7, 0},
+    {"PassConfirm", Op::Pass, 265, false, false, false, {}, StatusIndex::kCommandError, 2 * kL + 11, 8, 8000},
 };
 
 class Failure : public ::testing::TestWithParam<FailureCase> {};
@@ -85,28 +85,26 @@ TEST_P(Failure, EndsWithTheFailingStepsTextAndThePortIdle) {
   faults.stopAfterBytes = c.dropAfter;
   const PagerImage memory = NewImage();
   Bench bench(config, faults, memory);
-  bench.ops.LegacyLayout = 1;
-
   const bool ok = c.op == Op::Read    ? bench.read()
                   : c.op == Op::Write ? bench.write(DistinctImage())
                                       : bench.pass(DistinctImage());
   EXPECT_FALSE(ok);
-  EXPECT_EQ(bench.ops.StatusIndex, c.status);
+  EXPECT_EQ(bench.last.status, c.status);
   EXPECT_EQ(bench.host.progress(), c.progress);
-  EXPECT_EQ(bench.ops.OperationStep, c.step);
+  EXPECT_EQ(bench.last.step, c.step);
   EXPECT_TRUE(bench.portLeftIdle());
   EXPECT_EQ(bench.protocol.memory(), memory) << "nothing may be confirmed";
   if (c.op == Op::Read) {
-    // Set from an accepted answer (0x51 here), kept when none came.
-    EXPECT_EQ(bench.ops.LegacyLayout, c.progress > 3 ? 0 : 1);
+    // Told by an accepted answer (0x51 here), none when none came.
+    EXPECT_EQ(bench.last.layout, c.progress > 3 ? std::optional(Layout::Current) : std::nullopt);
   }
 
   // Texts: the start text, "Verify..." once the last block byte was tried,
   // and the outcome, except from a pass, which fails silently.
-  std::vector<std::string> texts{Text(c.op == Op::Read    ? status::kReadStart
-                                      : c.op == Op::Write ? status::kWriteStart
-                                                          : status::kRepeatStart)};
-  if (c.op != Op::Read && c.progress >= kL + 6) texts.push_back(Text(status::kVerify));
+  std::vector<std::string> texts{Text(c.op == Op::Read    ? StatusIndex::kReadStart
+                                      : c.op == Op::Write ? StatusIndex::kWriteStart
+                                                          : StatusIndex::kRepeatStart)};
+  if (c.op != Op::Read && c.progress >= kL + 6) texts.push_back(Text(StatusIndex::kVerify));
   if (c.op != Op::Pass) texts.push_back(Text(c.status));
   EXPECT_EQ(bench.host.texts(), texts);
 
@@ -174,14 +172,14 @@ TEST(Failure, CancelEndsAtOnceAsAStop) {
   const Nanos before = bench.clock.now();
   EXPECT_FALSE(bench.write(DistinctImage()));
   EXPECT_LT(bench.clock.now() - before, UnitsToNanos(100));
-  EXPECT_TRUE(bench.ops.Stopped);
-  EXPECT_EQ(bench.ops.StatusIndex, status::kPowerOnFail);
-  EXPECT_EQ(bench.host.lastStatus(), Text(status::kWriteStart)) << "no fault text";
+  EXPECT_TRUE(bench.last.stopped);
+  EXPECT_EQ(bench.last.status, StatusIndex::kPowerOnFail);
+  EXPECT_EQ(bench.host.lastStatus(), Text(StatusIndex::kWriteStart)) << "no fault text";
   EXPECT_TRUE(bench.tone.beeps().empty()) << "no failure beep";
   EXPECT_TRUE(bench.portLeftIdle());
   bench.cancel.reset();
   EXPECT_TRUE(bench.write(DistinctImage()));
-  EXPECT_FALSE(bench.ops.Stopped) << "the next operation starts afresh";
+  EXPECT_FALSE(bench.last.stopped) << "the next operation starts afresh";
 }
 
 // A cancel while a byte is on the wire fails the write (or the production
@@ -192,20 +190,20 @@ TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
     const char* name;
     int step;   // OperationStep: 4 the block, 8 the confirming byte
     int write;  // data-register write of the step after which the cancel comes
-    int status;
+    StatusIndex status;
     int progress;
   };
   // A sent byte takes 27 data-register writes: 1-2 the request, 3-26 the
   // bits (Sclk low, the bit, Sclk high), 27 Sdata released.
   constexpr int kWritesPerByte = 27;
   const Case cases[] = {
-      {"ConfirmRequest", 8, 2, status::kCommandError, 2 * kL + 11},
-      {"ConfirmFirstBit", 8, 4, status::kCommandError, 2 * kL + 11},
-      {"ConfirmMidByte", 8, 14, status::kCommandError, 2 * kL + 11},
-      {"ConfirmLastEdge", 8, 26, status::kCommandError, 2 * kL + 11},
-      {"ConfirmDone", 8, 27, status::kWriteDone, 2 * kL + 12},
-      {"BlockByte5Mid", 4, 5 * kWritesPerByte + 14, status::kWriteError, 5 + 5},
-      {"BlockByte5LastEdge", 4, 5 * kWritesPerByte + 26, status::kWriteError, 5 + 5},
+      {"ConfirmRequest", 8, 2, StatusIndex::kCommandError, 2 * kL + 11},
+      {"ConfirmFirstBit", 8, 4, StatusIndex::kCommandError, 2 * kL + 11},
+      {"ConfirmMidByte", 8, 14, StatusIndex::kCommandError, 2 * kL + 11},
+      {"ConfirmLastEdge", 8, 26, StatusIndex::kCommandError, 2 * kL + 11},
+      {"ConfirmDone", 8, 27, StatusIndex::kWriteDone, 2 * kL + 12},
+      {"BlockByte5Mid", 4, 5 * kWritesPerByte + 14, StatusIndex::kWriteError, 5 + 5},
+      {"BlockByte5LastEdge", 4, 5 * kWritesPerByte + 26, StatusIndex::kWriteError, 5 + 5},
   };
   for (const Case& c : cases) {
     for (const Op op : {Op::Write, Op::Pass}) {
@@ -213,12 +211,12 @@ TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
       Bench bench;
       int writes = 0;
       bench.io.onOut = [&](int address, std::uint8_t) {
-        if (address == kBase && bench.ops.OperationStep == c.step && ++writes == c.write) bench.cancel.cancel();
+        if (address == kBase && bench.ops.step() == c.step && ++writes == c.write) bench.cancel.cancel();
       };
-      const bool done = c.status == status::kWriteDone;
+      const bool done = c.status == StatusIndex::kWriteDone;
       EXPECT_EQ(op == Op::Pass ? bench.pass(DistinctImage()) : bench.write(DistinctImage()), done);
-      EXPECT_EQ(bench.ops.StatusIndex, c.status);
-      EXPECT_EQ(bench.ops.Stopped, !done);
+      EXPECT_EQ(bench.last.status, c.status);
+      EXPECT_EQ(bench.last.stopped, !done);
       if (done) {
         EXPECT_EQ(bench.host.lastStatus(), Text(c.status));
       } else {  // a stop, not a pager fault
@@ -240,15 +238,15 @@ TEST(Failure, AStoreThatCannotBeKeptFailsTheWrite) {
     Bench bench;
     bench.protocol.onStore([](const PagerImage&) { throw DeviceFault("memory file: No space left on device"); });
     EXPECT_FALSE(op == Op::Write ? bench.write(DistinctImage()) : bench.pass(DistinctImage()));
-    EXPECT_EQ(bench.ops.StatusIndex, status::kCommandError);
-    EXPECT_EQ(bench.ops.Fault, "memory file: No space left on device");
-    EXPECT_FALSE(bench.ops.Stopped);
+    EXPECT_EQ(bench.last.status, StatusIndex::kCommandError);
+    EXPECT_EQ(bench.last.fault, "memory file: No space left on device");
+    EXPECT_FALSE(bench.last.stopped);
     EXPECT_EQ(bench.protocol.memory(), NewImage());
     EXPECT_TRUE(bench.portLeftIdle());
-    EXPECT_EQ(bench.host.lastStatus(), op == Op::Write ? Text(status::kCommandError) : Text(status::kVerify));
+    EXPECT_EQ(bench.host.lastStatus(), op == Op::Write ? Text(StatusIndex::kCommandError) : Text(StatusIndex::kVerify));
     // The next operation starts afresh.
     EXPECT_TRUE(bench.read());
-    EXPECT_TRUE(bench.ops.Fault.empty());
+    EXPECT_FALSE(bench.last.fault);
   }
 }
 

@@ -69,19 +69,20 @@ TEST(HostilePager, NeverFoolsTheOperations) {
 
     const int which = static_cast<int>(rng() % 3);
     const PagerImage image = DistinctImage();
-    bool ok = false;
+    OperationResult result;
     ASSERT_NO_THROW({
-      ok = which == 0   ? ops.ReadPager(kBase, kPassword.data(), kL)
-           : which == 1 ? ops.WritePager(kBase, kPassword.data(), image.data(), kL)
-                        : ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
+      result = which == 0   ? ops.ReadPager(kBase, kPassword.data(), kL)
+               : which == 1 ? ops.WritePager(kBase, kPassword.data(), image.data(), kL)
+                            : ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
     }) << "run "
        << run;
+    const bool ok = result.ok;
 
     EXPECT_EQ(port.dataRegister(), lines::kIdle) << "run " << run;
     EXPECT_FALSE(pager.powered()) << "run " << run;
     EXPECT_EQ(io.claims, 1);
     EXPECT_EQ(io.releases, 1);
-    EXPECT_EQ(ok, ops.StatusIndex == (which == 0 ? status::kReadDone : status::kWriteDone)) << "run " << run;
+    EXPECT_EQ(ok, result.status == (which == 0 ? StatusIndex::kReadDone : StatusIndex::kWriteDone)) << "run " << run;
     EXPECT_EQ(host.progress() == host.maximum(), ok) << "run " << run;
     if (!ok) continue;
     ++successes;

@@ -81,21 +81,21 @@ TEST(ProductionLogText, RowsReadBackAsWritten) {
 // reworded must read the same, so they are pinned here, not taken from the
 // screen's table.
 TEST(LogWords, AreTheLogsOwn) {
-  const std::pair<int, const char*> outcomes[] = {
-      {status::kPowerOnFail, "Pager Power ON Fail !"},
-      {status::kCommandError, "Send Command To Pager Error !"},
-      {status::kReadError, "Read Data For Pager Error !"},
-      {status::kWriteError, "Write Data To Pager Error !"},
-      {status::kChecksumError, "Data Checksum Error !"},
-      {status::kWriteDone, "Write Data To Pager Completion"},
-      {status::kPasswordError, "Password Error"},
-      {status::kRepeatStart, "Repeat Write Data To Pager,[ESC] Key Exit"},
-      {status::kVerify, "Verify Data For Pager,Wait........."},
+  const std::pair<StatusIndex, const char*> outcomes[] = {
+      {StatusIndex::kPowerOnFail, "Pager Power ON Fail !"},
+      {StatusIndex::kCommandError, "Send Command To Pager Error !"},
+      {StatusIndex::kReadError, "Read Data For Pager Error !"},
+      {StatusIndex::kWriteError, "Write Data To Pager Error !"},
+      {StatusIndex::kChecksumError, "Data Checksum Error !"},
+      {StatusIndex::kWriteDone, "Write Data To Pager Completion"},
+      {StatusIndex::kPasswordError, "Password Error"},
+      {StatusIndex::kRepeatStart, "Repeat Write Data To Pager,[ESC] Key Exit"},
+      {StatusIndex::kVerify, "Verify Data For Pager,Wait........."},
   };
   for (const auto& [index, word] : outcomes) {
-    EXPECT_EQ(PassOutcomeWord(index), word) << index;
+    EXPECT_EQ(PassOutcomeWord(index), word) << static_cast<int>(index);
     EXPECT_TRUE(IsLogWord(word)) << word;
-    EXPECT_EQ(IsWrittenOutcome(word), index == status::kWriteDone) << word;
+    EXPECT_EQ(IsWrittenOutcome(word), index == StatusIndex::kWriteDone) << word;
   }
   EXPECT_EQ(log_word::kStarted, "Started");
   EXPECT_EQ(log_word::kStartedStepZero, "Started (auto-ID step 0)");

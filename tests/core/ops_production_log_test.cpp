@@ -204,7 +204,7 @@ TEST_F(ProductionLogRun, AStoppedPassIsLoggedAsStopped) {
   run.options.log = log.get();
   int outs = 0;
   run.bench.io.onOut = [&](int address, std::uint8_t) {
-    if (address == kBase && run.bench.ops.OperationStep == 4 && ++outs == 100) run.bench.cancel.cancel();
+    if (address == kBase && run.bench.ops.step() == 4 && ++outs == 100) run.bench.cancel.cancel();
   };
   EXPECT_EQ(run.go(), 0);
   log.reset();
@@ -281,7 +281,7 @@ TEST_F(ProductionLogRun, APassReadBackIsWrittenOnlyWhenThePagerHoldsTheImage) {
     EXPECT_EQ(run.bench.protocol.sessions(), c.sessions);
     EXPECT_EQ(log->written().size(), static_cast<std::size_t>(c.written));
     for (const PassReport& r : run.reports)
-      EXPECT_EQ(r.readBack.has_value(), c.readBack && r.statusIndex == status::kWriteDone);
+      EXPECT_EQ(r.readBack.has_value(), c.readBack && r.status == StatusIndex::kWriteDone);
     log.reset();
     EXPECT_EQ(LogText(), "time,id1,layout,outcome\n" + c.rows);
   }
@@ -300,7 +300,7 @@ TEST_F(ProductionLogRun, AStoppedPassIsNoFailedPass) {
   };
   int outs = 0;
   run.bench.io.onOut = [&](int address, std::uint8_t) {
-    if (address == kBase && run.reports.size() == 1 && run.bench.ops.OperationStep == 4 && ++outs == 100) {
+    if (address == kBase && run.reports.size() == 1 && run.bench.ops.step() == 4 && ++outs == 100) {
       run.bench.cancel.cancel();
     }
   };
@@ -679,8 +679,8 @@ TEST_F(ProductionLogRun, ASingleWriteKeepsTheLogAsAPassDoes) {
     EXPECT_EQ(done.ok, c.ok);
     EXPECT_EQ(done.started, c.touched);
     EXPECT_EQ(ReadId(bench.protocol.memory().data(), 0) == 12340U, c.touched);
-    EXPECT_NE(done.logError.find(c.error), std::string::npos) << done.logError;
-    EXPECT_EQ(done.logError.empty(), c.error.empty());
+    EXPECT_NE(done.logError.value_or("").find(c.error), std::string::npos) << done.logError.value_or("");
+    EXPECT_EQ(!done.logError, c.error.empty());
     const std::string rows = c.rows.empty() ? "" : std::string(kLogHeader) + "\n" + c.rows;
     EXPECT_EQ(std::filesystem::exists(path("run.csv")) ? LogText() : "", rows)
         << "a log created and not written is gone";

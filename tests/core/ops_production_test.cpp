@@ -73,7 +73,7 @@ TEST(ProductionRun, ThreePagersGetConsecutiveIds) {
     EXPECT_EQ(run.reports[i].pass, i + 1);
     EXPECT_EQ(run.reports[i].id1Sent, 12340U + 10U * i);
     EXPECT_TRUE(run.reports[i].ok);
-    EXPECT_EQ(run.reports[i].statusIndex, status::kWriteDone);
+    EXPECT_EQ(run.reports[i].status, StatusIndex::kWriteDone);
     EXPECT_EQ(run.reports[i].answer, 0x51);
   }
   EXPECT_EQ(ReadId(run.image.data(), 0), 12370U);
@@ -140,7 +140,7 @@ TEST(ProductionRun, AStopInAPassEndsTheRunWithIt) {
   ProductionBench run;
   int outs = 0;
   run.bench.io.onOut = [&](int address, std::uint8_t) {
-    if (address == kBase && run.bench.ops.OperationStep == 4 && run.reports.size() == 1 && ++outs == 100) {
+    if (address == kBase && run.bench.ops.step() == 4 && run.reports.size() == 1 && ++outs == 100) {
       run.bench.cancel.cancel();
     }
   };
@@ -159,7 +159,7 @@ TEST(ProductionRun, AStopInAPassEndsTheRunWithIt) {
 
 TEST(ProductionRun, AStopSetBeforehandStillRunsOnePass) {
   ProductionBench run;
-  run.stop = true;
+  run.stop.requestAfterPass();
   EXPECT_EQ(run.go(), 1);
   EXPECT_EQ(run.reports.size(), 1U);
 }
@@ -174,7 +174,7 @@ TEST(ProductionRun, FailedPassesRetryAfterAShortPauseWithoutAdvancing) {
   for (const PassReport& r : run.reports) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.id1Sent, 12340U);
-    EXPECT_EQ(r.statusIndex, status::kPowerOnFail);
+    EXPECT_EQ(r.status, StatusIndex::kPowerOnFail);
     EXPECT_EQ(r.answer, -1);
   }
   for (int n : {1, 2}) {

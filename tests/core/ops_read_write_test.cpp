@@ -30,7 +30,6 @@ TEST_P(ReadComplete, FetchesTheBlockAsThePagerKeepsIt) {
   ProtocolConfig config;
   config.answer = c.answer;
   Bench bench(config, {}, memory);
-  bench.ops.LegacyLayout = c.legacy ? 0 : 1;  // the read must set it either way
 
   ASSERT_TRUE(bench.read());
 
@@ -38,13 +37,14 @@ TEST_P(ReadComplete, FetchesTheBlockAsThePagerKeepsIt) {
   EXPECT_TRUE(std::equal(block.begin(), block.end(), bench.ops.ReceiveBuffer.begin()));
   EXPECT_EQ(bench.recorder.fromPc, (std::vector<std::uint8_t>{0x74, 0x91, 0xA5, 0xC3}));
   EXPECT_EQ(bench.recorder.toPc, Concat({{c.answer}, block}));
-  EXPECT_EQ(bench.ops.LegacyLayout, c.legacy ? 1 : 0);
-  EXPECT_EQ(bench.ops.LastAnswer, c.answer);
-  EXPECT_EQ(bench.ops.StatusIndex, status::kReadDone);
-  EXPECT_EQ(bench.ops.OperationStep, 6);
+  EXPECT_EQ(bench.last.layout, c.legacy ? Layout::Legacy : Layout::Current);
+  EXPECT_EQ(bench.last.answer, c.answer);
+  EXPECT_EQ(bench.last.status, StatusIndex::kReadDone);
+  EXPECT_EQ(bench.last.step, 6);
   EXPECT_EQ(bench.host.maximum(), kL + 8);
   EXPECT_EQ(bench.host.progress(), kL + 8);
-  EXPECT_EQ(bench.host.texts(), (std::vector<std::string>{Text(status::kReadStart), Text(status::kReadDone)}));
+  EXPECT_EQ(bench.host.texts(),
+            (std::vector<std::string>{Text(StatusIndex::kReadStart), Text(StatusIndex::kReadDone)}));
   EXPECT_EQ(bench.tone.frequencies(), std::vector<int>{1000});
   EXPECT_EQ(bench.pager.violations(), 0);
   EXPECT_TRUE(bench.portLeftIdle());
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReadComplete,
 
 // The Read command's read: the record comes back in the current layout, a
 // legacy pager's four missing bytes from the caller's image, and the layout
-// travels with the record instead of staying in LegacyLayout.
+// travels with the record.
 TEST(ReadRecord, HandsBackTheRecordInTheCurrentLayout) {
   const PagerImage image = DistinctImage();
   PagerImage base = NewImage();
@@ -78,25 +78,27 @@ TEST(ReadRecord, HandsBackTheRecordInTheCurrentLayout) {
     ProtocolConfig config;
     config.answer = c.answer;
     Bench bench(config, {}, c.memory);
-    const auto record = bench.ops.ReadRecord(kBase, kPassword.data(), base);
+    const RecordRead read = bench.ops.ReadRecord(kBase, kPassword.data(), base);
+    const std::optional<PagerRecord>& record = read.record;
     ASSERT_TRUE(record) << int(c.answer);
     EXPECT_EQ(record->image, c.expected) << int(c.answer);
     EXPECT_EQ(record->layout, c.layout) << int(c.answer);
     EXPECT_EQ(record->answer, c.answer);
-    EXPECT_EQ(bench.ops.LegacyLayout, 0) << int(c.answer);
-    EXPECT_EQ(bench.ops.StatusIndex, status::kReadDone);
+    EXPECT_EQ(read.result.layout, c.layout) << int(c.answer);
+    EXPECT_EQ(read.result.status, StatusIndex::kReadDone);
   }
 }
 
-TEST(ReadRecord, FailedReadHandsBackNothingAndClearsTheLayout) {
+TEST(ReadRecord, FailedReadHandsBackNothing) {
   ProtocolConfig config;
   config.answer = 0x41;
   WireFaults faults;
   faults.stopAfterBytes = 10;
   Bench bench(config, faults, ToLegacyLayout(DistinctImage()));
-  EXPECT_FALSE(bench.ops.ReadRecord(kBase, kPassword.data(), NewImage()));
-  EXPECT_EQ(bench.ops.StatusIndex, status::kReadError);
-  EXPECT_EQ(bench.ops.LegacyLayout, 0);
+  const RecordRead read = bench.ops.ReadRecord(kBase, kPassword.data(), NewImage());
+  EXPECT_FALSE(read.record);
+  EXPECT_FALSE(read.result.ok);
+  EXPECT_EQ(read.result.status, StatusIndex::kReadError);
 }
 
 struct WriteCase {
@@ -134,13 +136,13 @@ TEST_P(WriteComplete, SendsVerifiesAndConfirmsInThePagersLayout) {
   EXPECT_EQ(image, callersCopy);
   EXPECT_TRUE(std::equal(block.begin(), block.end(), bench.ops.TransmitBuffer.begin()));
 
-  EXPECT_EQ(bench.ops.StatusIndex, status::kWriteDone);
-  EXPECT_EQ(bench.ops.OperationStep, 9);
+  EXPECT_EQ(bench.last.status, StatusIndex::kWriteDone);
+  EXPECT_EQ(bench.last.step, 9);
   EXPECT_EQ(bench.host.maximum(), 2 * kL + 12);
   EXPECT_EQ(bench.host.progress(), 2 * kL + 12);
-  const int start = c.pass ? status::kRepeatStart : status::kWriteStart;
+  const StatusIndex start = c.pass ? StatusIndex::kRepeatStart : StatusIndex::kWriteStart;
   EXPECT_EQ(bench.host.texts(),
-            (std::vector<std::string>{Text(start), Text(status::kVerify), Text(status::kWriteDone)}));
+            (std::vector<std::string>{Text(start), Text(StatusIndex::kVerify), Text(StatusIndex::kWriteDone)}));
   // "Verify..." goes up as the last block byte has been sent, before its step counts.
   EXPECT_EQ(bench.host.statuses()[1].progress, kL + 6);
   EXPECT_EQ(bench.tone.frequencies(), std::vector<int>{1000});
@@ -172,7 +174,7 @@ TEST(PassEnding, CompletionTextHalfASecondBeforeTheBeep) {
   ASSERT_TRUE(bench.pass(DistinctImage()));
   const Nanos shown = bench.host.statuses().back().at;
   const auto& beep = bench.tone.beeps().at(0);
-  EXPECT_EQ(bench.host.lastStatus(), Text(status::kWriteDone));
+  EXPECT_EQ(bench.host.lastStatus(), Text(StatusIndex::kWriteDone));
   EXPECT_GE(beep.start - shown, UnitsToNanos(1000));
   EXPECT_LT(beep.start - shown, UnitsToNanos(1010));
 }
@@ -193,7 +195,7 @@ TEST(Operations, ClosingByteRefusedStillSucceeds) {
   for (bool read : {true, false}) {
     Bench bench(config);
     EXPECT_TRUE(read ? bench.read() : bench.write(DistinctImage())) << (read ? "read" : "write");
-    EXPECT_EQ(bench.host.lastStatus(), Text(read ? status::kReadDone : status::kWriteDone));
+    EXPECT_EQ(bench.host.lastStatus(), Text(read ? StatusIndex::kReadDone : StatusIndex::kWriteDone));
     EXPECT_EQ(bench.recorder.fromPc.back(), read ? 0xA5 : 0x3C);  // 0xC3 never arrived
     EXPECT_TRUE(bench.portLeftIdle());
   }

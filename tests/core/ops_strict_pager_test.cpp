@@ -132,20 +132,20 @@ TEST(StrictPager, ABlockSpoiltOnTheWireIsNeverConfirmed) {
   struct Case {
     const char* name;
     int flip;
-    int status;
+    StatusIndex status;
   };
   const Case cases[] = {
-      {"first password byte", 0, status::kPasswordError},
-      {"second password byte", 1, status::kPasswordError},
-      {"write command", 3, status::kChecksumError},
-      {"first image byte", 4, status::kChecksumError},
-      {"last image byte", 4 + kL - 1, status::kChecksumError},
-      {"checksum, low byte", 4 + kL, status::kChecksumError},
-      {"checksum, high byte", 4 + kL + 1, status::kChecksumError},
-      {"read command", 4 + kL + 2, status::kChecksumError},
+      {"first password byte", 0, StatusIndex::kPasswordError},
+      {"second password byte", 1, StatusIndex::kPasswordError},
+      {"write command", 3, StatusIndex::kChecksumError},
+      {"first image byte", 4, StatusIndex::kChecksumError},
+      {"last image byte", 4 + kL - 1, StatusIndex::kChecksumError},
+      {"checksum, low byte", 4 + kL, StatusIndex::kChecksumError},
+      {"checksum, high byte", 4 + kL + 1, StatusIndex::kChecksumError},
+      {"read command", 4 + kL + 2, StatusIndex::kChecksumError},
       // Bytes the pager sends are not read by it.
-      {"the answer", 2, status::kWriteDone},
-      {"a read-back byte", 200, status::kWriteDone},
+      {"the answer", 2, StatusIndex::kWriteDone},
+      {"a read-back byte", 200, StatusIndex::kWriteDone},
   };
   const PagerImage image = DistinctImage();
   for (const Case& c : cases) {
@@ -154,9 +154,9 @@ TEST(StrictPager, ABlockSpoiltOnTheWireIsNeverConfirmed) {
       WireFaults faults;
       faults.flipByte = c.flip;
       Bench bench({}, faults);
-      EXPECT_EQ(RunOp(bench, op, image), c.status == status::kWriteDone);
-      EXPECT_EQ(bench.ops.StatusIndex, c.status);
-      EXPECT_EQ(bench.protocol.memory(), c.status == status::kWriteDone ? image : NewImage());
+      EXPECT_EQ(RunOp(bench, op, image), c.status == StatusIndex::kWriteDone);
+      EXPECT_EQ(bench.last.status, c.status);
+      EXPECT_EQ(bench.protocol.memory(), c.status == StatusIndex::kWriteDone ? image : NewImage());
       EXPECT_TRUE(bench.portLeftIdle());
     }
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,13 @@
 #include "virtual/VirtualPager.h"
 #include "virtual/VirtualPort.h"
 #include "link_test_support.h"
+
+namespace zelpaq {
+// A status as GoogleTest shows it in a failure.
+inline void PrintTo(StatusIndex status, std::ostream* os) {
+  *os << static_cast<int>(status) << " (" << StatusText(status) << ")";
+}
+}  // namespace zelpaq
 
 namespace zelpaq::test {
 
@@ -158,9 +166,12 @@ struct Bench {
         host(clock),
         ops(lport, host) {}
 
-  bool read() { return ops.ReadPager(kBase, kPassword.data(), kL); }
-  bool write(const PagerImage& image) { return ops.WritePager(kBase, kPassword.data(), image.data(), kL); }
-  bool pass(const PagerImage& image) { return ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL); }
+  // Each keeps how the operation ended in `last`.
+  bool read() { return (last = ops.ReadPager(kBase, kPassword.data(), kL)).ok; }
+  bool write(const PagerImage& image) { return (last = ops.WritePager(kBase, kPassword.data(), image.data(), kL)).ok; }
+  bool pass(const PagerImage& image) {
+    return (last = ops.RepeatWritePager(kBase, kPassword.data(), image.data(), kL)).ok;
+  }
   // Idle, pager off, and the port given back.
   bool portLeftIdle() const {
     return port.dataRegister() == lines::kIdle && (port.controlRegister() & 0x10) == 0 && !io.held &&
@@ -178,6 +189,7 @@ struct Bench {
   LPort lport;
   RecordingHost host;
   PagerOperations ops;
+  OperationResult last;
 };
 
 // The bytes as the pager should see them: block of L bytes and its checksum.
@@ -189,7 +201,7 @@ inline std::vector<std::uint8_t> BlockOf(const PagerImage& image) {
   return block;
 }
 
-inline std::string Text(int statusIndex) { return StatusMessages[static_cast<std::size_t>(statusIndex)]; }
+inline std::string Text(StatusIndex status) { return StatusText(status); }
 
 // An image unlike File > New's, every byte different from its neighbours and
 // the two checksum bytes different, so that swaps and shifts show.

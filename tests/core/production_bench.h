@@ -36,7 +36,7 @@ struct ProductionBench {
       reports.push_back(r);
       passEnds.push_back(bench.clock.now());
       pumpsAtEnd.push_back(bench.host.pumps());
-      if (stopAtPass && r.pass == *stopAtPass) stop = true;
+      if (stopAtPass && r.pass == *stopAtPass) stop.requestAfterPass();
       if (also) also(r);
     });
     return result.written;
@@ -48,7 +48,7 @@ struct ProductionBench {
   Bench bench;
   PagerImage image;
   ProductionOptions options;
-  std::atomic<bool> stop{false};
+  Stop stop;
   std::optional<int> stopAtPass;
   std::function<void(const PassReport&)> also;  // after each pass, before its row
   std::vector<PassReport> reports;

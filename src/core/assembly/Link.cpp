@@ -11,7 +11,8 @@ namespace {
 // The pieces of one link, owned together; built in dependency order.
 class AssembledLink final : public Link {
  public:
-  AssembledLink(const PortName& name, const LinkOptions& options) : base_(name.base) {
+  AssembledLink(const PortName& name, const LinkOptions& options)
+      : base_(name.base), stop_(options.stop != nullptr ? *options.stop : ownStop_) {
     if (options.fast) {
       clock_ = std::make_unique<VirtualClock>();
     } else {
@@ -28,16 +29,16 @@ class AssembledLink final : public Link {
     } else {
       tone_ = std::make_unique<SilentTone>();
     }
-    lport_ = std::make_unique<LPort>(*io, *clock_, *tone_, &cancel_);
+    lport_ = std::make_unique<LPort>(*io, *clock_, *tone_, &stop_);
   }
 
   LPort& lport() override { return *lport_; }
   int base() const override { return base_; }
   bool isVirtual() const override { return backEnd_.pager != nullptr; }
   VirtualPager* virtualPager() override { return backEnd_.pager.get(); }
-  CancelToken& cancel() override { return cancel_; }
+  Stop& stop() override { return stop_; }
   std::string description() const override { return backEnd_.description; }
-  std::string traceError() const override { return trace_ ? trace_->error() : ""; }
+  std::optional<std::string> traceError() const override { return trace_ ? trace_->error() : std::nullopt; }
 
  private:
   // Declared so that each piece outlives those built on it (the trace goes
@@ -47,7 +48,8 @@ class AssembledLink final : public Link {
   BackEnd backEnd_;
   std::unique_ptr<TracingPort> trace_;
   std::unique_ptr<Tone> tone_;
-  CancelToken cancel_;
+  Stop ownStop_;
+  Stop& stop_;
   std::unique_ptr<LPort> lport_;
 };
 

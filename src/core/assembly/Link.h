@@ -6,11 +6,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assembly/PortName.h"
 #include "link/Clock.h"
 #include "link/LPort.h"
+#include "link/Stop.h"
 
 namespace zelpaq {
 
@@ -21,6 +23,9 @@ struct LinkOptions {
   bool fast = false;      // virtual pager on the virtual clock; refused with a real port
   std::string tracePath;  // record the lines to this VCD file when not empty
   bool sound = true;      // false: silent beeps (tests)
+  // The stop the link's waits and delays give way to; the link's own when
+  // null. Not owned: it outlives the link.
+  Stop* stop = nullptr;
 };
 
 class Link {
@@ -30,10 +35,11 @@ class Link {
   virtual int base() const = 0;  // PortBase to pass to the operations
   virtual bool isVirtual() const = 0;
   virtual VirtualPager* virtualPager() = 0;  // nullptr for real ports
-  virtual CancelToken& cancel() = 0;
+  // The stop the link gives way to (LinkOptions::stop or its own).
+  virtual Stop& stop() = 0;
   virtual std::string description() const = 0;
-  // Why the line trace could not be written, once that happened; else "".
-  virtual std::string traceError() const { return ""; }
+  // Why the line trace could not be written, once that happened.
+  virtual std::optional<std::string> traceError() const { return std::nullopt; }
 };
 
 // Checks the options as OpenLink takes them, without opening or creating

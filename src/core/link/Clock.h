@@ -151,17 +151,4 @@ class VirtualClock final : public Clock {
   Nanos pollStep_;
 };
 
-// Set from another thread (window closing, a second Ctrl+C) to end a running
-// operation at once: waits then fail and delays return, so the operation ends
-// through its normal failure path and leaves the port idle.
-class CancelToken {
- public:
-  void cancel() { cancelled_.store(true); }
-  void reset() { cancelled_.store(false); }
-  bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
-
- private:
-  std::atomic<bool> cancelled_{false};
-};
-
 }  // namespace zelpaq

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kSpeakerClockHz = 1193180;
 
-// Long delays sleep in slices so that a cancellation ends them soon.
-constexpr Nanos kCancelSlice = std::chrono::milliseconds(20);
+// Long delays sleep in slices so that a stop ends them soon.
+constexpr Nanos kStopSlice = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -21,8 +21,8 @@ int SpeakerFrequency(int frequency) {
   return static_cast<int>(std::lround(double{kSpeakerClockHz} / (count == 0 ? 65536 : count)));
 }
 
-LPort::LPort(PortIo& io, Clock& clock, Tone& tone, const CancelToken* cancel)
-    : io_(io), clock_(clock), tone_(tone), cancel_(cancel) {}
+LPort::LPort(PortIo& io, Clock& clock, Tone& tone, const Stop* stop)
+    : io_(io), clock_(clock), tone_(tone), stop_(stop) {}
 
 int LPort::InPort(int port) { return io_.in(port); }
 
@@ -35,22 +35,22 @@ void LPort::PortAND(int port, int mask) { OutPort(port, InPort(port) & mask); }
 void LPort::Delay(int units) { waitUntil(clock_.now() + UnitsToNanos(std::max(units, 0))); }
 
 void LPort::waitUntil(Nanos deadline) {
-  while (!cancelled()) {
+  while (!stopped()) {
     const Nanos t = clock_.now();
     if (t >= deadline) return;
-    clock_.sleepUntil(std::min(deadline, t + kCancelSlice));
+    clock_.sleepUntil(std::min(deadline, t + kStopSlice));
   }
 }
 
 // The line is looked at before the deadline is tested, so a time-out of 0
 // still looks once and a level found in the last pass counts.
 int LPort::waitBit(int address, std::uint8_t mask, bool wantSet, int timeout) {
-  if (cancelled()) return -1;
+  if (stopped()) return -1;
   const Nanos deadline = clock_.now() + UnitsToNanos(std::max(timeout, 0));
   for (;;) {
     const std::uint8_t value = io_.in(address);
     if (wantSet ? (value & mask) != 0 : (~value & mask) != 0) return 0;
-    if (cancelled() || clock_.now() >= deadline) return -1;
+    if (stopped() || clock_.now() >= deadline) return -1;
     clock_.pollPause(deadline);
   }
 }
@@ -83,9 +83,9 @@ int LPort::handshake(int port, int timeout, int settle) {
   if (SdataHigh(port + 1, timeout) != 0) return -1;
   OutPort(port, 0xFD);  // already the value: no line changes
   if (SclkLow(port + 1, timeout) != 0) return -1;
-  // A cancel that came with the last look still fails the power-up, so that
+  // A stop that came with the last look still fails the power-up, so that
   // nothing reports success once an operation is being ended.
-  if (cancelled()) return -1;
+  if (stopped()) return -1;
   return 0;  // the pager holds Sclk low until the first byte request
 }
 
@@ -94,15 +94,15 @@ int LPort::handshake(int port, int timeout, int settle) {
 // point's start, so the k deadlines collapse into the last one and the wait
 // point sleeps and wakes once. It lasts at least k x d units, the rounding of
 // each delay included, and one late wake-up is paid once, not k times.
-// False when a cancel cut it short: the phase did not last its time, so the
+// False when a stop cut it short: the phase did not last its time, so the
 // byte on the wire is lost and must not be reported as moved.
 bool LPort::waitPoint(Nanos phase) {
   waitUntil(clock_.now() + phase);
-  return !cancelled();
+  return !stopped();
 }
 
 int LPort::transfer(int port, const ByteTransfer& t) {
-  if (std::optional<TransferResult> whole = io_.transfer(port, t, cancel_)) return whole->result;
+  if (std::optional<TransferResult> whole = io_.transfer(port, t, stop_)) return whole->result;
   return runSteps(port, t);
 }
 

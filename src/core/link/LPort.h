@@ -25,7 +25,7 @@ int SpeakerFrequency(int frequency);
 
 class LPort {
  public:
-  LPort(PortIo& io, Clock& clock, Tone& tone, const CancelToken* cancel = nullptr);
+  LPort(PortIo& io, Clock& clock, Tone& tone, const Stop* stop = nullptr);
 
   PortIo& io() { return io_; }
   Clock& clock() { return clock_; }
@@ -62,9 +62,9 @@ class LPort {
   // register is the kernel's and the write does nothing.
   void PortIdle(int port);
 
-  // A stop asked for through the CancelToken: waits fail and delays return at
+  // A stop now was asked for (link/Stop.h): waits fail and delays return at
   // once from then on.
-  bool cancelled() const { return cancel_ != nullptr && cancel_->cancelled(); }
+  bool stopped() const { return stop_ != nullptr && stop_->immediate(); }
 
  private:
   int handshake(int port, int timeout, int settle);
@@ -74,13 +74,13 @@ class LPort {
   int transfer(int port, const ByteTransfer& t);
   int runSteps(int port, const ByteTransfer& t);
   bool waitPoint(Nanos phase);
-  void waitUntil(Nanos deadline);  // or until cancelled
+  void waitUntil(Nanos deadline);  // or until stopped
   int waitBit(int address, std::uint8_t mask, bool wantSet, int timeout);
 
   PortIo& io_;
   Clock& clock_;
   Tone& tone_;
-  const CancelToken* cancel_;
+  const Stop* stop_;
 };
 
 }  // namespace zelpaq

@@ -9,6 +9,7 @@
 
 #include "link/ByteTransfer.h"
 #include "link/Clock.h"
+#include "link/Stop.h"
 
 namespace zelpaq {
 
@@ -51,11 +52,11 @@ class PortIo {
   // A whole byte transfer as one timed sequence, for a back-end that paces
   // its lines itself; `base` is the data register's address. None where the
   // back-end cannot: LPort then runs the steps one by one on its clock. A
-  // stop through `cancel` ends it at once with the result -1.
-  virtual std::optional<TransferResult> transfer(int base, const ByteTransfer& t, const CancelToken* cancel) {
+  // stop now through `stop` ends it at once with the result -1.
+  virtual std::optional<TransferResult> transfer(int base, const ByteTransfer& t, const Stop* stop) {
     (void)base;
     (void)t;
-    (void)cancel;
+    (void)stop;
     return std::nullopt;
   }
 };

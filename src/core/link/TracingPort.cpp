@@ -125,8 +125,8 @@ std::uint8_t TracingPort::in(int address) {
   return value;
 }
 
-std::optional<TransferResult> TracingPort::transfer(int base, const ByteTransfer& t, const CancelToken* cancel) {
-  std::optional<TransferResult> done = inner_.transfer(base, t, cancel);
+std::optional<TransferResult> TracingPort::transfer(int base, const ByteTransfer& t, const Stop* stop) {
+  std::optional<TransferResult> done = inner_.transfer(base, t, stop);
   if (done && base == base_) {
     for (const WireAccess& access : done->accesses) record(!access.write, access.value, access.at);
   }
@@ -169,7 +169,7 @@ std::string TracingPort::text() {
 }
 
 bool TracingPort::flush() {
-  if (!error_.empty()) {
+  if (error_) {
     pending_.clear();
     return false;
   }

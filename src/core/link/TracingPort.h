@@ -50,14 +50,14 @@ class TracingPort final : public PortIo {
   void markSecret(bool secret) override;
   // A transfer the back-end times itself is recorded from what it reports
   // of the lines, at the times it gives.
-  std::optional<TransferResult> transfer(int base, const ByteTransfer& t, const CancelToken* cancel) override;
+  std::optional<TransferResult> transfer(int base, const ByteTransfer& t, const Stop* stop) override;
 
   // Appends the changes since the last flush and closes the trace at the
   // present time. False when the file cannot be written; error() says why,
   // and the trace stops there rather than go on with a gap.
   bool flush();
-  // Why the trace could not be written; empty while all is well.
-  const std::string& error() const { return error_; }
+  // Why the trace could not be written; nothing while all is well.
+  const std::optional<std::string>& error() const { return error_; }
 
   // Changes held in memory at most before they are appended.
   static constexpr std::size_t kMaxPending = 1 << 16;
@@ -85,7 +85,7 @@ class TracingPort final : public PortIo {
   std::vector<Change> pending_;
   bool started_ = false;  // the start values (#0, $dumpvars) are written
   std::int64_t at_ = 0;   // the last time written
-  std::string error_;
+  std::optional<std::string> error_;
 };
 
 }  // namespace zelpaq

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ops/LogWords.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -40,11 +41,10 @@ constexpr std::size_t kWrittenIndex = 8;
 
 }  // namespace
 
-std::string_view PassOutcomeWord(int statusIndex) {
-  if (statusIndex < 0 || static_cast<std::size_t>(statusIndex) >= kPassOutcomeCount) {
-    throw std::out_of_range("no pass outcome for status index " + std::to_string(statusIndex));
-  }
-  return kWords[static_cast<std::size_t>(statusIndex)];
+std::string_view PassOutcomeWord(StatusIndex status) {
+  const auto index = static_cast<std::size_t>(status);
+  if (index >= kPassOutcomeCount) throw std::out_of_range("no pass outcome for status index " + std::to_string(index));
+  return kWords[index];
 }
 
 bool IsWrittenOutcome(std::string_view outcome) { return outcome == kWords[kWrittenIndex]; }
@@ -55,11 +55,6 @@ bool IsStartedWord(std::string_view outcome) {
 
 std::span<const std::string_view> LogWords() { return kWords; }
 
-bool IsLogWord(std::string_view outcome) {
-  for (std::string_view word : kWords) {
-    if (outcome == word) return true;
-  }
-  return false;
-}
+bool IsLogWord(std::string_view outcome) { return std::ranges::find(kWords, outcome) != kWords.end(); }
 
 }  // namespace zelpaq

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "ops/StatusMessages.h"
+
 namespace zelpaq {
 
 namespace log_word {
@@ -28,8 +30,8 @@ inline constexpr std::string_view kNotHeld = "Pager Does Not Hold The Image";
 inline constexpr std::string_view kReadBackFailed = "Read Back Failed";
 }  // namespace log_word
 
-// The outcome of a pass that ended with StatusIndex `statusIndex` (0-15).
-std::string_view PassOutcomeWord(int statusIndex);
+// The outcome of a pass that ended with `status`.
+std::string_view PassOutcomeWord(StatusIndex status);
 // A pager written, verified and confirmed.
 bool IsWrittenOutcome(std::string_view outcome);
 // One of the two words of a pass under way.

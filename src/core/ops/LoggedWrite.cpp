@@ -33,27 +33,25 @@ LoggedWrite WriteWithLog(PagerOperations& ops, int port, const std::uint8_t* pas
   const int length = static_cast<int>(image.size());
   if (log == nullptr) {
     done.started = true;
-    done.ok = ops.WritePager(port, password, image.data(), length);
-    done.answer = ops.LastAnswer;
+    done.write = ops.WritePager(port, password, image.data(), length);
+    done.ok = done.write.ok;
     ReadBackIfAsked(done, readBack);
     return done;
   }
   try {
     log->Reserve();
     const PassUnderWay underWay(ops, log, id1, stepZero);
-    done.ok = ops.WritePager(port, password, image.data(), length);
+    done.write = ops.WritePager(port, password, image.data(), length);
   } catch (const ProductionLogError& e) {
     done.logError = std::string(e.what()) + "; the pager was not touched";
     return done;
   }
   done.started = true;
-  done.answer = ops.LastAnswer;
-  const bool stopped = ops.Stopped;
-  const int status = ops.StatusIndex;
+  done.ok = done.write.ok;
   ReadBackIfAsked(done, readBack);
-  const std::string_view outcome = OutcomeWord(stopped, status, done.readBack);
+  const std::string_view outcome = OutcomeWord(done.write.stopped, done.write.status, done.readBack);
   try {
-    log->Append(id1, AnswerLayoutName(done.answer), outcome);
+    log->Append(id1, AnswerLayoutName(done.write.answer), outcome);
   } catch (const ProductionLogError& e) {
     done.logError = UnloggedOutcomeMessage(e.what(), id1, done.ok, outcome);
   }

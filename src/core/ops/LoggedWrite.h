@@ -35,13 +35,15 @@ class PassUnderWay {
 struct LoggedWrite {
   bool ok = false;       // the pager was written, verified and confirmed
   bool started = false;  // the pager was worked on (the log had room and took the pass's first row)
-  int answer = -1;       // the pager's answer to the write's password; -1 for none
+  // How the write operation ended (its answer, status, a stop, a fault);
+  // nothing when the pager was not worked on.
+  OperationResult write;
   // The write completed and was read back: what the read found. `ok` is
   // then whether the pager holds the image.
   std::optional<ReadBack> readBack;
   // Why the log did not take a row, for the operator: before the pager was
   // touched (started is false) or after, when it names what the log shows.
-  std::string logError;
+  std::optional<std::string> logError;
 };
 
 // WritePager with the rows of a pass: the room for both taken, the row of the

@@ -14,7 +14,6 @@ namespace zelpaq {
 namespace {
 
 // clang-format off
-constexpr int kKeep = -1;             // the step leaves StatusIndex as it is
 constexpr int kMaxLength = 510;       // the block (L + 2 bytes) must fit the 512-byte buffers
 constexpr int kPowerSettle = 60;      // units between power on and the first handshake wait
 constexpr int kBitDelay = 1;          // d of every transfer
@@ -67,10 +66,11 @@ enum class Action {
 
 struct Step {
   Action action;
-  int status;                 // StatusIndex while the step runs
+  // While the step runs, and once it succeeded; none leaves the status as it is.
+  std::optional<StatusIndex> status;
   int timeout = 0;            // delay units the pager has to answer the byte request
   std::uint8_t command = 0;
-  int doneStatus = kKeep;     // StatusIndex once the step succeeded
+  std::optional<StatusIndex> doneStatus = std::nullopt;
 };
 
 // How an operation ends after its steps.
@@ -86,7 +86,7 @@ struct Ending {
 
 struct PagerOperations::Operation {
   std::span<const Step> steps;
-  int startText;
+  StatusIndex startText;
   int k;                      // wait-point multiplier of the transfers: 2 or 3
   bool sendsImage;            // write and pass: build TransmitBuffer, convert for legacy pagers
   Ending ending;
@@ -96,27 +96,27 @@ struct PagerOperations::Operation {
 namespace {
 
 constexpr Step kReadSteps[] = {
-    {Action::PowerOn, status::kPowerOnFail, 8000},
-    {Action::SendPassword, status::kCommandError, 4000},
-    {Action::ReceiveAnswer, status::kCommandError, 2000},
-    {Action::SendCommand, status::kCommandError, 2000, cmd::kRead},
-    {Action::ReceiveBlock, status::kReadError, 2000},
-    {Action::TestChecksum, kKeep, 0, 0, status::kReadDone},
+    {Action::PowerOn, StatusIndex::kPowerOnFail, 8000},
+    {Action::SendPassword, StatusIndex::kCommandError, 4000},
+    {Action::ReceiveAnswer, StatusIndex::kCommandError, 2000},
+    {Action::SendCommand, StatusIndex::kCommandError, 2000, cmd::kRead},
+    {Action::ReceiveBlock, StatusIndex::kReadError, 2000},
+    {Action::TestChecksum, std::nullopt, 0, 0, StatusIndex::kReadDone},
 };
 
 // The write and the repeated-write pass differ only in how long the pager may
 // take to accept the write command.
 constexpr std::array<Step, 9> WriteSteps(int writeCommandTimeout) {
   return {{
-      {Action::PowerOn, status::kPowerOnFail, 8000},
-      {Action::SendPassword, status::kCommandError, 4000},
-      {Action::ReceiveAnswer, status::kCommandError, 4000},
-      {Action::SendCommand, status::kCommandError, writeCommandTimeout, cmd::kWrite},
-      {Action::SendBlock, status::kWriteError, 4000},
-      {Action::SendCommand, status::kCommandError, 8000, cmd::kRead},
-      {Action::ReceiveBlock, status::kReadError, 4000},
-      {Action::TestReadBack, kKeep},
-      {Action::SendCommand, status::kCommandError, 8000, cmd::kConfirm, status::kWriteDone},
+      {Action::PowerOn, StatusIndex::kPowerOnFail, 8000},
+      {Action::SendPassword, StatusIndex::kCommandError, 4000},
+      {Action::ReceiveAnswer, StatusIndex::kCommandError, 4000},
+      {Action::SendCommand, StatusIndex::kCommandError, writeCommandTimeout, cmd::kWrite},
+      {Action::SendBlock, StatusIndex::kWriteError, 4000},
+      {Action::SendCommand, StatusIndex::kCommandError, 8000, cmd::kRead},
+      {Action::ReceiveBlock, StatusIndex::kReadError, 4000},
+      {Action::TestReadBack, std::nullopt},
+      {Action::SendCommand, StatusIndex::kCommandError, 8000, cmd::kConfirm, StatusIndex::kWriteDone},
   }};
 }
 
@@ -127,11 +127,11 @@ constexpr auto kPassSteps = WriteSteps(8000);
 
 PagerOperations::PagerOperations(LPort& link, OperationHost& host) : link_(link), host_(host) {}
 
-bool PagerOperations::ReadPager(int port, const std::uint8_t* password, int length) {
+OperationResult PagerOperations::ReadPager(int port, const std::uint8_t* password, int length) {
   // clang-format off
   static constexpr Operation kRead{
       .steps = kReadSteps,
-      .startText = status::kReadStart,
+      .startText = StatusIndex::kReadStart,
       .k = 3,
       .sendsImage = false,
       .ending = {.closeTimeout = 4000, .pausesBeforeClose = 0, .pausesAfterClose = 0,
@@ -140,11 +140,12 @@ bool PagerOperations::ReadPager(int port, const std::uint8_t* password, int leng
   return Run(kRead, port, password, nullptr, length);
 }
 
-bool PagerOperations::WritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length) {
+OperationResult PagerOperations::WritePager(int port, const std::uint8_t* password, const std::uint8_t* image,
+                                            int length) {
   // clang-format off
   static constexpr Operation kWrite{
       .steps = kWriteSteps,
-      .startText = status::kWriteStart,
+      .startText = StatusIndex::kWriteStart,
       .k = 2,
       .sendsImage = true,
       .ending = {.closeTimeout = 8000, .pausesBeforeClose = 4, .pausesAfterClose = 5,
@@ -153,11 +154,12 @@ bool PagerOperations::WritePager(int port, const std::uint8_t* password, const s
   return Run(kWrite, port, password, image, length);
 }
 
-bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password, const std::uint8_t* image, int length) {
+OperationResult PagerOperations::RepeatWritePager(int port, const std::uint8_t* password, const std::uint8_t* image,
+                                                  int length) {
   // clang-format off
   static constexpr Operation kPass{
       .steps = kPassSteps,
-      .startText = status::kRepeatStart,
+      .startText = StatusIndex::kRepeatStart,
       .k = 2,
       .sendsImage = true,
       .ending = {.closeTimeout = 8000, .pausesBeforeClose = 4, .pausesAfterClose = 5,
@@ -166,19 +168,19 @@ bool PagerOperations::RepeatWritePager(int port, const std::uint8_t* password, c
   return Run(kPass, port, password, image, length);
 }
 
-std::optional<PagerRecord> PagerOperations::ReadRecord(int port, const std::uint8_t* password, const PagerImage& base) {
-  const bool ok = ReadPager(port, password, static_cast<int>(kImageSize));
-  const Layout layout = LegacyLayout != 0 ? Layout::Legacy : Layout::Current;
-  LegacyLayout = 0;
-  if (!ok) return std::nullopt;
-  PagerRecord record{{}, layout, static_cast<std::uint8_t>(LastAnswer)};
+RecordRead PagerOperations::ReadRecord(int port, const std::uint8_t* password, const PagerImage& base) {
+  RecordRead read{ReadPager(port, password, static_cast<int>(kImageSize)), std::nullopt};
+  const OperationResult& result = read.result;
+  if (!result.ok) return read;
+  const Layout layout = result.layout.value_or(Layout::Current);
+  PagerRecord& record = read.record.emplace(PagerRecord{{}, layout, static_cast<std::uint8_t>(result.answer)});
   std::copy_n(ReceiveBuffer.begin(), kImageSize, record.image.begin());
   if (layout == Layout::Legacy) record.image = FromLegacyLayout(record.image, base);
-  return record;
+  return read;
 }
 
-bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password, const std::uint8_t* image,
-                          int length) {
+OperationResult PagerOperations::Run(const Operation& op, int port, const std::uint8_t* password,
+                                     const std::uint8_t* image, int length) {
   if (length < 0 || length > kMaxLength) throw std::invalid_argument("image length out of range");
   if (password == nullptr || (op.sendsImage && image == nullptr)) {
     throw std::invalid_argument("missing password or image");
@@ -194,43 +196,43 @@ bool PagerOperations::Run(const Operation& op, int port, const std::uint8_t* pas
   }
   host_.ProgressReset(total);
   host_.Pump();
+  result_ = OperationResult{};
+  result_.status = op.startText;
   Show(op.startText);
-  LastAnswer = -1;
-  Stopped = false;
-  Fault.clear();
   if (op.sendsImage) {
     std::copy_n(image, length, TransmitBuffer.begin());
     StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
 
-  bool ok = RunSteps(op, port, password, length);
-  Stopped = !ok && link_.cancelled();
-  if (!Stopped) ok = EndSignal(op, port, ok);
+  const bool ok = RunSteps(op, port, password, length);
+  result_.stopped = !ok && link_.stopped();
+  if (!result_.stopped) result_.ok = EndSignal(op, port, ok);
+  result_.step = step_;
   session.finish();
-  return ok;
+  return result_;
 }
 
 // The step machine. A fault behind the port fails the step it came in.
 bool PagerOperations::RunSteps(const Operation& op, int port, const std::uint8_t* password, int length) {
-  OperationStep = 0;
+  step_ = 0;
   int counter = 0;
   try {
-    while (OperationStep < static_cast<int>(op.steps.size())) {
+    while (step_ < static_cast<int>(op.steps.size())) {
       if (Perform(op, port, password, length, counter) == -1) return false;
       host_.ProgressStep();
       host_.Pump();
     }
   } catch (const DeviceFault& e) {
-    Fault = e.what();
+    result_.fault = e.what();
     return false;
   }
   return true;
 }
 
 // One step, or one byte of a step that moves several. Returns -1 when it failed;
-// OperationStep then stays on the failing step.
+// the step then stays on the failing one.
 int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* password, int length, int& counter) {
-  const Step& step = op.steps[static_cast<std::size_t>(OperationStep)];
+  const Step& step = op.steps[static_cast<std::size_t>(step_)];
   auto send = [&](int value, int timeout) {
     return op.k == 3 ? link_.TxData3(port, value, timeout, kBitDelay) : link_.TxData2(port, value, timeout, kBitDelay);
   };
@@ -238,13 +240,13 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
     return op.k == 3 ? link_.RxData3(port, timeout, kBitDelay) : link_.RxData2(port, timeout, kBitDelay);
   };
   auto advance = [&] {
-    ++OperationStep;
+    ++step_;
     counter = 0;
-    if (step.doneStatus != kKeep) StatusIndex = step.doneStatus;
+    if (step.doneStatus) result_.status = *step.doneStatus;
   };
   const auto L = static_cast<std::size_t>(length);
 
-  if (step.status != kKeep) StatusIndex = step.status;
+  if (step.status) result_.status = *step.status;
   int result = 0;
   switch (step.action) {
     case Action::PowerOn:
@@ -273,7 +275,7 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
       // The verify text goes up once the last byte has been tried, taken or not:
       // a pass that fails here leaves it in the status line.
       if (counter >= length + 2) {
-        Show(status::kVerify);
+        Show(StatusIndex::kVerify);
         if (result != -1) advance();
       }
       break;
@@ -288,11 +290,11 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
     case Action::TestChecksum:
     case Action::TestReadBack: {
       if (!BlockChecksumMatches(ReceiveBuffer.data(), L)) {
-        StatusIndex = status::kChecksumError;
+        result_.status = StatusIndex::kChecksumError;
         result = -1;
       } else if (step.action == Action::TestReadBack &&
                  !std::equal(ReceiveBuffer.begin(), ReceiveBuffer.begin() + length, TransmitBuffer.begin())) {
-        StatusIndex = status::kWriteError;
+        result_.status = StatusIndex::kWriteError;
         result = -1;
       } else {
         advance();
@@ -306,17 +308,13 @@ int PagerOperations::Perform(const Operation& op, int port, const std::uint8_t* 
 // The answer to the password: 0 refuses it, 0x51/0x53 mean the current layout,
 // anything else the legacy one. A write converts its block for a legacy pager.
 bool PagerOperations::JudgeAnswer(const Operation& op, int answer, int length) {
-  LastAnswer = answer;
+  result_.answer = answer;
   if (answer == answers::kRefused) {
-    StatusIndex = status::kPasswordError;
+    result_.status = StatusIndex::kPasswordError;
     return false;
   }
-  const bool legacy = LayoutFromAnswer(static_cast<std::uint8_t>(answer)) == Layout::Legacy;
-  if (!op.sendsImage) {
-    LegacyLayout = legacy ? 1 : 0;
-    return true;
-  }
-  if (legacy) {
+  result_.layout = LayoutFromAnswer(static_cast<std::uint8_t>(answer));
+  if (op.sendsImage && result_.layout == Layout::Legacy) {
     ShiftToLegacyLayout(TransmitBuffer.data(), static_cast<std::size_t>(length));
     StoreBlockChecksum(TransmitBuffer.data(), static_cast<std::size_t>(length));
   }
@@ -332,16 +330,16 @@ bool PagerOperations::EndSignal(const Operation& op, int port, bool ok) {
     try {
       link_.TxData3(port, cmd::kClose, end.closeTimeout, kBitDelay);
     } catch (const DeviceFault& e) {
-      Fault = e.what();
-      StatusIndex = status::kCommandError;  // what the pager was sent did not go in
+      result_.fault = e.what();
+      result_.status = StatusIndex::kCommandError;  // what the pager was sent did not go in
       ok = false;
     }
   }
   if (ok) {
-    if (end.statusBeforeBeep) Show(StatusIndex);
+    if (end.statusBeforeBeep) Show(result_.status);
     for (int i = 0; i < end.pausesAfterClose; ++i) link_.Delay(200);
     link_.MBeep(kSuccessHz, kBeepLength);
-    if (!end.statusBeforeBeep) Show(StatusIndex);
+    if (!end.statusBeforeBeep) Show(result_.status);
     return true;
   }
   if (end.quietFailure) return false;
@@ -351,12 +349,12 @@ bool PagerOperations::EndSignal(const Operation& op, int port, bool ok) {
     host_.Pump();
   }
   link_.MBeep(kFailureHz, kBeepLength);
-  Show(StatusIndex);
+  Show(result_.status);
   return false;
 }
 
-void PagerOperations::Show(int statusIndex) {
-  host_.ShowStatus(StatusMessages[static_cast<std::size_t>(statusIndex)]);
+void PagerOperations::Show(StatusIndex status) {
+  host_.ShowStatus(StatusText(status));
   host_.Pump();
 }
 

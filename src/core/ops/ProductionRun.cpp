@@ -7,7 +7,6 @@
 #include "ops/ProductionLog.h"
 #include "ops/LogWords.h"
 #include "ops/LoggedWrite.h"
-#include "ops/StatusMessages.h"
 
 namespace zelpaq {
 
@@ -55,22 +54,22 @@ std::string NotStartedMessage(const ProductionLogError& e, std::uint32_t id1) {
 
 }  // namespace
 
-bool NoPager(const PassReport& report) { return !report.ok && report.statusIndex == status::kPowerOnFail; }
+bool NoPager(const PassReport& report) { return !report.ok && report.status == StatusIndex::kPowerOnFail; }
 
-std::string_view OutcomeWord(bool stopped, int statusIndex, const std::optional<ReadBack>& readBack) {
+std::string_view OutcomeWord(bool stopped, StatusIndex status, const std::optional<ReadBack>& readBack) {
   const auto found = readBack ? readBack->result : ReadBackResult::Held;
   if (stopped || found == ReadBackResult::Stopped) return log_word::kStopped;
   if (found == ReadBackResult::Differs) return log_word::kNotHeld;
   if (found == ReadBackResult::NotRead) return log_word::kReadBackFailed;
-  return PassOutcomeWord(statusIndex);
+  return PassOutcomeWord(status);
 }
 
 std::string_view PassOutcome(const PassReport& report) {
-  return OutcomeWord(report.stopped, report.statusIndex, report.readBack);
+  return OutcomeWord(report.stopped, report.status, report.readBack);
 }
 
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
-                               const ProductionOptions& options, const std::atomic<bool>& stop,
+                               const ProductionOptions& options, const Stop& stop,
                                const std::function<void(const PassReport&)>& onPass) {
   ProductionOptions current = options;
   auto refresh = [&] {
@@ -108,17 +107,19 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     PassReport report;
     report.pass = pass;
     report.id1Sent = id1;
+    OperationResult written;
     try {
       const PassUnderWay underWay(ops, options.log, id1, stepZero);
-      report.ok =
+      written =
           ops.RepeatWritePager(current.port, current.password.data(), image.data(), static_cast<int>(image.size()));
     } catch (const ProductionLogError& e) {
       return end(RunEnd::LogError, NotStartedMessage(e, id1));
     }
-    report.statusIndex = ops.StatusIndex;
-    report.answer = ops.LastAnswer;
-    report.stopped = ops.Stopped;
-    report.fault = ops.Fault;
+    report.ok = written.ok;
+    report.status = written.status;
+    report.answer = written.answer;
+    report.stopped = written.stopped;
+    report.fault = written.fault;
     if (report.ok && current.readBack) {
       // The pass's Completion only says the confirm went out; the pager may not have taken it.
       report.readBack = ReadBackAfterWrite(ops, link, host, current.port, current.password.data(), image);
@@ -150,14 +151,14 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
       }
     } else if (report.stopped) {
       ending = RunEnd::Stopped;  // a stop is no failure of the pager
-    } else if (!NoPager(report) || !report.fault.empty()) {
+    } else if (!NoPager(report) || report.fault) {
       ++result.failed;
       ++failedInARow;
-      if (!report.fault.empty()) {
+      if (report.fault) {
         // Every pass would meet it again.
         ending = RunEnd::DeviceFault;
-        reason = report.fault;
-      } else if (options.stopOnPasswordError && report.statusIndex == status::kPasswordError) {
+        reason = *report.fault;
+      } else if (options.stopOnPasswordError && report.status == StatusIndex::kPasswordError) {
         ending = RunEnd::PasswordError;
         reason = "the pager refused the programming password; every pager of the batch would refuse it too";
       } else if (options.maxFailures > 0 && failedInARow >= options.maxFailures) {
@@ -195,7 +196,7 @@ ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost&
     }
     if (options.onPause) options.onPause({report.ok, 0});
     result.elapsed = link.clock().now() - start;
-    if (stop.load()) return end(RunEnd::Stopped);
+    if (stop.requested()) return end(RunEnd::Stopped);
   }
 }
 

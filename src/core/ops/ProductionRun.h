@@ -5,7 +5,6 @@
 // shows written, the end of the ID range, a batch that keeps failing).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,8 +14,10 @@
 #include "image/PagerImage.h"
 #include "image/EntryRules.h"
 #include "link/Clock.h"
+#include "link/Stop.h"
 #include "ops/PagerOperations.h"
 #include "ops/ReadBack.h"
+#include "ops/StatusMessages.h"
 
 namespace zelpaq {
 
@@ -37,29 +38,29 @@ struct PassReport {
   int pass = 0;               // 1-based
   std::uint32_t id1Sent = 0;  // ID1 the pass wrote
   bool ok = false;
-  int statusIndex = 0;
-  int answer = -1;  // the pager's answer to the password (layout), -1 if none
+  StatusIndex status = StatusIndex::kRepeatStart;  // the status the write ended with
+  int answer = -1;                                 // the pager's answer to the password (layout), -1 if none
   // The run so far, this pass included.
   int written = 0;
   int failed = 0;    // failed passes with a pager on the cable (see NoPager)
   Nanos elapsed{0};  // since the run started, by the link's clock
   // The ID1 the next pass writes; nothing at the end of the ID range.
   std::optional<std::uint32_t> nextId;
-  // The pass was stopped (PagerOperations::Stopped: a signal, the window
+  // The pass was stopped (OperationResult::stopped: a signal, the window
   // closing), not failed by the pager: no failure, and the run ends with it.
   bool stopped = false;
   // With ProductionOptions::readBack, after a pass that completed: what the
   // read found. `ok` is then whether the pager holds the image.
   std::optional<ReadBack> readBack;
   // Why the pass failed when what stands behind the port failed
-  // (PagerOperations::Fault); the run ends with it.
-  std::string fault;
+  // (OperationResult::fault); the run ends with it.
+  std::optional<std::string> fault;
 };
 
 // The outcome of a pass in a row of the production log and in what the run
-// says (ops/LogWords.h): the pager's (`statusIndex`, the write's), or a stop,
+// says (ops/LogWords.h): the pager's (`status`, the write's), or a stop,
 // or a read back that did not find the image.
-std::string_view OutcomeWord(bool stopped, int statusIndex, const std::optional<ReadBack>& readBack);
+std::string_view OutcomeWord(bool stopped, StatusIndex status, const std::optional<ReadBack>& readBack);
 std::string_view PassOutcome(const PassReport& report);
 
 // A pass that found no pager: the cable is empty between two pagers, which is
@@ -97,14 +98,14 @@ struct ProductionOptions {
 };
 
 enum class RunEnd {
-  Stopped,        // `stop` was set
+  Stopped,        // a stop was asked for
   Count,          // `count` pagers written
   MaxFailures,    // `maxFailures` failed passes in a row
   PasswordError,  // the pager refused the password
   Duplicate,      // the next ID is one the log shows written
   RangeEnd,       // the next ID would be past 2097151 (or below 0)
   LogError,       // the log could not take the next pass's row, or did not take a pass's row
-  DeviceFault,    // what stands behind the port failed (PagerOperations::Fault)
+  DeviceFault,    // what stands behind the port failed (OperationResult::fault)
 };
 
 struct ProductionResult {
@@ -126,18 +127,17 @@ struct ProductionResult {
 // counts the ID as written, whether a pager got it or not.
 std::string UnloggedOutcomeMessage(const std::string& logError, std::uint32_t id1, bool ok, std::string_view outcome);
 
-// Runs passes until one of the RunEnd conditions. `stop` is tested after each
-// pass and its pause. Pauses: 160 x Delay(50) after a success, 20 x Delay(50)
-// after a failure, pumping the host after each delay; a run ending for any
-// other reason than `stop` ends without the pause, as does a run whose pass
-// was stopped (RunEnd::Stopped, logged as log_word::kStopped). `image`
+// Runs passes until one of the RunEnd conditions. `stop` is looked at after
+// each pass and its pause (a stop now also ends the pass under way). Pauses: 160 x Delay(50) after a success, 20 x
+// Delay(50) after a failure, pumping the host after each delay; a run ending for any other reason than `stop` ends
+// without the pause, as does a run whose pass was stopped (RunEnd::Stopped, logged as log_word::kStopped). `image`
 // advances with each success. With a log, each pass puts its row in before
 // the pager is touched (ProductionLog::Begin, with the room for its outcome
 // taken), so a full disk or a crash never leaves a pager with an ID the log
 // does not show; it is reported, then its outcome logged. A row that does
 // not go in ends the run (RunEnd::LogError): before the pass, or after it.
 ProductionResult RunProduction(PagerOperations& ops, LPort& link, OperationHost& host, PagerImage& image,
-                               const ProductionOptions& options, const std::atomic<bool>& stop,
+                               const ProductionOptions& options, const Stop& stop,
                                const std::function<void(const PassReport&)>& onPass);
 
 }  // namespace zelpaq

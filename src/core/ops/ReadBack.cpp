@@ -38,28 +38,25 @@ class NoPassOfItsOwn {
 ReadBack ReadBackAfterWrite(PagerOperations& ops, LPort& link, OperationHost& host, int port,
                             const std::uint8_t* password, const PagerImage& sent) {
   ReadBack back;
-  for (int i = 0; i < kWriteCoolDown.pauses && !link.cancelled(); ++i) {
+  for (int i = 0; i < kWriteCoolDown.pauses && !link.stopped(); ++i) {
     link.Delay(kWriteCoolDown.units);
     host.Pump();
   }
-  if (link.cancelled()) {
+  if (link.stopped()) {
     back.result = ReadBackResult::Stopped;
     return back;
   }
-  bool read = false;
+  OperationResult read;
   {
     const NoPassOfItsOwn belongsToTheWrite(ops);
     read = ops.ReadPager(port, password, static_cast<int>(kImageSize));
   }
-  const bool legacy = ops.LegacyLayout != 0;
-  ops.LegacyLayout = 0;  // the record is compared here, never shown
-  back.readStatus = ops.StatusIndex;
-  if (!read) {
-    back.result = ops.Stopped ? ReadBackResult::Stopped : ReadBackResult::NotRead;
+  back.readStatus = read.status;
+  if (!read.ok) {
+    back.result = read.stopped ? ReadBackResult::Stopped : ReadBackResult::NotRead;
   } else {
-    const PagerImage expected = legacy ? ToLegacyLayout(sent) : sent;
-    const auto held = ops.ReceiveBuffer.begin();
-    const auto [s, h] = std::mismatch(expected.begin(), expected.end(), held);
+    const PagerImage expected = read.layout == Layout::Legacy ? ToLegacyLayout(sent) : sent;
+    const auto [s, h] = std::mismatch(expected.begin(), expected.end(), ops.ReceiveBuffer.begin());
     if (s == expected.end()) {
       back.result = ReadBackResult::Held;
     } else {
@@ -79,7 +76,7 @@ ReadBack ReadBackAfterWrite(PagerOperations& ops, LPort& link, OperationHost& ho
 const char* ReadBackText(const ReadBack& back) {
   switch (back.result) {
     case ReadBackResult::Held:
-      return StatusMessages[status::kWriteDone];
+      return StatusText(StatusIndex::kWriteDone);
     case ReadBackResult::Differs:
       return kNotHeldText;
     case ReadBackResult::NotRead:
@@ -98,7 +95,7 @@ std::string ReadBackDetail(const ReadBack& back) {
       return "read back: byte " + std::to_string(*back.firstDifference) + " differs: sent " + ByteText(back.sent) +
              ", the pager holds " + ByteText(back.held);
     case ReadBackResult::NotRead:
-      return std::string("read back: ") + StatusMessages[static_cast<std::size_t>(back.readStatus)] +
+      return std::string("read back: ") + StatusText(back.readStatus) +
              "; whether the pager holds the image is not known";
     case ReadBackResult::Stopped:
       break;

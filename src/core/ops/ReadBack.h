@@ -26,7 +26,7 @@ enum class ReadBackResult {
 
 struct ReadBack {
   ReadBackResult result = ReadBackResult::NotRead;
-  int readStatus = 0;  // the read's StatusIndex
+  StatusIndex readStatus = StatusIndex::kReadStart;  // the status the read ended with
   // Where the pager's record first differs from what was sent, in the
   // pager's own layout, with the two bytes there.
   std::optional<std::size_t> firstDifference;

@@ -24,4 +24,6 @@ const std::array<const char*, 16> StatusMessages = {
     "Verify Data For Pager,Wait.........",
 };
 
+const char* StatusText(StatusIndex status) { return StatusMessages.at(static_cast<std::size_t>(status)); }
+
 }  // namespace zelpaq

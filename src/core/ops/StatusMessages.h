@@ -2,26 +2,32 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 namespace zelpaq {
 
+// The status an operation shows while it runs and ends with: its index into
+// StatusMessages. 10-13 have texts but no operation here ever shows them.
+enum class StatusIndex : std::uint8_t {
+  kReadStart = 0,
+  kWriteStart = 1,
+  kPowerOnFail = 2,
+  kCommandError = 3,
+  kReadError = 4,
+  kWriteError = 5,
+  kChecksumError = 6,
+  kReadDone = 7,
+  kWriteDone = 8,
+  kPasswordError = 9,
+  kRepeatStart = 14,
+  kVerify = 15,
+};
+
 // The status texts every pager operation ends with, as the pager tools have
-// always shown them (spelling included). Indexes are StatusIndex values.
+// always shown them (spelling included), by index.
 extern const std::array<const char*, 16> StatusMessages;
 
-namespace status {
-constexpr int kReadStart = 0;
-constexpr int kWriteStart = 1;
-constexpr int kPowerOnFail = 2;
-constexpr int kCommandError = 3;
-constexpr int kReadError = 4;
-constexpr int kWriteError = 5;
-constexpr int kChecksumError = 6;
-constexpr int kReadDone = 7;
-constexpr int kWriteDone = 8;
-constexpr int kPasswordError = 9;
-constexpr int kRepeatStart = 14;
-constexpr int kVerify = 15;
-}  // namespace status
+// The text of a status: the one way to it.
+const char* StatusText(StatusIndex status);
 
 }  // namespace zelpaq
