@@ -174,7 +174,7 @@ auto OnPager(Session& session, InterruptScope::FirstCtrlC mode, Work&& work) {
   auto result = [&] {
     InterruptScope interrupts(session.link->stop(), mode);
     auto done = work(interrupts);
-    session.stopSignal = interrupts.stopSignal();
+    session.stopSignal = InterruptScope::stopSignal();
     return done;
   }();
   session.host->clear();

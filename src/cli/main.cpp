@@ -49,6 +49,8 @@ Exit ExitFor(const std::exception_ptr& error) {
     return {kExitPort, e.what()};
   } catch (const std::exception& e) {
     return {kExitFailed, e.what()};
+  } catch (...) {
+    return {kExitFailed, "unexpected error"};
   }
 }
 
@@ -78,9 +80,7 @@ int FinishOutput(int code) {
   return code == kExitOk ? kExitFailed : code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCli(int argc, char** argv) {
   zelpaq::OpenStandardStreams();
   if (const std::string refusal = RefuseRaisedPrivileges(); !refusal.empty()) {
     std::cerr << "zelpaq-cli: " << refusal << "\n";
@@ -116,4 +116,21 @@ int main(int argc, char** argv) {
   }
   PrintJsonOutcome(exitCode, "");
   return FinishOutput(exitCode);
+}
+
+}  // namespace
+
+// Nothing leaves main unreported: what escapes even the last mapping (no
+// memory while setting up, a message that cannot be built) still ends the
+// program as a failure with a word on stderr. The verbs have left the port
+// idle on their own way out.
+int main(int argc, char** argv) {
+  try {
+    return RunCli(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zelpaq-cli: %s\n", e.what());
+  } catch (...) {
+    std::fputs("zelpaq-cli: unexpected error\n", stderr);
+  }
+  return kExitFailed;
 }

@@ -24,7 +24,10 @@ struct Wish {
   bool done = false;  // the worker has finished
 };
 
-void Work(std::shared_ptr<Wish> wish, std::unique_ptr<PcmBackEnd> device, std::function<void(const std::string&)> log) {
+// The thread's own copies of its arguments live as long as it runs, so `log`
+// is taken by reference to the thread's copy.
+void Work(std::shared_ptr<Wish> wish, std::unique_ptr<PcmBackEnd> device,
+          const std::function<void(const std::string&)>& log) {
   bool logged = false;
   std::unique_lock lock(wish->mutex);
   for (;;) {

@@ -26,7 +26,7 @@ class PcSpeakerTone final : public Tone {
   void stop() override { send(0); }
 
  private:
-  void send(int value) {
+  void send(int value) {  // NOLINT(readability-make-member-function-const): it sounds the speaker
     input_event event{};
     event.type = EV_SND;
     event.code = SND_TONE;

@@ -142,6 +142,7 @@ std::vector<ParportInfo> ListParports(const PpdevRoots& roots) {
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<ParportInfo> ports;
+  ports.reserve(found.size());
   for (auto& [number, port] : found) ports.push_back(std::move(port));
   return ports;
 }

@@ -49,8 +49,7 @@ bool ProgrammingProtocol::answersRequest() {
     default:
       break;
   }
-  if (config_.ignoreClosing && closingNext_) return false;
-  return true;
+  return !(config_.ignoreClosing && closingNext_);
 }
 
 bool ProgrammingProtocol::storesWrongly() const {
