@@ -508,7 +508,7 @@ double ModelRatio(const ftdisim::ChipModel& chip) {
   PagerImage image = NewImage();
   image[76] = 'B';
   const Nanos start = clock.now();
-  const bool ok = ops.WritePager(kBase, password.data(), image.data(), kL);
+  const bool ok = ops.WritePager(kBase, password.data(), image.data(), kL).ok;
   const double ratio = static_cast<double>((clock.now() - start).count()) * 1e-9 / NominalSeconds();
   ftdisim::DetachAll();
   return ok && pager.violations() == 0 ? ratio : -1;

@@ -305,7 +305,7 @@ TEST(FtdiLink, AChipFarFromTheRateAskedIsAskedAgain) {
     ChipModel odd = Chip("FT232R");
     odd.clockFactor = factor;
     FtdiBench bench(odd);
-    ASSERT_TRUE(bench.run("write")) << Text(bench.ops->StatusIndex);
+    ASSERT_TRUE(bench.run("write")) << Text(bench.last.status);
     EXPECT_EQ(bench.pager.violations(), 0);
     const double real = ftdisim::Observed(0).rate * factor;
     EXPECT_LE(real, 30'000 * 1.5);
