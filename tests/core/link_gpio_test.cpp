@@ -74,9 +74,9 @@ struct GpioBench {
   }
 
   bool run(const std::string& op, const PagerImage& image = DistinctImage()) {
-    if (op == "read") return ops->ReadPager(kBase, kPassword.data(), kL);
-    if (op == "write") return ops->WritePager(kBase, kPassword.data(), image.data(), kL);
-    return ops->RepeatWritePager(kBase, kPassword.data(), image.data(), kL);
+    if (op == "read") return (last = ops->ReadPager(kBase, kPassword.data(), kL)).ok;
+    if (op == "write") return (last = ops->WritePager(kBase, kPassword.data(), image.data(), kL)).ok;
+    return (last = ops->RepeatWritePager(kBase, kPassword.data(), image.data(), kL)).ok;
   }
   // No line of the chip is the program's any more, and the pager is off.
   void expectGivenBack(const GpioLines& lines) const {
@@ -101,6 +101,7 @@ struct GpioBench {
   std::unique_ptr<LPort> lport;
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<PagerOperations> ops;
+  OperationResult last;
 };
 
 // Read, write and a production pass on each chip: every byte the pager
@@ -112,7 +113,7 @@ TEST(GpioLink, EveryOperationPassesTheStrictPagersWireChecks) {
     for (const std::string op : {"read", "write", "pass"}) {
       SCOPED_TRACE(std::string(row.name) + " " + op);
       GpioBench bench(row);
-      ASSERT_TRUE(bench.run(op)) << Text(bench.ops->StatusIndex);
+      ASSERT_TRUE(bench.run(op)) << Text(bench.last.status);
       EXPECT_EQ(bench.pager.violations(), 0);
       ASSERT_FALSE(bench.changes.empty());
       EXPECT_EQ(bench.changes.back().reg & lines::kPower, 0) << "power off at the end";
@@ -169,7 +170,7 @@ TEST(GpioLink, FaultsEndTheOperationAsOnTheParallelPort) {
     GpioBench bench(chip, row.config, row.faults);
     EXPECT_FALSE(bench.run("write"));
     EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
-    EXPECT_EQ(Text(bench.ops->StatusIndex), row.says);
+    EXPECT_EQ(Text(bench.last.status), row.says);
     bench.expectGivenBack(chip.lines);
   }
 }
@@ -189,7 +190,7 @@ TEST(GpioLink, AStopMidTransferSwitchesThePagerOffAndGivesTheLinesBack) {
       }
     });
     EXPECT_FALSE(bench.run("write"));
-    EXPECT_TRUE(bench.ops->Stopped);
+    EXPECT_TRUE(bench.last.stopped);
     EXPECT_EQ(bench.port->dataRegister(), lines::kIdle);
     EXPECT_LT(bench.clock.now() - stoppedAt, std::chrono::milliseconds(5)) << "ends at once";
     bench.expectGivenBack(row.lines);
