@@ -51,7 +51,7 @@ struct FtdiBench {
   }
 
   VirtualClock clock;
-  CancelToken cancel;
+  Stop cancel;
   ProgrammingProtocol protocol;
   RecordingProtocol recorder;
   VirtualPager pager;
@@ -190,7 +190,7 @@ TEST(FtdiLink, AStopMidTransferSwitchesThePagerOff) {
     auto tap = [&bench, &stoppedAt](Nanos at, std::uint8_t) {
       if (bench.recorder.fromPc.size() >= 20 && stoppedAt == Nanos(0)) {
         stoppedAt = at;
-        bench.cancel.cancel();
+        bench.cancel.requestNow();
       }
     };
     ftdisim::Cable cable{.pager = &bench.pager, .clock = &bench.clock, .pins = DefaultFtdiPins(), .tap = tap};

@@ -90,7 +90,7 @@ struct GpioBench {
   }
 
   VirtualClock clock;
-  CancelToken cancel;
+  Stop cancel;
   ProgrammingProtocol protocol;
   RecordingProtocol recorder;
   VirtualPager pager;
@@ -186,7 +186,7 @@ TEST(GpioLink, AStopMidTransferSwitchesThePagerOffAndGivesTheLinesBack) {
     bench.attach(row, [&bench, &stoppedAt](Nanos at, std::uint8_t) {
       if (bench.recorder.fromPc.size() >= 20 && stoppedAt == Nanos(0)) {
         stoppedAt = at;
-        bench.cancel.cancel();
+        bench.cancel.requestNow();
       }
     });
     EXPECT_FALSE(bench.run("write"));

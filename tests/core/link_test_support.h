@@ -232,7 +232,7 @@ struct Rig {
   VirtualPort port;
   RecordingPort recorder;
   SilentTone tone;
-  CancelToken cancel;
+  Stop cancel;
   LPort lport;
 };
 

@@ -16,7 +16,7 @@ struct TimingRig {
   LoopbackPort io;
   test::RecordingPort recorder{io, clock};
   test::RecordingTone tone{clock};
-  CancelToken cancel;
+  Stop cancel;
   LPort lport{recorder, clock, tone, &cancel};
 };
 
@@ -130,7 +130,7 @@ TEST(LinkCancel, EndsDelaysAndWaitsAtOnce) {
   TimingRig rig;
   rig.io.data = 0xFD;
   rig.io.hold = 0x30;
-  rig.cancel.cancel();
+  rig.cancel.requestNow();
   rig.lport.Delay(8000);
   EXPECT_EQ(rig.lport.SdataHigh(kBase + 1, 8000), -1);
   EXPECT_EQ(rig.lport.SclkHigh(kBase + 1, 8000), -1);
@@ -143,15 +143,15 @@ TEST(LinkCancel, EndsDelaysAndWaitsAtOnce) {
 
 TEST(LinkCancel, EndsAWaitThatIsAlreadyRunning) {
   struct CancelAfterReads : LoopbackPort {
-    CancelToken* cancel;
+    Stop* cancel;
     int reads = 0;
     std::uint8_t in(int address) override {
-      if (address == kBase + 1 && ++reads == 5) cancel->cancel();
+      if (address == kBase + 1 && ++reads == 5) cancel->requestNow();
       return LoopbackPort::in(address);
     }
   };
   VirtualClock clock;
-  CancelToken cancel;
+  Stop cancel;
   CancelAfterReads io;
   io.cancel = &cancel;
   io.data = 0xFD;
@@ -193,7 +193,7 @@ TEST(LinkCancel, CutsAByteShortAndFailsIt) {
     }
     int writes = 0;
     rig.recorder.onAccess = [&](const test::Access& a) {
-      if (a.write && a.address == kBase && ++writes == c.write) rig.cancel.cancel();
+      if (a.write && a.address == kBase && ++writes == c.write) rig.cancel.requestNow();
     };
     const int result = c.send ? rig.lport.TxData2(kBase, 0x5A, 4000, 1) : rig.lport.RxData2(kBase, 4000, 1);
     EXPECT_EQ(result, c.result);
@@ -206,10 +206,10 @@ TEST(LinkCancel, APowerUpCancelledAtItsLastLookFails) {
   // The look that finds Sclk held low ends the handshake.
   rig.recorder.onAccess = [&](const test::Access& a) {
     if (!a.write && a.address == kBase + 1 && rig.port.dataRegister() == 0xFD && (a.value & 0x30) == lines::kSdata)
-      rig.cancel.cancel();
+      rig.cancel.requestNow();
   };
   EXPECT_EQ(rig.lport.PowerOn(kBase, 8000, 60), -1);
-  EXPECT_TRUE(rig.cancel.cancelled());
+  EXPECT_TRUE(rig.cancel.immediate());
 }
 
 }  // namespace

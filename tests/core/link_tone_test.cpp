@@ -192,8 +192,8 @@ TEST(DeviceTone, ADeviceThatNeverOpensHoldsUpNoOperation) {
     faults.absent = scenario == Scenario::FailedWrite;
     VirtualPager pager(protocol, {}, faults);
     VirtualPort port(pager, clock, kBase);
-    CancelToken cancel;
-    if (scenario == Scenario::CancelledWrite) cancel.cancel();
+    Stop cancel;
+    if (scenario == Scenario::CancelledWrite) cancel.requestNow();
     LPort lport(port, clock, tone, &cancel);
     RecordingHost host(clock);
     PagerOperations ops(lport, host);

@@ -63,7 +63,7 @@ TEST_F(CoolDownTest, TheNextOperationWaitsOutWhatRemainsOnThatPortOnly) {
 
 TEST_F(CoolDownTest, ACancelEndsTheWait) {
   process()->rest("0x378", kReadCoolDown.length());
-  rig_.cancel.cancel();
+  rig_.cancel.requestNow();
   EXPECT_EQ(WaitOutCoolDown(rig_.lport, *process(), "0x378"), Nanos(0));
 }
 

@@ -168,7 +168,7 @@ TEST(Failure, AnExceptionMidWayStillLeavesThePortIdleAndReleased) {
 // text, and StatusIndex names the step it stopped in.
 TEST(Failure, CancelEndsAtOnceAsAStop) {
   Bench bench;
-  bench.cancel.cancel();
+  bench.cancel.requestNow();
   const Nanos before = bench.clock.now();
   EXPECT_FALSE(bench.write(DistinctImage()));
   EXPECT_LT(bench.clock.now() - before, UnitsToNanos(100));
@@ -211,7 +211,7 @@ TEST(Failure, CancelDuringAByteFailsTheWriteThere) {
       Bench bench;
       int writes = 0;
       bench.io.onOut = [&](int address, std::uint8_t) {
-        if (address == kBase && bench.ops.step() == c.step && ++writes == c.write) bench.cancel.cancel();
+        if (address == kBase && bench.ops.step() == c.step && ++writes == c.write) bench.cancel.requestNow();
       };
       const bool done = c.status == StatusIndex::kWriteDone;
       EXPECT_EQ(op == Op::Pass ? bench.pass(DistinctImage()) : bench.write(DistinctImage()), done);

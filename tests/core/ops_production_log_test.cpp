@@ -204,7 +204,7 @@ TEST_F(ProductionLogRun, AStoppedPassIsLoggedAsStopped) {
   run.options.log = log.get();
   int outs = 0;
   run.bench.io.onOut = [&](int address, std::uint8_t) {
-    if (address == kBase && run.bench.ops.step() == 4 && ++outs == 100) run.bench.cancel.cancel();
+    if (address == kBase && run.bench.ops.step() == 4 && ++outs == 100) run.bench.cancel.requestNow();
   };
   EXPECT_EQ(run.go(), 0);
   log.reset();
@@ -301,7 +301,7 @@ TEST_F(ProductionLogRun, AStoppedPassIsNoFailedPass) {
   int outs = 0;
   run.bench.io.onOut = [&](int address, std::uint8_t) {
     if (address == kBase && run.reports.size() == 1 && run.bench.ops.step() == 4 && ++outs == 100) {
-      run.bench.cancel.cancel();
+      run.bench.cancel.requestNow();
     }
   };
   EXPECT_EQ(run.go(), 0);

@@ -141,7 +141,7 @@ TEST(ProductionRun, AStopInAPassEndsTheRunWithIt) {
   int outs = 0;
   run.bench.io.onOut = [&](int address, std::uint8_t) {
     if (address == kBase && run.bench.ops.step() == 4 && run.reports.size() == 1 && ++outs == 100) {
-      run.bench.cancel.cancel();
+      run.bench.cancel.requestNow();
     }
   };
   EXPECT_EQ(run.go(), 1);

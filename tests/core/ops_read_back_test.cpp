@@ -135,7 +135,7 @@ TEST(ReadBack, FindsWhatThePagerHolds) {
     Bench bench(config, faults);
     ASSERT_TRUE(bench.write(image));
     bench.recorder.deaf = c.deaf;
-    if (c.stop) bench.cancel.cancel();
+    if (c.stop) bench.cancel.requestNow();
     const int sessions = bench.protocol.sessions();
     const ReadBack back = ReadBackOn(bench, image);
     EXPECT_EQ(back.result, c.result);

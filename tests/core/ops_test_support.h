@@ -179,7 +179,7 @@ struct Bench {
   }
 
   VirtualClock clock;
-  CancelToken cancel;
+  Stop cancel;
   ProgrammingProtocol protocol;
   RecordingProtocol recorder;
   VirtualPager pager;

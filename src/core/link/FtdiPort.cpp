@@ -583,15 +583,14 @@ std::uint64_t FtdiPort::readPins() {
 // Holds the request, a lead of samples in flight, and reads them back from
 // `first` on until one shows Sclk high: that sample, or none when the
 // time-out passed first (the pins looked at at least once) or a stop came.
-std::optional<std::size_t> FtdiPort::awaitAnswer(Stream& s, std::size_t first, Nanos deadline,
-                                                 const CancelToken* cancel) {
+std::optional<std::size_t> FtdiPort::awaitAnswer(Stream& s, std::size_t first, Nanos deadline, const Stop* cancel) {
   for (std::size_t looked = first;;) {
     s.holdTo(s.sent + lead_);
     s.pump(lead_);
     for (; looked < s.back.size(); ++looked) {
       if ((s.status(looked) & lines::kSclk) != 0) return looked;
     }
-    if ((cancel != nullptr && cancel->cancelled()) || (looked > first && clock_.now() >= deadline)) return std::nullopt;
+    if ((cancel != nullptr && cancel->immediate()) || (looked > first && clock_.now() >= deadline)) return std::nullopt;
   }
 }
 
@@ -607,9 +606,9 @@ std::optional<std::size_t> FtdiPort::awaitAnswer(Stream& s, std::size_t first, N
 // last sample is sent and what its result needs has come back (a received
 // byte's eight bits): the closing wait plays out while the caller goes on,
 // and the next stream follows it on the pins (tailHold).
-std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t, const CancelToken* cancel) {
+std::optional<TransferResult> FtdiPort::transfer(int port, const ByteTransfer& t, const Stop* cancel) {
   if (ftdi_ == nullptr || period_ == Nanos(0) || port != base()) return std::nullopt;
-  const auto stopped = [cancel] { return cancel != nullptr && cancel->cancelled(); };
+  const auto stopped = [cancel] { return cancel != nullptr && cancel->immediate(); };
   const auto phase = static_cast<std::size_t>(
       std::max<std::int64_t>(1, (t.phase.count() + shortest_.count() - 1) / shortest_.count()));
   // The request reaches the pins only after an earlier stream's tail.

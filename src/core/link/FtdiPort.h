@@ -86,7 +86,7 @@ class FtdiPort final : public BitBangPort {
   std::uint8_t in(int address) override;
   void out(int address, std::uint8_t value) override;
   std::string name() const override;
-  std::optional<TransferResult> transfer(int port, const ByteTransfer& t, const CancelToken* cancel) override;
+  std::optional<TransferResult> transfer(int port, const ByteTransfer& t, const Stop* cancel) override;
 
   // The sample period measured on the chip, and the shortest one counted on
   // (the measured one less its margin); zero before the first claim.
@@ -106,7 +106,7 @@ class FtdiPort final : public BitBangPort {
     Nanos playout{0};  // at most how long after that its last sample was on the pins
   };
   std::size_t tailHold();
-  std::optional<std::size_t> awaitAnswer(Stream& s, std::size_t first, Nanos deadline, const CancelToken* cancel);
+  std::optional<std::size_t> awaitAnswer(Stream& s, std::size_t first, Nanos deadline, const Stop* cancel);
   void open();
   void configure();
   void calibrate();

@@ -31,18 +31,11 @@ class Stop {
   // The link gives up its waits and delays.
   bool immediate() const { return reach() == Reach::Now; }
 
-  // The names this type had as CancelToken, still used by the FTDI back-end.
-  void cancel() { requestNow(); }
-  bool cancelled() const { return immediate(); }
-
  private:
   std::atomic<Reach> reach_{Reach::None};
 };
 
 // Signal handlers set it: only a lock-free atomic may be touched there.
 static_assert(std::atomic<Stop::Reach>::is_always_lock_free);
-
-// The former name, kept so that the FTDI back-end builds unchanged.
-using CancelToken = Stop;
 
 }  // namespace zelpaq
