@@ -15,6 +15,7 @@
 #include "link/FtdiPort.h"
 #include "link/TracingPort.h"
 #include "ops_test_support.h"
+#include "port_name_test_support.h"
 #include "temp_dir_test.h"
 #include "wire_test_support.h"
 
@@ -436,39 +437,21 @@ TEST(FtdiLink, TheKernelDriverIsDetachedOnlyWhileTheAdapterIsOpen) {
 
 // ftdi port names: which adapter, and the wiring.
 TEST(FtdiPortName, NamesAnAdapterAndItsWiring) {
-  struct Row {
-    const char* text;
-    const char* device;  // "" when refused
-    const char* pins;    // or the reason it is refused
-  };
-  const Row rows[] = {
-      {"ftdi", "ftdi", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
-      {"FTDI:A10K1234", "ftdi:A10K1234", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
-      {"ftdi:0403:6014", "ftdi:0403:6014:0", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
-      {"ftdi:0x0403:0x6001:2,pins=power:D7,sclk_in:D6", "ftdi:0403:6001:2",
-       "power:D7,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D6"},
-      {"ftdi,pins=reset:D0", "", "power and reset are on one pin"},
-      {"ftdi:0403:zz", "", "in hexadecimal as lsusb shows them"},
-      {"ftdi:0403:6001:-1", "", "INDEX counts"},
-      {"ftdi:", "", "serial number"},
-      {"ftdi,speed=3", "", "only pins="},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    if (*row.device == '\0') {
-      try {
-        ParsePortName(row.text);
-        ADD_FAILURE() << "taken";
-      } catch (const PortNameError& e) {
-        EXPECT_NE(std::string(e.what()).find(row.pins), std::string::npos) << e.what();
-      }
-      continue;
-    }
-    const PortName name = ParsePortName(row.text);
-    EXPECT_EQ(name.kind->id, "ftdi");
-    EXPECT_EQ(name.device, row.device);
-    EXPECT_EQ(PinMapText(name.pins, FtdiPinName), row.pins);
-  }
+  test::CheckPortNames(
+      "ftdi",
+      {
+          {"ftdi", "ftdi", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
+          {"FTDI:A10K1234", "ftdi:A10K1234", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
+          {"ftdi:0403:6014", "ftdi:0403:6014:0", "power:D0,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D5"},
+          {"ftdi:0x0403:0x6001:2,pins=power:D7,sclk_in:D6", "ftdi:0403:6001:2",
+           "power:D7,reset:D1,sdata_out:D2,sclk_out:D3,sdata_in:D4,sclk_in:D6"},
+          {"ftdi,pins=reset:D0", "", "power and reset are on one pin"},
+          {"ftdi:0403:zz", "", "in hexadecimal as lsusb shows them"},
+          {"ftdi:0403:6001:-1", "", "INDEX counts"},
+          {"ftdi:", "", "serial number"},
+          {"ftdi,speed=3", "", "only pins="},
+      },
+      [](const PortName& name) { return PinMapText(name.pins, FtdiPinName); });
 }
 
 // The adapters attached are listed for `ports` and the I/O Port menu, and

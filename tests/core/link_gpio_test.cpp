@@ -13,6 +13,7 @@
 #include "link/GpioPort.h"
 #include "link/TracingPort.h"
 #include "ops_test_support.h"
+#include "port_name_test_support.h"
 #include "temp_dir_test.h"
 #include "wire_test_support.h"
 
@@ -322,48 +323,30 @@ TEST(GpioLink, RefusalsSayWhatToDo) {
 // gpio port names: the chip as libgpiod looks it up, and each signal's line
 // by offset or by name; signals not named keep the Raspberry Pi's.
 TEST(GpioPortName, NamesAChipAndTheLinesOfItsSignals) {
-  struct Row {
-    const char* text;
-    const char* device;  // "" when refused
-    const char* lines;   // or the reason it is refused
-  };
-  const Row rows[] = {
-      {"gpio:gpiochip0", "gpio:gpiochip0", "power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
-      {"GPIO:gpiochip0,power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25", "gpio:gpiochip0",
-       "power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
-      {"gpio:pinctrl-rp1,Power=GPIO5,sclk_in=6",
-       "gpio:pinctrl-rp1,power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6",
-       "power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6"},
-      {"gpio:/dev/gpiochip4,reset=007",
-       "gpio:/dev/gpiochip4,power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25",
-       "power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
-      {"gpio", "", "name the GPIO chip, e.g. gpio:gpiochip0"},
-      {"gpio:", "", "name the GPIO chip"},
-      {"gpio:,power=1", "", "name the GPIO chip"},
-      {"gpio:gpiochip0,power", "", "'power' is not SIGNAL=LINE"},
-      {"gpio:gpiochip0,colour=1", "", "no signal 'colour'"},
-      {"gpio:gpiochip0,power=1,power=2", "", "power is given twice"},
-      {"gpio:gpiochip0,reset=", "", "reset= needs a line"},
-      {"gpio:gpiochip0,power=22", "", "power and sdata_out are both on line 22"},
-      {"gpio:gpiochip0,power=GPIO5,reset=GPIO5", "", "power and reset are both on line GPIO5"},
-      {"gpio:gpiochip0,power=99999999999", "", "no chip has a line that far"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.text);
-    if (*row.device == '\0') {
-      try {
-        ParsePortName(row.text);
-        ADD_FAILURE() << "taken";
-      } catch (const PortNameError& e) {
-        EXPECT_NE(std::string(e.what()).find(row.lines), std::string::npos) << e.what();
-      }
-      continue;
-    }
-    const PortName name = ParsePortName(row.text);
-    EXPECT_EQ(name.kind->id, "gpio");
-    EXPECT_EQ(name.device, row.device);
-    EXPECT_EQ(GpioLinesText(name.gpio.lines), row.lines);
-  }
+  test::CheckPortNames(
+      "gpio",
+      {
+          {"gpio:gpiochip0", "gpio:gpiochip0", "power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
+          {"GPIO:gpiochip0,power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25", "gpio:gpiochip0",
+           "power=17,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
+          {"gpio:pinctrl-rp1,Power=GPIO5,sclk_in=6",
+           "gpio:pinctrl-rp1,power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6",
+           "power=GPIO5,reset=27,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=6"},
+          {"gpio:/dev/gpiochip4,reset=007",
+           "gpio:/dev/gpiochip4,power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25",
+           "power=17,reset=7,sdata_out=22,sclk_out=23,sdata_in=24,sclk_in=25"},
+          {"gpio", "", "name the GPIO chip, e.g. gpio:gpiochip0"},
+          {"gpio:", "", "name the GPIO chip"},
+          {"gpio:,power=1", "", "name the GPIO chip"},
+          {"gpio:gpiochip0,power", "", "'power' is not SIGNAL=LINE"},
+          {"gpio:gpiochip0,colour=1", "", "no signal 'colour'"},
+          {"gpio:gpiochip0,power=1,power=2", "", "power is given twice"},
+          {"gpio:gpiochip0,reset=", "", "reset= needs a line"},
+          {"gpio:gpiochip0,power=22", "", "power and sdata_out are both on line 22"},
+          {"gpio:gpiochip0,power=GPIO5,reset=GPIO5", "", "power and reset are both on line GPIO5"},
+          {"gpio:gpiochip0,power=99999999999", "", "no chip has a line that far"},
+      },
+      [](const PortName& name) { return GpioLinesText(name.gpio.lines); });
 }
 
 // The chips of the machine (nodes in an injected /dev, each backed by a
