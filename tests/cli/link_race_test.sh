@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # zelpaq-cli run as root while another user lays a link at the name of its
 # trace, log, image or pager memory in a shared sticky folder and takes it
-# away again, as fast as that user can: the run either refuses the link or
-# makes a file of its own, and the file the link points at never changes.
+# away again, as fast as that user can: the run either refuses the link,
+# makes a file of its own or gives up on a name that never held still, and
+# the file the link points at never changes.
 # The same race at the core's own speed is tests/core/files_race_test.cpp.
 cli=$1
 source "$(dirname "$0")/lib.sh"
@@ -33,7 +34,7 @@ while IFS='|' read -r kind name args; do
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
     perl -e 'while (1) { symlink($ARGV[0], $ARGV[1]); unlink($ARGV[1]); }' "$work/private/victim" "shared/$name" &
   flipper=$!
-  runs=0 refused=0 wrote=0 odd=0
+  runs=0 refused=0 wrote=0 gaveup=0 odd=0
   # 3.5 s of runs; on a loaded machine longer (up to 25 s) until both ends
   # of the race have been seen.
   start=$(date +%s%N)
@@ -45,13 +46,16 @@ while IFS='|' read -r kind name args; do
     "$cli" "$@" >out.txt 2>err.txt
     case $? in
       0) wrote=$((wrote + 1)) ;;
-      2) if grep -q "is a link that another user owns" err.txt; then refused=$((refused + 1)); else odd=$((odd + 1)); cat err.txt; fi ;;
+      2) if grep -q "is a link that another user owns" err.txt; then refused=$((refused + 1))
+         # Safe too: the name changed under every try, and nothing was written.
+         elif grep -q "the file kept being replaced while it was opened" err.txt; then gaveup=$((gaveup + 1))
+         else odd=$((odd + 1)); cat err.txt; fi ;;
       *) odd=$((odd + 1)); cat err.txt ;;
     esac
     runs=$((runs + 1))
   done
   kill "$flipper"; wait "$flipper" 2>/dev/null
-  echo "$kind: $runs runs, $refused refused the link, $wrote wrote their own file"
+  echo "$kind: $runs runs, $refused refused the link, $wrote wrote their own file, $gaveup gave up"
   [ "$(cat private/victim)" = victim ] && [ "$(stat -c %i private/victim)" = "$victim_inode" ] && pass ||
     { fail "$kind: written through the link"; printf 'victim\n' >private/victim; victim_inode=$(stat -c %i private/victim); }
   [ "$odd" -eq 0 ] && pass || fail "$kind: $odd runs ended otherwise"

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "files/ForeignFiles.h"
 #include "files/PathWalk.h"
 #include "image/ImageFile.h"
 
@@ -13,7 +14,10 @@ namespace zelpaq {
 
 namespace {
 
-constexpr int kMaxOpenAttempts = 8;
+// Each try that loses the name to someone else costs a synced new file;
+// another user laying a link there as fast as they can took 8 tries in
+// about one run of a hundred, 32 in none of thousands.
+constexpr int kMaxOpenAttempts = 32;
 
 // `joint` goes between the name and the reason in the text of its own.
 [[noreturn]] void Refuse(const std::string& path, const std::string& reason, const char* joint = ": ") {
@@ -60,6 +64,9 @@ PagerMemoryFile OpenPagerMemory(const std::string& path, const PagerImage& fresh
       if (e.error() != ENOENT) Refuse(path, e.reason());
       PagerMemoryFile made;
       if (MakeNew(path, fresh, made)) return made;
+      // Something took the name just before ours went in: another user's
+      // link is refused now, while it is seen, rather than raced again.
+      if (const std::string problem = ForeignLinkProblem(path); !problem.empty()) Refuse(path, problem);
       continue;
     }
     PagerMemoryFile opened;
