@@ -9,10 +9,17 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh build package test
 # The tests expect the factory programming password unless they set one.
 unset ZELPAQ_PROG_PASSWORD
+# Each stage's time, so that a slow one shows in CI's log.
+mark=$SECONDS
+took() { echo "test.sh: $1 $((SECONDS - mark)) s"; mark=$SECONDS; }
 cmake --preset release
 cmake --build --preset release
+took "optimised build"
 ctest --preset release
+took "optimised tests"
 cmake --preset sanitize
 cmake --build --preset sanitize
+took "sanitize build"
 ctest --preset sanitize
+took "sanitize tests"
 bash scripts/cross-test.sh
