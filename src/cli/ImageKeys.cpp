@@ -108,14 +108,6 @@ std::string OrList(const std::vector<std::string>& items) {
   return text;
 }
 
-// The logo's bytes as they stand in the record, all of them: the window
-// shows the text up to a zero byte, but a script must see what is there.
-std::string LogoBytes(const ImageField& field, const PagerImage& image) {
-  std::string raw;
-  for (const FieldBits& b : field.bits) raw += static_cast<char>(image[b.byte] & b.shown);
-  return raw;
-}
-
 // A character of `text` at `at` for a message: a whole UTF-8 sequence as
 // typed, a control character as \xNN.
 std::string CharacterAt(const std::string& text, std::size_t at) {
@@ -238,20 +230,6 @@ std::string KeysHelp() {
   return help;
 }
 
-std::string EscapeLogo(const std::string& raw) {
-  std::string text;
-  for (unsigned char c : raw) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      text += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      text += escaped;
-    }
-  }
-  return text;
-}
-
 std::string UnescapeLogo(const std::string& text) {
   std::string raw;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -278,17 +256,10 @@ std::string UnescapeLogo(const std::string& text) {
   return raw;
 }
 
-ordered_json StoredCodes(const PagerImage& image, const ordered_json& shown) {
-  // The image as `set` would write it back from the values shown: a field
-  // whose bits come out otherwise holds more than its value tells.
-  PagerImage collected = image;
-  if (FormToImage(Fields(image), collected)) throw std::logic_error("the fields of an image do not collect back");
+ordered_json StoredCodes(const PagerImage& image, const ordered_json& /*shown*/) {
   ordered_json codes = ordered_json::object();
-  for (const ImageField& field : ImageFields()) {
-    if (field.kind == FieldKind::Text) continue;  // the logo is shown byte for byte
-    bool told = !shown[field.key].is_null();
-    for (const FieldBits& b : field.bits) told = told && ((image[b.byte] ^ collected[b.byte]) & b.mask) == 0;
-    if (!told) codes[field.key] = FieldCode(field, image.data());
+  for (const ShownField& shown : ShowFields(image)) {
+    if (shown.code) codes[shown.field->key] = *shown.code;
   }
   return codes;
 }
@@ -299,11 +270,7 @@ std::optional<unsigned> CodeOf(const ordered_json& codes, const std::string& key
 }
 
 std::string ShownText(const ordered_json& value, std::optional<unsigned> code) {
-  if (!code) return PlainText(value);
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "0x%02X", *code);
-  if (value.is_null()) return std::string("unknown (code ") + hex + ")";
-  return PlainText(value) + " (stored as " + hex + ")";
+  return CodedText(value.is_null() ? std::nullopt : std::optional(PlainText(value)), code);
 }
 
 const ImageField& FindKey(const std::string& key) {
@@ -313,13 +280,11 @@ const ImageField& FindKey(const std::string& key) {
       close.empty() ? "no such key (zelpaq-cli keys lists them)" : "no such key; did you mean " + OrList(close) + "?");
 }
 
+ordered_json ShownJson(const ShownField& shown) { return Json(*shown.field, shown.value); }
+
 ordered_json ShowImage(const PagerImage& image) {
-  const FormFields form = Fields(image);
   ordered_json out;
-  for (const ImageField& field : ImageFields()) {
-    out[field.key] = field.kind == FieldKind::Text ? ordered_json(EscapeLogo(LogoBytes(field, image)))
-                                                   : Json(field, ShownValue(field, form));
-  }
+  for (const ShownField& shown : ShowFields(image)) out[shown.field->key] = ShownJson(shown);
   return out;
 }
 

@@ -9,25 +9,26 @@
 #include <string>
 
 #include "image/FieldTable.h"
+#include "image/ImageCompare.h"
 #include "image/PagerImage.h"
 
 namespace zelpaq::cli {
 
-// The value of every field as shown; a value that `set` could not take (a
-// code with no choice, digits with a nibble above 9) is null. The
-// logo is its bytes as EscapeLogo writes them, every one of them.
+// The value of every field as shown (ShowFields, image/ImageCompare.h); a
+// value that `set` could not take (a code with no choice, digits with a
+// nibble above 9) is null. The logo is its bytes as EscapeLogo writes them,
+// every one of them.
 nlohmann::ordered_json ShowImage(const PagerImage& image);
+// One field's value so.
+nlohmann::ordered_json ShownJson(const ShownField& shown);
 
 // The raw code of every field whose shown value does not tell its bits, by
-// key (empty when every value does): a value with no name (null in
-// ShowImage's `shown`: a language byte of 0x39, a baud code of 5, a password
-// of 0x429E), or one whose bits `set` would write otherwise (an LCD level
-// byte of 0x2D shows 13, which `set` writes as 0x0D). The code is the field's
-// bits as they stand. The logo, shown byte for byte, has none.
+// key (empty when every value does): ShownField::code. `shown` is what
+// ShowImage gave for the image; the codes are read from the image itself.
 nlohmann::ordered_json StoredCodes(const PagerImage& image, const nlohmann::ordered_json& shown);
 // A field's code from StoredCodes, if it has one.
 std::optional<unsigned> CodeOf(const nlohmann::ordered_json& codes, const std::string& key);
-// A shown value as plain text, with its code where it has one:
+// A shown value as plain text, with its code where it has one (CodedText):
 // "unknown (code 0x39)" for a value with no name, "13 (stored as 0x2D)".
 std::string ShownText(const nlohmann::ordered_json& value, std::optional<unsigned> code);
 
@@ -47,9 +48,6 @@ std::string KeysTable();
 // A shown value as plain text: strings without quotes, the rest as JSON.
 std::string PlainText(const nlohmann::ordered_json& value);
 
-// "ABC\x01" style text for the logo: printable ASCII as is, other bytes
-// (and the backslash) as \xNN.
-std::string EscapeLogo(const std::string& raw);
 // The bytes such a text stands for. Throws std::invalid_argument for a
 // character outside printable ASCII or a backslash that starts no \xNN,
 // saying how to write it.

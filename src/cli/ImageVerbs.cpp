@@ -2,10 +2,10 @@
 // new, show, set, diff, keys: the verbs that work on image files and their keys.
 #include <cstdio>
 #include <iostream>
-#include <array>
 #include <memory>
 #include <stdexcept>
 
+#include "Differences.h"
 #include "ImageFiles.h"
 #include "ImageKeys.h"
 #include "StandardStreams.h"
@@ -16,47 +16,9 @@ namespace zelpaq::cli {
 namespace {
 
 void PrintFields(const PagerImage& image) {
-  const auto fields = ShowImage(image);
-  const auto codes = StoredCodes(image, fields);
-  for (const ImageField& field : ImageFields()) {
-    std::printf("%-22s %s\n", field.key.c_str(), ShownText(fields[field.key], CodeOf(codes, field.key)).c_str());
+  for (const ShownField& shown : ShowFields(image)) {
+    std::printf("%-22s %s\n", shown.field->key.c_str(), ShownFieldText(shown).c_str());
   }
-}
-
-// Fields whose shown values differ, then every differing bit that those
-// fields' shown values do not account for, byte by byte; as one JSON object
-// ({"fields": [...], "bytes": [...]}) or as lines.
-int Diff(const PagerImage& a, const PagerImage& b, bool json) {
-  const auto fa = ShowImage(a);
-  const auto fb = ShowImage(b);
-  const auto codesA = StoredCodes(a, fa);
-  const auto codesB = StoredCodes(b, fb);
-  std::array<std::uint8_t, kImageSize> explained{};
-  nlohmann::ordered_json out = {{"fields", nlohmann::ordered_json::array()},
-                                {"bytes", nlohmann::ordered_json::array()}};
-  for (const ImageField& field : ImageFields()) {
-    const auto& before = fa[field.key];
-    const auto& after = fb[field.key];
-    const auto codeA = CodeOf(codesA, field.key);
-    const auto codeB = CodeOf(codesB, field.key);
-    if (before == after && codeA == codeB) continue;
-    nlohmann::ordered_json entry = {{"key", field.key}, {"a", before}, {"b", after}};
-    if (codeA) entry["a_code"] = *codeA;
-    if (codeB) entry["b_code"] = *codeB;
-    out["fields"].push_back(entry);
-    if (!json) {
-      std::printf("%-22s %s -> %s\n", field.key.c_str(), ShownText(before, codeA).c_str(),
-                  ShownText(after, codeB).c_str());
-    }
-    for (const FieldBits& part : field.bits) explained[part.byte] |= part.shown;
-  }
-  for (std::size_t i = 0; i < kImageSize; ++i) {
-    if (((a[i] ^ b[i]) & ~explained[i]) == 0) continue;
-    out["bytes"].push_back({{"byte", i}, {"a", a[i]}, {"b", b[i]}});
-    if (!json) std::printf("byte %-17zu %02x -> %02x\n", i, a[i], b[i]);
-  }
-  if (json) std::cout << out.dump(2) << "\n";
-  return static_cast<int>(out["fields"].size() + out["bytes"].size());
 }
 
 }  // namespace
@@ -137,7 +99,15 @@ void AddImageVerbs(CLI::App& app, int& exitCode) {
     const FileLock secondLock = UseImageFile(*second, LockMode::Shared);
     const PagerImage a = LoadWholeImage(*first);
     const PagerImage b = LoadWholeImage(*second);
-    if (Diff(a, b, *diffJson) > 0) exitCode = kExitFailed;
+    // Fields whose shown values differ, then every differing bit that those
+    // fields' shown values do not account for, byte by byte.
+    const ImageDifferences differences = CompareImages(a, b);
+    if (*diffJson) {
+      std::cout << DifferencesJson(differences).dump(2) << "\n";
+    } else {
+      PrintDifferences(differences, stdout);
+    }
+    if (!differences.empty()) exitCode = kExitFailed;
   });
 
   auto* keys = app.add_subcommand("keys", "List the keys of show and set, with their values and ranges");
