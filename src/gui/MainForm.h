@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "GuiOperationHost.h"
 #include "ProgrammerWorker.h"
+#include "UndoSteps.h"
 #include "image/EntryRules.h"
 #include "image/FieldTable.h"
 #include "image/FormFields.h"
@@ -36,6 +39,7 @@ class QProgressBar;
 class QRadioButton;
 class QTabWidget;
 class QThread;
+class QUndoStack;
 
 namespace zelpaq::gui {
 
@@ -117,6 +121,8 @@ class MainForm final : public QMainWindow {
   void BindFields();
   zelpaq::FormFields ControlsToFields() const;
   void FieldsToControls(const zelpaq::FormFields& fields);
+  struct BoundField;
+  static void ShowFieldValue(const BoundField& bound, const zelpaq::FormFields& fields);
   void ImageToForm(const std::uint8_t* record);  // a record in the current layout
   std::optional<std::string> FormToImage();
   std::vector<QLineEdit*> NumericEdits() const;  // in the field table's order
@@ -141,6 +147,31 @@ class MainForm final : public QMainWindow {
   // Each field that keeps a code the image holds and it cannot show (one the
   // user has not changed) says so in its tooltip; the others have none.
   void ShowKeptCodes();
+
+  // MainFormUndo.cpp
+  void BuildUndoItems(QMenu* edit);
+  // Shows `image` in every field as one undo step named `step` ("Undo
+  // Read"): the image becomes the saved state, named `name`, from `file`
+  // (empty for none), with Save proposing `proposed`.
+  void LoadImage(const QString& step, const zelpaq::PagerImage& image, const QString& file, const QString& name,
+                 const QString& proposed);
+  LoadedImage TakeLoaded() const;
+  void RestoreLoaded(const LoadedImage& loaded);
+  // A control changed: one step more, or the typing of the step on top.
+  void RecordFieldEdit();
+  void ApplyFieldValues(const zelpaq::FormFields& from, const zelpaq::FormFields& to);
+  QString StepName(const zelpaq::ImageField* field) const;
+  // Runs `change` to the fields as no step: the undo history takes what it
+  // leaves as its own (ID1 advanced by a Write).
+  void ChangeFieldsQuietly(const std::function<void()>& change);
+  QLineEdit* FocusedEdit() const;
+  bool MayTakeStep(int index) const;
+  void EditUndoClick();
+  void EditRedoClick();
+  void ForgetOwnHistory();
+  void UpdateUndoItems();
+  // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in a line edit: its own undo first.
+  bool FilterUndoKey(QObject* watched, QEvent* event);
 
   // MainFormFiles.cpp
   void FileNewClick();
@@ -249,6 +280,13 @@ class MainForm final : public QMainWindow {
   // Set when closing must not ask (a signal ends the process).
   bool closeWithoutAsking_ = false;
 
+  // The undo history of the fields, the fields as it last left them, and
+  // how often each line edit has taken the focus from another control.
+  QUndoStack* undoStack_ = nullptr;
+  zelpaq::FormFields fieldsBase_;
+  bool quietEdits_ = false;
+  std::map<const QObject*, unsigned> typing_;
+
   // Each field of the record with the control(s) the field table names for it.
   struct BoundField {
     const zelpaq::ImageField* field;
@@ -296,6 +334,8 @@ class MainForm final : public QMainWindow {
   QAction* FilePassword = nullptr;
   QAction* FileAuto = nullptr;
   QAction* FileExit = nullptr;
+  QAction* EditUndo = nullptr;
+  QAction* EditRedo = nullptr;
   std::array<QAction*, 4> EditItem{};  // EditLogo, EditPage, EditFun, EditRF
   QAction* ProgRead = nullptr;
   QAction* ProgWrite = nullptr;

@@ -28,6 +28,7 @@
 #include "ByteCharFilter.h"
 #include "CoreTexts.h"
 #include "DigitFilter.h"
+#include "InsertFilter.h"
 #include "MainForm.h"
 #include "RunSettings.h"
 #include "RunView.h"
@@ -352,6 +353,7 @@ void MainForm::BuildMenus() {
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   edit->setObjectName("EditMenu");
+  BuildUndoItems(edit);
   EditItem[0] = AddItem(edit, "EditLogo", tr("&Logo/ID"), Qt::CTRL | Qt::Key_L, tr("Edit Page Logo And ID "));
   EditItem[1] = AddItem(edit, "EditPage", tr("P&age Options"), Qt::CTRL | Qt::Key_A, tr("Edit Page Options"));
   EditItem[2] = AddItem(edit, "EditFun", tr("&Fun Option"), Qt::CTRL | Qt::Key_F, QString());
@@ -452,6 +454,8 @@ void MainForm::FormActivate() {
   FilePassword->setChecked(false);
   FileAuto->setChecked(false);
   LoadNewImage();
+  // The start-up image is where the history begins.
+  undoStack_->clear();
   ShowSettings();
 }
 
@@ -498,6 +502,7 @@ bool MainForm::event(QEvent* event) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (FilterUndoKey(watched, event)) return true;
   if (event->type() == QEvent::ShortcutOverride) {
     // A line edit claims Ctrl+A (select all) and Ctrl+X (cut) before the menu
     // sees them; in this window they are Edit > Page Options and File > Exit,
@@ -517,6 +522,14 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
       StopRequested.requestAfterPass();
       if (running_ == ProgReWrite) runView_->Stopping();
     }
+  } else if (event->type() == QEvent::FocusIn) {
+    // Typing in an edit merges into one step until the focus comes back from
+    // another control; a menu or a message box in between does not count.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (qobject_cast<QLineEdit*>(watched) != nullptr && reason != Qt::PopupFocusReason &&
+        reason != Qt::ActiveWindowFocusReason && reason != Qt::MenuBarFocusReason) {
+      ++typing_[watched];
+    }
   } else if (event->type() == QEvent::FocusOut && !inExitRule_) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -525,6 +538,11 @@ bool MainForm::eventFilter(QObject* watched, QEvent* event) {
     const bool toControl = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
                            reason == Qt::OtherFocusReason;
+    if (edit != nullptr && toControl && edit->window() == this) {
+      // What was typed in this visit is one step of the window's undo now:
+      // the edit's own undo covers the visit it is in.
+      InsertFilter::SetText(edit, edit->text());
+    }
     if (edit != nullptr && toControl) {
       // After the focus has settled, so a message box does not interrupt it;
       // not when a command has checked every field meanwhile.

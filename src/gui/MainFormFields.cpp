@@ -114,24 +114,26 @@ zelpaq::FormFields MainForm::ControlsToFields() const {
 }
 
 void MainForm::FieldsToControls(const zelpaq::FormFields& f) {
-  for (const BoundField& bound : boundFields_) {
-    const zelpaq::ImageField& field = *bound.field;
-    if (bound.box != nullptr) {
-      bound.box->setChecked(zelpaq::ValueOf<bool>(field, f));
-    } else if (bound.list != nullptr) {
-      const int index = zelpaq::ValueOf<int>(field, f);
-      bound.list->setCurrentIndex(index >= 0 && index < bound.list->count() ? index : -1);
-    } else if (!bound.buttons.empty()) {
-      CheckIndex(bound.buttons, zelpaq::ValueOf<int>(field, f));
+  for (const BoundField& bound : boundFields_) ShowFieldValue(bound, f);
+}
+
+void MainForm::ShowFieldValue(const BoundField& bound, const zelpaq::FormFields& f) {
+  const zelpaq::ImageField& field = *bound.field;
+  if (bound.box != nullptr) {
+    bound.box->setChecked(zelpaq::ValueOf<bool>(field, f));
+  } else if (bound.list != nullptr) {
+    const int index = zelpaq::ValueOf<int>(field, f);
+    bound.list->setCurrentIndex(index >= 0 && index < bound.list->count() ? index : -1);
+  } else if (!bound.buttons.empty()) {
+    CheckIndex(bound.buttons, zelpaq::ValueOf<int>(field, f));
+  } else {
+    const std::string& text = zelpaq::ValueOf<std::string>(field, f);
+    const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // Numeric fields show their text as it is, nibbles above 9 included.
+    if (field.kind == zelpaq::FieldKind::Text) {
+      bound.edit->setText(shown);
     } else {
-      const std::string& text = zelpaq::ValueOf<std::string>(field, f);
-      const QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-      // Numeric fields show their text as it is, nibbles above 9 included.
-      if (field.kind == zelpaq::FieldKind::Text) {
-        bound.edit->setText(shown);
-      } else {
-        DigitFilter::SetText(bound.edit, shown);
-      }
+      DigitFilter::SetText(bound.edit, shown);
     }
   }
 }
@@ -148,6 +150,7 @@ void MainForm::ImageToForm(const std::uint8_t* record) {
 std::optional<std::string> MainForm::FormToImage() { return zelpaq::CollectEdits(ControlsToFields(), PagerImage); }
 
 void MainForm::OnFieldEdited() {
+  RecordFieldEdit();
   setWindowModified(hasUnsavedEdits());
   ShowKeptCodes();
 }

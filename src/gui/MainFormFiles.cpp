@@ -60,12 +60,8 @@ void MainForm::FileNewClick() {
 }
 
 void MainForm::LoadNewImage() {
-  PagerImage = zelpaq::NewImage();
-  ImageToForm(PagerImage.data());
+  LoadImage(tr("New"), zelpaq::NewImage(), QString(), tr("Untitled"), QString());
   ShowPage(0);
-  CurrentFileName.clear();
-  NameImage(tr("Untitled"));
-  MarkSaved();
 }
 
 void MainForm::FileOpenClick() {
@@ -78,12 +74,14 @@ void MainForm::FileOpenClick() {
 
 bool MainForm::LoadFile(const QString& name) {
   std::uintmax_t length = 0;
+  // A short file leaves the rest of the image as it was.
+  zelpaq::PagerImage image = PagerImage;
   const std::string path = QFile::encodeName(name).toStdString();
   try {
     // As the command line reads an image: not through another user's link,
     // and not while another program writes it (a read into it).
     const zelpaq::FileLock lock = zelpaq::ClaimImageFile(path, zelpaq::LockMode::Shared);
-    length = zelpaq::LoadImageFile(path, PagerImage);
+    length = zelpaq::LoadImageFile(path, image);
   } catch (const zelpaq::ImageFileError& e) {
     ShowError(FileErrorText(e));
     return false;
@@ -94,10 +92,7 @@ bool MainForm::LoadFile(const QString& name) {
     ShowError(QString::fromLocal8Bit(e.what()));
     return false;
   }
-  ImageToForm(PagerImage.data());
-  CurrentFileName = name;
-  NameImage(QFileInfo(name).fileName(), name);
-  MarkSaved();
+  LoadImage(tr("Open"), image, name, QFileInfo(name).fileName(), name);
   // A warning about the file opened before goes with it.
   if (!lengthWarning_.isEmpty() && StatusPanel[2]->text() == lengthWarning_) ShowHint(QString());
   lengthWarning_.clear();

@@ -151,6 +151,7 @@ bool MainForm::BeginCommand(QAction* item) {
   running_ = item;
   for (QAction* each : BusyItems()) each->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  UpdateUndoItems();
   return true;
 }
 
@@ -159,6 +160,7 @@ void MainForm::EndCommand(bool resetProgress) {
   if (resetProgress) ProgressBar->setValue(0);
   QApplication::restoreOverrideCursor();
   running_ = nullptr;
+  UpdateUndoItems();
   emit commandFinished();
 }
 
@@ -187,13 +189,11 @@ void MainForm::OnReadDone(bool ok, const QByteArray& record) {
     // so a later Write or Save sends the pager's own bytes with the edits. It
     // comes in the current layout; from a legacy pager, with the four bytes
     // such a pager lacks taken from the image as the Read began.
-    std::copy_n(record.constData(), std::min<qsizetype>(record.size(), zelpaq::kImageSize), PagerImage.begin());
-    ImageToForm(PagerImage.data());
+    zelpaq::PagerImage image = PagerImage;
+    std::copy_n(record.constData(), std::min<qsizetype>(record.size(), zelpaq::kImageSize), image.begin());
     // Named for what it is: no file holds it yet.
-    const QString id1 = QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(PagerImage.data(), 0)));
-    CurrentFileName.clear();
-    NameImage(tr("pager record (ID1 %1)").arg(id1), QString("pager-%1.psg").arg(id1));
-    MarkSaved();
+    const QString id1 = QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(image.data(), 0)));
+    LoadImage(tr("Read"), image, QString(), tr("pager record (ID1 %1)").arg(id1), QString("pager-%1.psg").arg(id1));
   }
   EndCommand(true);
 }
@@ -436,8 +436,12 @@ void MainForm::OnProgress() {
 
 void MainForm::PublishRunSettings() { runSettings_->Publish(ProgPasswordBcd, AutoIdStep, IDEnb[0]->isChecked()); }
 
+// ID1 as a Write or ReWrite left it: part of what the command did, no step
+// of its own.
 void MainForm::ShowId1() {
-  DigitFilter::SetText(IDEdit[0], QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(PagerImage.data(), 0))));
+  ChangeFieldsQuietly([this] {
+    DigitFilter::SetText(IDEdit[0], QString::fromStdString(zelpaq::IdText(zelpaq::ReadId(PagerImage.data(), 0))));
+  });
 }
 
 }  // namespace zelpaq::gui

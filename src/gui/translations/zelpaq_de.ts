@@ -834,6 +834,42 @@ Sprache: %2</translation>
         <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
         <translation>Schreiben und Serie schreiben lesen jeden Pager nach dem Schreiben zurück und zählen ihn nur als geschrieben, wenn er das Abbild enthält (etwa 5,6 s mehr je Pager)</translation>
     </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>Rüc&amp;kgängig</translation>
+    </message>
+    <message>
+        <source>Take back the last change of the fields (in a text field, what was typed there first)</source>
+        <translation>Nimmt die letzte Änderung der Felder zurück (in einem Textfeld zuerst das dort Getippte)</translation>
+    </message>
+    <message>
+        <source>Make again the change Undo took back</source>
+        <translation>Stellt die Änderung wieder her, die Rückgängig zurückgenommen hat</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Felder</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>Rüc&amp;kgängig: %1</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>&amp;Wiederherstellen: %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>

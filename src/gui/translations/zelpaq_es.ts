@@ -834,6 +834,42 @@ Idioma: %2</translation>
         <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
         <translation>Escribir y Escritura en serie releen cada pager tras escribirlo y solo lo cuentan como escrito si contiene la imagen (unos 5,6 s más por pager)</translation>
     </message>
+    <message>
+        <source>New</source>
+        <translation>Nuevo</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Deshacer</translation>
+    </message>
+    <message>
+        <source>Take back the last change of the fields (in a text field, what was typed there first)</source>
+        <translation>Deshace el último cambio de los campos (en un campo de texto, primero lo escrito en él)</translation>
+    </message>
+    <message>
+        <source>Make again the change Undo took back</source>
+        <translation>Vuelve a hacer el cambio que Deshacer deshizo</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Campos</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Deshacer %1</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>Re&amp;hacer</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>Re&amp;hacer %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>

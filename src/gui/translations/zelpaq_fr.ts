@@ -834,6 +834,42 @@ Langue : %2</translation>
         <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
         <translation>Écrire et Écriture en série relisent chaque pager après l&apos;écriture et ne le comptent écrit que s&apos;il contient l&apos;image (environ 5,6 s de plus par pager)</translation>
     </message>
+    <message>
+        <source>New</source>
+        <translation>Nouveau</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>Ann&amp;uler</translation>
+    </message>
+    <message>
+        <source>Take back the last change of the fields (in a text field, what was typed there first)</source>
+        <translation>Annule la dernière modification des champs (dans un champ de texte, d&apos;abord ce qui y a été saisi)</translation>
+    </message>
+    <message>
+        <source>Make again the change Undo took back</source>
+        <translation>Refait la modification qu&apos;Annuler a défaite</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>Champs</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>Ann&amp;uler %1</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>Réta&amp;blir</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>Réta&amp;blir %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>

@@ -834,6 +834,42 @@ Language: %2</source>
         <source>Write and ReWrite read each pager back after its write, and count it written only when it holds the image (about 5.6 s more a pager)</source>
         <translation>写入和批量写入在写入后回读每台寻呼机，只有其中保存的正是该映像时才算写入（每台寻呼机约多 5.6 秒）</translation>
     </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Take back the last change of the fields (in a text field, what was typed there first)</source>
+        <translation>撤销对字段的最近一次更改（在文本框中，先撤销其中刚输入的内容）</translation>
+    </message>
+    <message>
+        <source>Make again the change Undo took back</source>
+        <translation>重新执行被撤销的更改</translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation>字段</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>撤销 %1(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Re&amp;do</source>
+        <translation>重做(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Re&amp;do %1</source>
+        <translation>重做 %1(&amp;D)</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>
