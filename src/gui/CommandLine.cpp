@@ -19,10 +19,10 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   const QCommandLineOption version({"v", "V", "version"}, "Displays version information.");
   parser.addOption(version);
   const QString defaultPort = QString::fromStdString(zelpaq::LinkOptions{}.port);
-  const QCommandLineOption port(
-      "port",
-      "The pager's port: " + QString::fromStdString(zelpaq::PortNamesHelp()) + " (default " + defaultPort + ").",
-      "PORT", defaultPort);
+  const QCommandLineOption port("port",
+                                "The pager's port: " + QString::fromStdString(zelpaq::PortNamesHelp()) +
+                                    " (default: the port chosen last in the window, else " + defaultPort + ").",
+                                "PORT", defaultPort);
   const QCommandLineOption fast("fast", "Run the virtual pager on the virtual clock (no real-time waits).");
   QCommandLineOption screenshot("screenshot", "Save a picture of the window to FILE and quit.", "FILE");
   screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -76,6 +76,7 @@ ParseResult ParseCommandLine(QCommandLineParser& parser, const QStringList& argu
   }
 
   out.form.link.port = parser.value(port).toStdString();
+  out.form.portFromSettings = !parser.isSet(port);
   out.form.link.fast = parser.isSet(fast);
   out.screenshot = parser.value(screenshot);
   try {

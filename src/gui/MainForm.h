@@ -45,6 +45,7 @@ namespace zelpaq::gui {
 
 class RunSettings;
 class RunView;
+class WindowSettings;
 
 struct MainFormOptions {
   // The port to start on, as --port names it, with --fast. Beeps can be
@@ -55,6 +56,9 @@ struct MainFormOptions {
   QString openFile;
   // Where the machine's ports are looked up for the I/O Port menu.
   zelpaq::DeviceLookup devices;
+  // No port was named: the window starts on the one chosen last (when the
+  // menu still has it) instead of link.port.
+  bool portFromSettings = false;
 };
 
 class MainForm final : public QMainWindow {
@@ -237,6 +241,10 @@ class MainForm final : public QMainWindow {
   std::int32_t AutoIdStep = 0;
   zelpaq::Stop StopRequested;
 
+  // Stores a setting with `store`; a file that cannot be written is said in
+  // panel 2, and the setting holds for this run.
+  void Remember(bool stored);
+
   // Ports: what the command line asked for, the I/O Port items, and the port
   // the window starts on (its item, when it has one, selects it as the
   // command line gave it, so the virtual pager keeps its options).
@@ -255,6 +263,8 @@ class MainForm final : public QMainWindow {
   ProgressMailbox progress_;
   // What a running ReWrite takes up before each pass (read on the worker thread).
   std::shared_ptr<RunSettings> runSettings_;
+  // What the window remembers between runs.
+  std::unique_ptr<WindowSettings> settings_;
   QAction* portItem_ = nullptr;  // the I/O Port item of the port in use
 
   // The production log chosen for this session, and the one a running Write

@@ -34,6 +34,7 @@
 #include "RunView.h"
 #include "Translation.h"
 #include "Version.h"
+#include "WindowSettings.h"
 #include "assembly/PortKinds.h"
 
 namespace zelpaq::gui {
@@ -54,6 +55,15 @@ QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption
   return button;
 }
 
+bool InMenu(const std::string& port, const zelpaq::DeviceLookup& devices) {
+  for (const zelpaq::PortKind& kind : zelpaq::PortKinds()) {
+    for (const zelpaq::PortChoice& choice : zelpaq::MenuChoices(kind, devices)) {
+      if (choice.port == port) return true;
+    }
+  }
+  return false;
+}
+
 void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
   QWidget* previous = nullptr;
   for (QWidget* w : widgets) {
@@ -68,7 +78,12 @@ MainForm::MainForm(const MainFormOptions& options, QWidget* parent)
     : QMainWindow(parent),
       linkOptions_(options.link),
       devices_(options.devices),
-      runSettings_(std::make_shared<RunSettings>()) {
+      runSettings_(std::make_shared<RunSettings>()),
+      settings_(std::make_unique<WindowSettings>()) {
+  if (options.portFromSettings) {
+    // Only a port the menu still offers: a card taken out leaves the default.
+    if (const auto port = settings_->port(); port && InMenu(*port, devices_)) linkOptions_.port = *port;
+  }
   BuildWindow();
   BindFields();
 
@@ -421,7 +436,10 @@ void MainForm::BuildMenus() {
         item.port = linkOptions_.port;  // as given, options included
         startPort_ = item;
       }
-      connect(item.action, &QAction::triggered, this, [this, item] { SelectPort(item); });
+      connect(item.action, &QAction::triggered, this, [this, item] {
+        SelectPort(item);
+        if (portItem_ == item.action) Remember(settings_->setPort(item.port));
+      });
       portItems_.push_back(item);
     }
   }
@@ -474,6 +492,10 @@ void MainForm::HelpAbout() {
 }
 
 void MainForm::ShowHint(const QString& text) { StatusPanel[2]->setText(text); }
+
+void MainForm::Remember(bool stored) {
+  if (!stored) ShowStatus(tr("Warning: the settings cannot be saved in %1").arg(settings_->path()));
+}
 
 void MainForm::ShowStatus(const QString& text) {
   StatusPanel[2]->setText(text);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "ProgrammerWorker.h"
 #include "RunSettings.h"
 #include "RunView.h"
+#include "WindowSettings.h"
 #include "assembly/PortKinds.h"
 #include "image/FormFields.h"
 #include "ops/ProductionLog.h"
@@ -339,8 +341,11 @@ bool MainForm::OpenProductionLog(QAction* command) {
 
 void MainForm::ProgramLogClick() {
   if (commandRunning()) return;
-  QFileDialog dialog(this, tr("Production Log"),
-                     productionLogPath_.isEmpty() ? QDir::currentPath() : productionLogPath_);
+  // The folder of the log chosen last, in this run or before.
+  QString start = productionLogPath_;
+  if (start.isEmpty()) start = settings_->logFolder();
+  if (start.isEmpty() || !QFileInfo(start).exists()) start = QDir::currentPath();
+  QFileDialog dialog(this, tr("Production Log"), start);
   dialog.setObjectName("LogDialog");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(tr("Production log (*.csv)"));
@@ -360,6 +365,7 @@ void MainForm::ProgramLogClick() {
     ShowHint(last ? tr("Production log %1: %2 IDs written, the last %3")
                         .arg(name, count, QString::fromStdString(zelpaq::IdText(*last)))
                   : tr("Production log %1: %2 IDs written").arg(name, count));
+    Remember(settings_->setLogFolder(QFileInfo(name).absolutePath()));
   } catch (const zelpaq::ProductionLogError& e) {
     ShowError(QString::fromLocal8Bit(e.what()));
   }

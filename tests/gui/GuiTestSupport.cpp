@@ -8,12 +8,28 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "EditDlg.h"
 #include "assembly/PortKinds.h"
 
 namespace zelpaq::gui::test {
+
+namespace {
+
+// The window keeps settings in the user's config folder and records in the
+// state folder: in the tests, folders of their own, never the real home.
+struct TestHome {
+  QTemporaryDir dir;
+  TestHome() {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+  }
+};
+const TestHome testHome;
+
+}  // namespace
 
 std::unique_ptr<MainForm> OpenWindow(const std::string& port) {
   MainFormOptions options;

@@ -497,6 +497,8 @@ void WindowTest::parsesCommandLine() {
   }
   QCOMPARE(QString::fromStdString(options.form.link.port), port);
   QCOMPARE(options.form.link.fast, fast);
+  // Without --port the window starts on the port chosen last.
+  QCOMPARE(options.form.portFromSettings, !arguments.join(' ').contains("--port"));
   QCOMPARE(options.form.openFile, file.isEmpty() ? QString() : QDir(current).absoluteFilePath(file));
 }
 
@@ -572,7 +574,7 @@ void WindowTest::helpNamesEveryKindOfPort() {
   QVERIFY(ParseCommandLine(parser, {"zelpaq", "--help"}, options, error) == ParseResult::Help);
   const QString help = parser.helpText();
   for (const char* name :
-       {"lpt1, lpt2, lpt3", "0x378/0x278/0x3BC", "/dev/parportN", "raw:0xNNN", "virtual[:OPTIONS]", "(default lpt1)"}) {
+       {"lpt1, lpt2, lpt3", "0x378/0x278/0x3BC", "/dev/parportN", "raw:0xNNN", "virtual[:OPTIONS]", "else lpt1)"}) {
     QVERIFY2(help.contains(name), qPrintable(help));
   }
 }

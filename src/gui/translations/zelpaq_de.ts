@@ -870,6 +870,10 @@ Sprache: %2</translation>
         <source>Re&amp;do %1</source>
         <translation>&amp;Wiederherstellen: %1</translation>
     </message>
+    <message>
+        <source>Warning: the settings cannot be saved in %1</source>
+        <translation>Warnung: Die Einstellungen können nicht in %1 gespeichert werden</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>

@@ -870,6 +870,10 @@ Idioma: %2</translation>
         <source>Re&amp;do %1</source>
         <translation>Re&amp;hacer %1</translation>
     </message>
+    <message>
+        <source>Warning: the settings cannot be saved in %1</source>
+        <translation>Aviso: la configuración no se puede guardar en %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>

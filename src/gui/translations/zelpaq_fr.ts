@@ -870,6 +870,10 @@ Langue : %2</translation>
         <source>Re&amp;do %1</source>
         <translation>Réta&amp;blir %1</translation>
     </message>
+    <message>
+        <source>Warning: the settings cannot be saved in %1</source>
+        <translation>Avertissement : les réglages ne peuvent pas être enregistrés dans %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>

@@ -870,6 +870,10 @@ Language: %2</source>
         <source>Re&amp;do %1</source>
         <translation>重做 %1(&amp;D)</translation>
     </message>
+    <message>
+        <source>Warning: the settings cannot be saved in %1</source>
+        <translation>警告：无法将设置保存到 %1</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>
