@@ -182,6 +182,11 @@ class MainForm final : public QMainWindow {
   void LoadNewImage();
   void FileOpenClick();
   bool LoadFile(const QString& name);
+  // Reads the image file `name` over `image` as Open does; false, having
+  // said why, when it cannot. `length`: how long the file is.
+  bool ReadImageFile(const QString& name, zelpaq::PagerImage& image, std::uintmax_t* length = nullptr);
+  // MainFormBackups.cpp
+  void FileBackupsClick();
   bool FileSaveClick();
   // Names the image in the title and the save question; `proposedFile` is the
   // file Save proposes (none: the dialog proposes nothing).
@@ -221,8 +226,9 @@ class MainForm final : public QMainWindow {
   bool BeginCommand(QAction* item);
   bool BeginSendingCommand(QAction* item);
   void EndCommand(bool resetProgress);
-  void OnReadDone(bool ok, const QByteArray& record);
+  void OnReadDone(bool ok, const QByteArray& record, const QString& keepWarning);
   void OnWriteDone(bool ok, const QString& logError);
+  void OnWriteRefused(const QString& reason);
   void OnPassDone(const PassCounts& pass, const QByteArray& image);
   void OnPause(bool afterSuccess, int secondsLeft);
   void OnRewriteDone(const QByteArray& image, const QString& stopReason, int end);
@@ -340,6 +346,7 @@ class MainForm final : public QMainWindow {
 
   QAction* FileNew = nullptr;
   QAction* FileOpen = nullptr;
+  QAction* FileBackups = nullptr;
   QAction* FileSave = nullptr;
   QAction* FilePassword = nullptr;
   QAction* FileAuto = nullptr;
@@ -351,8 +358,10 @@ class MainForm final : public QMainWindow {
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
   QAction* ProgramLog = nullptr;
-  QAction* ProgramReadBack = nullptr;  // checked: Write and ReWrite read each pager back
-  QAction* PortMenuItem = nullptr;     // the I/O Port menu itself, whose hint names the port in use
+  QAction* ProgramReadBack = nullptr;     // checked: Write and ReWrite read each pager back
+  QAction* ProgramBackUpFirst = nullptr;  // checked: a Write reads and keeps the pager's record first
+  QAction* ProgramKeepRecords = nullptr;  // checked: every record a Read reads is kept
+  QAction* PortMenuItem = nullptr;        // the I/O Port menu itself, whose hint names the port in use
   QAction* HelpAboutItem = nullptr;
 };
 

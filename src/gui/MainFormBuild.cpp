@@ -352,6 +352,8 @@ void MainForm::BuildMenus() {
   file->setObjectName("FileMenu");
   FileNew = AddItem(file, "FileNew", tr("&New"), Qt::CTRL | Qt::Key_N, tr("Create A Define Data For Page"));
   FileOpen = AddItem(file, "FileOpen", tr("&Open..."), Qt::CTRL | Qt::Key_O, tr("Open an existing file"));
+  FileBackups = AddItem(file, "FileBackups", tr("&Backups..."), QKeySequence(),
+                        tr("Load a pager record kept when a pager was read"));
   FileSave = AddItem(file, "FileSave", tr("&Save"), Qt::CTRL | Qt::Key_S, tr("Save current file"));
   file->addSeparator();
   FilePassword =
@@ -361,6 +363,7 @@ void MainForm::BuildMenus() {
   FileExit = AddItem(file, "FileExit", tr("E&xit"), Qt::CTRL | Qt::Key_X, tr("Exit this application"));
   connect(FileNew, &QAction::triggered, this, &MainForm::FileNewClick);
   connect(FileOpen, &QAction::triggered, this, &MainForm::FileOpenClick);
+  connect(FileBackups, &QAction::triggered, this, &MainForm::FileBackupsClick);
   connect(FileSave, &QAction::triggered, this, &MainForm::FileSaveClick);
   connect(FilePassword, &QAction::triggered, this, &MainForm::FilePasswordClick);
   connect(FileAuto, &QAction::triggered, this, &MainForm::FileAutoClick);
@@ -392,6 +395,19 @@ void MainForm::BuildMenus() {
                             tr("Write and ReWrite read each pager back after its write, and count it written "
                                "only when it holds the image (about 5.6 s more a pager)"));
   ProgramReadBack->setCheckable(true);
+  // Both remembered between runs; off, the Write is the plain one.
+  ProgramBackUpFirst = AddItem(program, "ProgramBackUpFirst", tr("Back Up Before Write"), QKeySequence(),
+                               tr("Write reads the pager first and keeps its record (File > Backups...); when "
+                                  "that read fails, nothing is written"));
+  ProgramBackUpFirst->setCheckable(true);
+  ProgramBackUpFirst->setChecked(settings_->backUpBeforeWrite());
+  ProgramKeepRecords = AddItem(program, "ProgramKeepRecords", tr("&Keep Every Record Read"), QKeySequence(),
+                               tr("Each record Read reads is kept in the backup folder (File > Backups...)"));
+  ProgramKeepRecords->setCheckable(true);
+  ProgramKeepRecords->setChecked(settings_->keepRecords());
+  connect(ProgramBackUpFirst, &QAction::toggled, this,
+          [this](bool on) { Remember(settings_->setBackUpBeforeWrite(on)); });
+  connect(ProgramKeepRecords, &QAction::toggled, this, [this](bool on) { Remember(settings_->setKeepRecords(on)); });
   program->addSeparator();
   ProgramLog = AddItem(program, "ProgramLog", tr("Production &Log..."), QKeySequence(),
                        tr("Choose the CSV file that records every ReWrite pass and keeps IDs from repeating"));

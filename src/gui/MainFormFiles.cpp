@@ -72,16 +72,14 @@ void MainForm::FileOpenClick() {
   LoadFile(dialog.selectedFiles().constFirst());
 }
 
-bool MainForm::LoadFile(const QString& name) {
-  std::uintmax_t length = 0;
-  // A short file leaves the rest of the image as it was.
-  zelpaq::PagerImage image = PagerImage;
+bool MainForm::ReadImageFile(const QString& name, zelpaq::PagerImage& image, std::uintmax_t* length) {
   const std::string path = QFile::encodeName(name).toStdString();
   try {
     // As the command line reads an image: not through another user's link,
     // and not while another program writes it (a read into it).
     const zelpaq::FileLock lock = zelpaq::ClaimImageFile(path, zelpaq::LockMode::Shared);
-    length = zelpaq::LoadImageFile(path, image);
+    const std::uintmax_t size = zelpaq::LoadImageFile(path, image);
+    if (length != nullptr) *length = size;
   } catch (const zelpaq::ImageFileError& e) {
     ShowError(FileErrorText(e));
     return false;
@@ -92,6 +90,14 @@ bool MainForm::LoadFile(const QString& name) {
     ShowError(QString::fromLocal8Bit(e.what()));
     return false;
   }
+  return true;
+}
+
+bool MainForm::LoadFile(const QString& name) {
+  std::uintmax_t length = 0;
+  // A short file leaves the rest of the image as it was.
+  zelpaq::PagerImage image = PagerImage;
+  if (!ReadImageFile(name, image, &length)) return false;
   LoadImage(tr("Open"), image, name, QFileInfo(name).fileName(), name);
   // A warning about the file opened before goes with it.
   if (!lengthWarning_.isEmpty() && StatusPanel[2]->text() == lengthWarning_) ShowHint(QString());

@@ -46,6 +46,7 @@ void MainForm::StartWorker() {
   connect(host, &GuiOperationHost::statusShown, this, &MainForm::OnStatus);
   connect(worker_, &ProgrammerWorker::readDone, this, &MainForm::OnReadDone);
   connect(worker_, &ProgrammerWorker::writeDone, this, &MainForm::OnWriteDone);
+  connect(worker_, &ProgrammerWorker::writeRefused, this, &MainForm::OnWriteRefused);
   connect(worker_, &ProgrammerWorker::passDone, this, &MainForm::OnPassDone);
   connect(worker_, &ProgrammerWorker::paused, this, &MainForm::OnPause);
   connect(worker_, &ProgrammerWorker::rewriteDone, this, &MainForm::OnRewriteDone);
@@ -143,7 +144,8 @@ std::vector<QAction*> MainForm::BusyItems() const {
   // owns it until it ends.
   // The production log is in use while a ReWrite runs.
   // Whether pagers are read back is the running command's to keep.
-  std::vector<QAction*> items{ProgRead, ProgWrite, ProgReWrite, ProgramLog, ProgramReadBack, FileNew, FileOpen};
+  std::vector<QAction*> items{ProgRead,           ProgWrite,          ProgReWrite, ProgramLog, ProgramReadBack,
+                              ProgramBackUpFirst, ProgramKeepRecords, FileNew,     FileOpen,   FileBackups};
   for (const PortItem& each : portItems_) items.push_back(each.action);
   return items;
 }
@@ -174,11 +176,14 @@ void MainForm::ProgReadClick() {
   if (!BeginCommand(ProgRead)) return;
   readFrom_ = ControlsToFields();
   QMetaObject::invokeMethod(
-      worker_, [worker = worker_, password = ProgPasswordBcd, base = PagerImage] { worker->read(password, base); },
+      worker_,
+      [worker = worker_, password = ProgPasswordBcd, base = PagerImage, keep = ProgramKeepRecords->isChecked()] {
+        worker->read(password, base, keep);
+      },
       Qt::QueuedConnection);
 }
 
-void MainForm::OnReadDone(bool ok, const QByteArray& record) {
+void MainForm::OnReadDone(bool ok, const QByteArray& record, const QString& keepWarning) {
   if (closing_) return;
   // Cancel keeps what was typed during the Read; the pager's record is not
   // shown, and the status, which told of a Read completed, says so.
@@ -198,6 +203,8 @@ void MainForm::OnReadDone(bool ok, const QByteArray& record) {
     LoadImage(tr("Read"), image, QString(), tr("pager record (ID1 %1)").arg(id1), QString("pager-%1.psg").arg(id1));
   }
   EndCommand(true);
+  // The Read went well all the same.
+  if (!keepWarning.isEmpty()) ShowStatus(tr("Warning: the record read was not kept: %1").arg(keepWarning));
 }
 
 // Write and ReWrite send the controls: they are collected first, and a field
@@ -226,7 +233,9 @@ void MainForm::ProgWriteClick() {
   QMetaObject::invokeMethod(
       worker_,
       [worker = worker_, image = PagerImage, password = ProgPasswordBcd, log = runLog_, stepZero = AutoIdStep == 0,
-       readBack = ProgramReadBack->isChecked()] { worker->write(image, password, log, stepZero, readBack); },
+       readBack = ProgramReadBack->isChecked(), backUpFirst = ProgramBackUpFirst->isChecked()] {
+        worker->write(image, password, log, stepZero, readBack, backUpFirst);
+      },
       Qt::QueuedConnection);
 }
 
@@ -245,6 +254,14 @@ void MainForm::OnWriteDone(bool ok, const QString& logError) {
     ShowError(QString::fromStdString(zelpaq::RangeEndMessage(written, AutoIdStep)) + ".\n" +
               tr("Enter another ID1 to go on."));
   }
+}
+
+void MainForm::OnWriteRefused(const QString& reason) {
+  if (closing_) return;
+  runLog_.reset();
+  EndCommand(true);
+  // The read's status text is the core's, in English.
+  ShowStatus(tr("Nothing was written: %1").arg(CoreText(reason.toStdString())));
 }
 
 // At the end of the ID range the window holds the ID just written: with the

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammerWorker.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 #include "GuiOperationHost.h"
+#include "backups/BackupStore.h"
 #include "link/PortIo.h"
 #include "ops/LoggedWrite.h"
 #include "ops/ReadBack.h"
+#include "ops/StatusMessages.h"
 
 namespace zelpaq::gui {
 
@@ -85,8 +88,14 @@ void ProgrammerWorker::rest(int times, int units) {
   emit rested();
 }
 
+QString ProgrammerWorker::Keep(const zelpaq::PagerRecord& record) {
+  const zelpaq::BackupStore store(zelpaq::BackupStore::DefaultFolder());
+  const zelpaq::BackupKept kept = store.keep(record.image, record.layout, std::chrono::system_clock::now());
+  return QString::fromLocal8Bit(kept.warning);
+}
+
 // Every error is caught here: one escaping a queued call would end the program.
-void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base) {
+void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base, bool keep) {
   if (!ready()) return;
   std::optional<zelpaq::PagerRecord> record;
   try {
@@ -95,15 +104,36 @@ void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::P
     fail(e);
     return;
   }
-  emit readDone(record.has_value(), record ? Bytes(record->image.data(), record->image.size()) : QByteArray());
+  // Kept before the window sees it: whatever it does with the record, the
+  // backup is there.
+  const QString warning = record && keep ? Keep(*record) : QString();
+  emit readDone(record.has_value(), record ? Bytes(record->image.data(), record->image.size()) : QByteArray(), warning);
   rest(100, 100);
 }
 
 void ProgrammerWorker::write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
-                             const std::shared_ptr<zelpaq::ProductionLog>& log, bool stepZero, bool readBack) {
+                             const std::shared_ptr<zelpaq::ProductionLog>& log, bool stepZero, bool readBack,
+                             bool backUpFirst) {
   if (!ready()) return;
   zelpaq::LoggedWrite done;
   try {
+    if (backUpFirst) {
+      // The pager's own record first: without it kept, the pager keeps it.
+      const zelpaq::RecordRead old = ops_->ReadRecord(link_->base(), password.data(), image);
+      if (!old.record) {
+        emit writeRefused(QString::fromLocal8Bit(old.result.fault.value_or(zelpaq::StatusText(old.result.status))));
+        rest(100, 100);
+        return;
+      }
+      if (const QString warning = Keep(*old.record); !warning.isEmpty()) {
+        emit writeRefused(warning);
+        rest(100, 100);
+        return;
+      }
+      // The pager rests as after a Read before it is written.
+      rest(100, 100);
+      if (closing_) return;
+    }
     std::function<zelpaq::ReadBack()> readAfter;
     if (readBack) {
       readAfter = [&] {

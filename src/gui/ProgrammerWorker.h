@@ -56,14 +56,16 @@ class ProgrammerWorker final : public QObject {
   // Worker thread only.
   void selectPort(const zelpaq::LinkOptions& options);
   // `base` is the window's image: a legacy pager's record takes from it the
-  // four bytes it lacks.
-  void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base);
+  // four bytes it lacks. `keep`: the record read goes to the backup folder.
+  void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base, bool keep);
   // `log`, when given, gets the rows of a production pass around the write
   // (ops/LoggedWrite.h); `stepZero`: the auto-ID step is 0. `readBack`: read
   // the pager back after the write (zelpaq::ReadBackAfterWrite); the write is
   // then done only when the pager holds the image.
+  // `backUpFirst`: the pager is read and its record kept first; when either
+  // fails nothing is written (writeRefused).
   void write(const zelpaq::PagerImage& image, const zelpaq::PasswordBcd& password,
-             const std::shared_ptr<zelpaq::ProductionLog>& log, bool stepZero, bool readBack);
+             const std::shared_ptr<zelpaq::ProductionLog>& log, bool stepZero, bool readBack, bool backUpFirst);
   // `log`, when given, gets a row per pass and keeps IDs it shows written
   // from being written again.
   void rewrite(zelpaq::PagerImage image, zelpaq::ProductionOptions options,
@@ -75,7 +77,12 @@ class ProgrammerWorker final : public QObject {
   // ended with the port idle.
   void portFailed(const QString& reason);
   // `record`: the pager's record in the current layout, when ok.
-  void readDone(bool ok, const QByteArray& record);
+  // `keepWarning`: why it could not be kept, empty when it was (or was not
+  // to be).
+  void readDone(bool ok, const QByteArray& record, const QString& keepWarning);
+  // A Write backing up first wrote nothing: the read before it failed (its
+  // status text, or a fault behind the port) or its record could not be kept.
+  void writeRefused(const QString& reason);
   // `logError`: the log did not take a row, before the pager was touched or
   // after (ops/LoggedWrite.h).
   void writeDone(bool ok, const QString& logError);
@@ -92,6 +99,9 @@ class ProgrammerWorker final : public QObject {
   bool ready();
   void fail(const std::exception& error);
   void rest(int times, int units);
+  // Keeps a record read in the user's backup folder; the warning when it
+  // could not be.
+  static QString Keep(const zelpaq::PagerRecord& record);
 
   GuiOperationHost* host_;
   zelpaq::Stop& stop_;

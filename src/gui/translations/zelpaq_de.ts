@@ -265,6 +265,45 @@
     </message>
 </context>
 <context>
+    <name>zelpaq::gui::BackupsDlg</name>
+    <message>
+        <source>legacy</source>
+        <translation>alt</translation>
+    </message>
+    <message>
+        <source>current</source>
+        <translation>aktuell</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>Pager records kept after each read, in %1</source>
+        <translation>Nach jedem Lesen aufbewahrte Pager-Datensätze, in %1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>ID1</source>
+        <translation>ID1</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>&amp;Laden</translation>
+    </message>
+</context>
+<context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
@@ -873,6 +912,50 @@ Sprache: %2</translation>
     <message>
         <source>Warning: the settings cannot be saved in %1</source>
         <translation>Warnung: Die Einstellungen können nicht in %1 gespeichert werden</translation>
+    </message>
+    <message>
+        <source>The backups in %1 cannot be listed: %2</source>
+        <translation>Die Sicherungen in %1 können nicht aufgelistet werden: %2</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Sicherung</translation>
+    </message>
+    <message>
+        <source>backup of ID1 %1</source>
+        <translation>Sicherung von ID1 %1</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>Sic&amp;herungen...</translation>
+    </message>
+    <message>
+        <source>Load a pager record kept when a pager was read</source>
+        <translation>Einen beim Lesen eines Pagers aufbewahrten Datensatz laden</translation>
+    </message>
+    <message>
+        <source>Back Up Before Write</source>
+        <translation>Vor dem Schreiben sichern</translation>
+    </message>
+    <message>
+        <source>Write reads the pager first and keeps its record (File &gt; Backups...); when that read fails, nothing is written</source>
+        <translation>Schreiben liest zuerst den Pager und bewahrt seinen Datensatz auf (Datei &gt; Sicherungen...); schlägt dieses Lesen fehl, wird nichts geschrieben</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Every Record Read</source>
+        <translation>Jeden gelesenen Datensatz &amp;aufbewahren</translation>
+    </message>
+    <message>
+        <source>Each record Read reads is kept in the backup folder (File &gt; Backups...)</source>
+        <translation>Jeder von Lesen gelesene Datensatz wird im Sicherungsordner aufbewahrt (Datei &gt; Sicherungen...)</translation>
+    </message>
+    <message>
+        <source>Warning: the record read was not kept: %1</source>
+        <translation>Warnung: Der gelesene Datensatz wurde nicht aufbewahrt: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>Nichts wurde geschrieben: %1</translation>
     </message>
 </context>
 <context>

@@ -265,6 +265,45 @@
     </message>
 </context>
 <context>
+    <name>zelpaq::gui::BackupsDlg</name>
+    <message>
+        <source>legacy</source>
+        <translation>antiguo</translation>
+    </message>
+    <message>
+        <source>current</source>
+        <translation>actual</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Copias de seguridad</translation>
+    </message>
+    <message>
+        <source>Pager records kept after each read, in %1</source>
+        <translation>Registros de pager guardados tras cada lectura, en %1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>ID1</source>
+        <translation>ID1</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>&amp;Cargar</translation>
+    </message>
+</context>
+<context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
@@ -873,6 +912,50 @@ Idioma: %2</translation>
     <message>
         <source>Warning: the settings cannot be saved in %1</source>
         <translation>Aviso: la configuración no se puede guardar en %1</translation>
+    </message>
+    <message>
+        <source>The backups in %1 cannot be listed: %2</source>
+        <translation>No se pueden listar las copias de seguridad de %1: %2</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Copia de seguridad</translation>
+    </message>
+    <message>
+        <source>backup of ID1 %1</source>
+        <translation>copia de seguridad de ID1 %1</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>Co&amp;pias de seguridad...</translation>
+    </message>
+    <message>
+        <source>Load a pager record kept when a pager was read</source>
+        <translation>Carga un registro guardado al leer un pager</translation>
+    </message>
+    <message>
+        <source>Back Up Before Write</source>
+        <translation>Copia de seguridad antes de escribir</translation>
+    </message>
+    <message>
+        <source>Write reads the pager first and keeps its record (File &gt; Backups...); when that read fails, nothing is written</source>
+        <translation>Escribir lee primero el pager y guarda su registro (Archivo &gt; Copias de seguridad...); si esa lectura falla, no se escribe nada</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Every Record Read</source>
+        <translation>&amp;Guardar cada registro leído</translation>
+    </message>
+    <message>
+        <source>Each record Read reads is kept in the backup folder (File &gt; Backups...)</source>
+        <translation>Cada registro que lee Leer se guarda en la carpeta de copias de seguridad (Archivo &gt; Copias de seguridad...)</translation>
+    </message>
+    <message>
+        <source>Warning: the record read was not kept: %1</source>
+        <translation>Aviso: el registro leído no se ha guardado: %1</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>No se ha escrito nada: %1</translation>
     </message>
 </context>
 <context>

@@ -265,6 +265,45 @@
     </message>
 </context>
 <context>
+    <name>zelpaq::gui::BackupsDlg</name>
+    <message>
+        <source>legacy</source>
+        <translation>ancien</translation>
+    </message>
+    <message>
+        <source>current</source>
+        <translation>actuel</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>Sauvegardes</translation>
+    </message>
+    <message>
+        <source>Pager records kept after each read, in %1</source>
+        <translation>Enregistrements de pager conservés après chaque lecture, dans %1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>ID1</source>
+        <translation>ID1</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Disposition</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>&amp;Charger</translation>
+    </message>
+</context>
+<context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
@@ -873,6 +912,50 @@ Langue : %2</translation>
     <message>
         <source>Warning: the settings cannot be saved in %1</source>
         <translation>Avertissement : les réglages ne peuvent pas être enregistrés dans %1</translation>
+    </message>
+    <message>
+        <source>The backups in %1 cannot be listed: %2</source>
+        <translation>Impossible de lister les sauvegardes de %1 : %2</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>Sauvegarde</translation>
+    </message>
+    <message>
+        <source>backup of ID1 %1</source>
+        <translation>sauvegarde de ID1 %1</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>&amp;Sauvegardes...</translation>
+    </message>
+    <message>
+        <source>Load a pager record kept when a pager was read</source>
+        <translation>Charge un enregistrement conservé lors de la lecture d&apos;un pager</translation>
+    </message>
+    <message>
+        <source>Back Up Before Write</source>
+        <translation>Sauvegarder avant d&apos;écrire</translation>
+    </message>
+    <message>
+        <source>Write reads the pager first and keeps its record (File &gt; Backups...); when that read fails, nothing is written</source>
+        <translation>Écrire lit d&apos;abord le pager et conserve son enregistrement (Fichier &gt; Sauvegardes...) ; si cette lecture échoue, rien n&apos;est écrit</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Every Record Read</source>
+        <translation>&amp;Conserver chaque enregistrement lu</translation>
+    </message>
+    <message>
+        <source>Each record Read reads is kept in the backup folder (File &gt; Backups...)</source>
+        <translation>Chaque enregistrement lu par Lire est conservé dans le dossier des sauvegardes (Fichier &gt; Sauvegardes...)</translation>
+    </message>
+    <message>
+        <source>Warning: the record read was not kept: %1</source>
+        <translation>Avertissement : l&apos;enregistrement lu n&apos;a pas été conservé : %1</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>Rien n&apos;a été écrit : %1</translation>
     </message>
 </context>
 <context>

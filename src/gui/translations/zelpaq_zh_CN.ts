@@ -265,6 +265,45 @@
     </message>
 </context>
 <context>
+    <name>zelpaq::gui::BackupsDlg</name>
+    <message>
+        <source>legacy</source>
+        <translation>旧版</translation>
+    </message>
+    <message>
+        <source>current</source>
+        <translation>当前</translation>
+    </message>
+    <message>
+        <source>Backups</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>Pager records kept after each read, in %1</source>
+        <translation>每次读取后保留的寻呼机记录，位于 %1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>ID1</source>
+        <translation>ID1</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>&amp;Load</source>
+        <translation>载入(&amp;L)</translation>
+    </message>
+</context>
+<context>
     <name>zelpaq::gui::MainForm</name>
     <message>
         <source>The image holds %1 here, which this field cannot show. It is kept as it is until you change the field.</source>
@@ -873,6 +912,50 @@ Language: %2</source>
     <message>
         <source>Warning: the settings cannot be saved in %1</source>
         <translation>警告：无法将设置保存到 %1</translation>
+    </message>
+    <message>
+        <source>The backups in %1 cannot be listed: %2</source>
+        <translation>无法列出 %1 中的备份：%2</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>backup of ID1 %1</source>
+        <translation>ID1 %1 的备份</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>备份(&amp;B)...</translation>
+    </message>
+    <message>
+        <source>Load a pager record kept when a pager was read</source>
+        <translation>载入读取寻呼机时保留的记录</translation>
+    </message>
+    <message>
+        <source>Back Up Before Write</source>
+        <translation>写入前备份</translation>
+    </message>
+    <message>
+        <source>Write reads the pager first and keeps its record (File &gt; Backups...); when that read fails, nothing is written</source>
+        <translation>写入前先读取寻呼机并保留其记录（文件 &gt; 备份...）；该读取失败时不写入任何内容</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Every Record Read</source>
+        <translation>保留每条读取的记录(&amp;K)</translation>
+    </message>
+    <message>
+        <source>Each record Read reads is kept in the backup folder (File &gt; Backups...)</source>
+        <translation>读取到的每条记录都保留在备份文件夹中（文件 &gt; 备份...）</translation>
+    </message>
+    <message>
+        <source>Warning: the record read was not kept: %1</source>
+        <translation>警告：读取的记录未能保留：%1</translation>
+    </message>
+    <message>
+        <source>Nothing was written: %1</source>
+        <translation>未写入任何内容：%1</translation>
     </message>
 </context>
 <context>
