@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -92,6 +93,7 @@ class UndoTest : public QObject {
   void theSaveQuestionFollowsTheHistory_data();
   void theSaveQuestionFollowsTheHistory();
   void aWriteIsNoStepAndItsFieldsStayUndoable();
+  void whileACommandRunsOnlyFieldStepsAreTaken();
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -312,6 +314,35 @@ void UndoTest::aWriteIsNoStepAndItsFieldsStayUndoable() {
   Item(*form, "EditUndo")->trigger();
   QCOMPARE(id2->text(), id2Before);
   QCOMPARE(id1->text(), QString("0000101"));
+}
+
+void UndoTest::whileACommandRunsOnlyFieldStepsAreTaken() {
+  auto form = OpenWindow("virtual:absent");
+  Find<QLineEdit>(form.get(), "LogoEdit")->setText("BEFORE NEW");
+  Run(*form, "FileNew", QString());  // a whole step on top, the edit under it
+  auto* undo = Item(*form, "EditUndo");
+  auto* box = Find<QCheckBox>(form.get(), "ID2Type");
+  QSignalSpy passes(form.get(), &MainForm::rewritePass);
+  Item(*form, "ProgReWrite")->trigger();
+  QVERIFY(form->commandRunning());
+  // New would change the image the run owns.
+  QVERIFY(!undo->isEnabled());
+  const bool was = box->isChecked();
+  box->toggle();
+  QVERIFY(undo->isEnabled());
+  undo->trigger();
+  QCOMPARE(box->isChecked(), was);
+  QVERIFY(!undo->isEnabled());
+  undo->trigger();  // refused however it comes
+  QCOMPARE(form->pagerImage(), zelpaq::NewImage());
+  QCOMPARE(Stack(*form)->index(), 2);
+
+  QTRY_VERIFY_WITH_TIMEOUT(passes.count() >= 1, kCommandTimeout);
+  QTest::keyClick(form.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!form->commandRunning(), kCommandTimeout);
+  QVERIFY(undo->isEnabled());
+  undo->trigger();
+  QCOMPARE(Find<QLineEdit>(form.get(), "LogoEdit")->text(), QString("BEFORE NEW"));
 }
 
 QTEST_MAIN(UndoTest)
