@@ -46,5 +46,7 @@ inline CLI::Validator NamesAnOutputFile(const std::string& what) {
 void AddImageVerbs(CLI::App& app, int& exitCode);
 // read, write, rewrite, ports
 void AddPagerVerbs(CLI::App& app, int& exitCode);
+// backups
+void AddBackupVerbs(CLI::App& app, int& exitCode);
 
 }  // namespace zelpaq::cli

@@ -94,6 +94,7 @@ int RunCli(int argc, char** argv) {
   int exitCode = kExitOk;
   AddImageVerbs(app, exitCode);
   AddPagerVerbs(app, exitCode);
+  AddBackupVerbs(app, exitCode);
   if (argc <= 1) {
     // No verb is a usage error: the usage goes with it to stderr.
     std::cerr << app.help();

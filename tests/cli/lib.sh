@@ -10,6 +10,8 @@ set -u
 unset ZELPAQ_PROG_PASSWORD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Records read are kept in the user's state folder: the scratch folder's here.
+export XDG_STATE_HOME="$work/state"
 cd "$work" || exit 2
 failures=0
 passes=0
