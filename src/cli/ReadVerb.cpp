@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "KeptRecords.h"
 #include "PagerVerb.h"
 #include "PagerVerbs.h"
 #include "StandardStreams.h"
@@ -17,6 +18,7 @@ namespace {
 struct ReadArgs {
   std::string out;
   std::string base;
+  bool noBackup = false;
 };
 
 class Read : public PagerVerb {
@@ -25,7 +27,7 @@ class Read : public PagerVerb {
 
   std::string Name() const override { return "read"; }
   nlohmann::ordered_json JsonMembers() const override {
-    return {{"file", OutName()}, {"id1", nullptr}, {"layout", nullptr}, {"answer", nullptr}};
+    return {{"file", OutName()}, {"id1", nullptr}, {"layout", nullptr}, {"answer", nullptr}, {"backup", nullptr}};
   }
   std::FILE* Lines() const override { return toStdout_ ? stderr : stdout; }
   std::vector<FileUse> Files() const override {
@@ -47,12 +49,15 @@ class Read : public PagerVerb {
 
   VerbEnd Finish(Session& session, const Report& report) override {
     const std::optional<PagerRecord>& record = read_.record;
+    // Kept first: whatever happens to OUT, the record is in the backups.
+    const auto kept = record ? KeepRecordRead(*record, args_.noBackup) : std::nullopt;
     const bool saved = record && SaveReadRecord(*save_, record->image);
     JsonPager(record ? std::optional(ReadId(record->image.data(), 0)) : std::nullopt, read_.result.answer);
     if (saved) {
       report.info("%s: %s-layout pager (answer 0x%02X), ID1 %07u", OutName().c_str(), LayoutName(record->layout),
                   static_cast<unsigned>(record->answer), static_cast<unsigned>(ReadId(record->image.data(), 0)));
     }
+    if (kept) report.info("kept in %s", kept->c_str());
     report.outcome(OutcomeText(read_.result));
     // A record that could not be saved is a failed read, though it was kept.
     return {OperationExitCode(session, read_.result, saved)};
@@ -82,6 +87,7 @@ void AddReadVerb(CLI::App& app, int& exitCode) {
   verb->add_option("--base", read->base,
                    "image giving the four bytes (42-45) a legacy pager lacks; default File > New's record")
       ->check(NamesAFile());
+  AddNoBackupOption(verb, read->noBackup);
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, read] {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // write: an image file into a pager, verified and confirmed.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "KeptRecords.h"
 #include "PagerVerb.h"
 #include "PagerVerbs.h"
 #include "StandardStreams.h"
@@ -22,6 +24,7 @@ struct WriteArgs {
   std::string file;
   std::string log;
   bool readAfter = false;
+  bool backupFirst = false;
 };
 
 // The production log's rules for a single pager: an ID it shows written is
@@ -58,7 +61,8 @@ class Write : public PagerVerb {
   std::string Name() const override { return "write"; }
   nlohmann::ordered_json JsonMembers() const override {
     return {{"file", name_},     {"id1", nullptr},     {"layout", nullptr},
-            {"answer", nullptr}, {"read_back", false}, {"read_back_matched", nullptr}};
+            {"answer", nullptr}, {"read_back", false}, {"read_back_matched", nullptr},
+            {"backup", nullptr}};
   }
   std::vector<FileUse> Files() const override {
     return {{"FILE", args_.file, FileRole::ImageIn}, {"--log", args_.log, FileRole::Output}};
@@ -71,6 +75,7 @@ class Write : public PagerVerb {
   }
 
   CoolDown Operate(Session& session) override {
+    if (args_.backupFirst && !BackUpFirst(session)) return kReadCoolDown;
     std::function<ReadBack()> readBack;
     if (args_.readAfter) {
       readBack = [&] {
@@ -86,6 +91,19 @@ class Write : public PagerVerb {
   }
 
   VerbEnd Finish(Session& session, const Report& report) override {
+    if (backup_) {
+      if (!backup_->record) {
+        // Nothing was written: the read's outcome and exit code.
+        JsonPager(std::nullopt, backup_->result.answer);
+        report.outcome(OutcomeText(backup_->result));
+        std::string why = "--backup-first: the pager could not be read, so nothing was written";
+        if (backup_->result.fault) why += " (" + *backup_->result.fault + ")";
+        return {OperationExitCode(session, backup_->result, false), why};
+      }
+      if (!kept_) return {kExitFailed, "--backup-first: the pager's record could not be kept, so nothing was written"};
+      report.info("the pager's record before the write, ID1 %07u, kept in %s",
+                  static_cast<unsigned>(ReadId(backup_->record->image.data(), 0)), kept_->c_str());
+    }
     const std::optional<ReadBack>& back = done_.readBack;
     if (done_.write.answer >= 0) JsonPager(ReadId(image_.data(), 0), done_.write.answer);
     JsonReadBack(back);
@@ -116,6 +134,22 @@ class Write : public PagerVerb {
   PagerImage image_{};
   std::unique_ptr<ProductionLog> log_;
   LoggedWrite done_;
+  std::optional<RecordRead> backup_;  // --backup-first: the read before the write
+  std::optional<std::filesystem::path> kept_;
+
+  // --backup-first: the pager read and its record kept before it is written;
+  // false when the pager may not be written (the read failed, or the record
+  // could not be kept: the pager then still holds its old one). The pager
+  // then rests as after a read.
+  bool BackUpFirst(Session& session) {
+    backup_ = ReadPagerRecord(session, image_);
+    if (!backup_->record) return false;
+    kept_ = KeepRecordRead(*backup_->record, false);
+    if (!kept_) return false;
+    RestAfter(session, kReadCoolDown);
+    RestBefore(session);
+    return true;
+  }
 };
 
 }  // namespace
@@ -129,6 +163,7 @@ void AddWriteVerb(CLI::App& app, int& exitCode) {
                    "production log: the pass's rows go in as a rewrite's do; an ID it shows written is refused")
       ->check(NamesAnOutputFile("the log"));
   AddReadAfterOption(verb, write->readAfter);
+  AddBackupFirstOption(verb, write->backupFirst);
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, write] {

@@ -40,4 +40,86 @@ negative|backups --id1 -1
 text|backups --id1 abc
 EOF
 
+# ---- Every record read is kept, one file per read, 0600, named by time, ID1
+# and layout; a read that failed keeps nothing.
+rm -rf "$XDG_STATE_HOME"
+records() { find "$backups" -maxdepth 1 -type f -name '*.psg' 2>/dev/null; }
+"$cli" new new.psg || exit 1
+"$cli" set new.psg id1=12340 -o a.psg || exit 1
+"$cli" set new.psg id1=999 -o other.psg || exit 1
+"$cli" write a.psg --fast --port virtual:memory=cur.bin >/dev/null || exit 1
+"$cli" write a.psg --fast --port virtual:layout=legacy,memory=leg.bin >/dev/null || exit 1
+while IFS='|' read -r name want opts added suffix; do
+  [ -z "$name" ] && continue
+  before=$(records | wc -l)
+  eval "set -- $opts"
+  check "keep-$name" "$want" "$cli" read r.psg --fast "$@"
+  after=$(records | wc -l)
+  [ $((after - before)) -eq "$added" ] && pass || fail "keep-$name: $((after - before)) records kept, wanted $added"
+  [ "$added" -eq 1 ] || continue
+  kept=$(sed -n 's/^kept in //p' out.txt)
+  case $kept in "$backups"/*"$suffix".psg | "$backups"/*"$suffix"-[0-9]*.psg) pass ;; *) fail "keep-$name: kept as '$kept'" ;; esac
+  [ "$(stat -c %a "$kept")" = 600 ] && pass || fail "keep-$name: mode $(stat -c %a "$kept")"
+  same_file "keep-$name-record" r.psg "$kept"
+  expect_in "keep-$name" out.txt "kept in $kept"
+done <<'EOF'
+current|0|--port virtual:memory=cur.bin|1|-0012340-current
+legacy|0|--port virtual:layout=legacy,memory=leg.bin|1|-0012340-legacy
+password|1|--port virtual:memory=cur.bin,password=1234|0|
+absent|1|--port virtual:absent|0|
+checksum|1|--port virtual:memory=cur.bin,flip=3|0|
+no-backup|0|--port virtual:memory=cur.bin --no-backup|0|
+EOF
+[ "$(stat -c %a "$backups")" = 700 ] && pass || fail "backups folder mode $(stat -c %a "$backups")"
+check keep-json 0 "$cli" read r.psg --fast --port virtual:memory=cur.bin --json
+kept=$(jq -r .backup out.txt)
+[ -f "$kept" ] && [ "${kept%/*}" = "$backups" ] && pass || { fail "keep-json: backup"; cat out.txt; }
+same_file keep-json-record r.psg "$kept"
+check keep-json-none 0 "$cli" read r.psg --fast --port virtual:memory=cur.bin --json --no-backup
+[ "$(jq -c .backup out.txt)" = null ] && pass || { fail "keep-json-none: backup"; cat out.txt; }
+check keep-listed 0 "$cli" backups --id1 12340
+[ "$(wc -l <out.txt)" -eq "$(records | wc -l)" ] && pass || { fail "keep-listed"; cat out.txt; }
+
+# A folder that cannot be written is a warning, never a failed read.
+touch state-file
+check keep-unwritable 0 env XDG_STATE_HOME="$work/state-file" "$cli" read u.psg --fast --port virtual:memory=cur.bin
+expect_in keep-unwritable err.txt "zelpaq-cli: warning: the record read was not kept in $work/state-file/zelpaq/backups: Not a directory"
+last_line keep-unwritable "Reaad Data For Pager Completion"
+same_file keep-unwritable-file a.psg u.psg
+check keep-unwritable-json 0 env XDG_STATE_HOME="$work/state-file" "$cli" read u.psg --fast --port virtual:memory=cur.bin --json
+[ "$(jq -c '[.backup, .exit]' out.txt)" = "[null,0]" ] && pass || { fail "keep-unwritable-json"; cat out.txt; }
+
+# ---- write --backup-first: the pager's old record is kept, then it is written.
+cp a.psg first.bin
+before=$(records | wc -l)
+check backup-first 0 "$cli" write other.psg --backup-first --fast --port virtual:memory=first.bin
+[ $(($(records | wc -l) - before)) -eq 1 ] && pass || fail "backup-first: no record kept"
+kept=$(sed -n 's/.*kept in //p' out.txt)
+[ -f "$kept" ] && pass || fail "backup-first: '$kept' is no record"
+same_file backup-first-old a.psg "$kept"
+same_file backup-first-written other.psg first.bin
+expect_in backup-first out.txt "the pager's record before the write, ID1 0012340, kept in $backups/"
+last_line backup-first "Write Data To Pager Completion"
+
+# A read that fails, or a record that cannot be kept, writes nothing: the
+# read's own exit code and outcome. flip=3 spoils a byte of the read alone,
+# so a write after it would go through.
+while IFS='|' read -r name want state opts outcome; do
+  [ -z "$name" ] && continue
+  cp a.psg blocked.bin
+  before=$(records | wc -l)
+  eval "set -- $opts"
+  check "backup-first-$name" "$want" env XDG_STATE_HOME="$work/$state" "$cli" write other.psg --backup-first --fast "$@"
+  last_line "backup-first-$name" "$outcome"
+  [ "$state" = state ] || expect_in "backup-first-$name" err.txt "zelpaq-cli: warning: the record read was not kept"
+  expect_in "backup-first-$name" err.txt "--backup-first: "
+  expect_in "backup-first-$name" err.txt "so nothing was written"
+  same_file "backup-first-$name-memory" a.psg blocked.bin
+  [ "$(records | wc -l)" -eq "$before" ] && pass || fail "backup-first-$name: a record was kept"
+done <<'EOF'
+checksum|1|state|--port virtual:memory=blocked.bin,flip=3|Data Checksum Error !
+password|1|state|--port virtual:memory=blocked.bin,password=1234|Password Error
+unkept|1|state-file|--port virtual:memory=blocked.bin|
+EOF
+
 finish

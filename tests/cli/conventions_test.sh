@@ -240,8 +240,8 @@ EOF2
 # (A run with a step wrote the ID, so a run with a step of 0 may not write it again.)
 "$cli" rewrite s.psg --fast --port virtual --count 1 --auto-id 1 --log held.csv >/dev/null 2>&1
 rewrite_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","layout","written","failed","last_id1","next_id1","log","read_after"]'
-link_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer"]'
-write_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer","read_back","read_back_matched"]'
+read_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer","backup"]'
+write_members='keys_unsorted == ["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer","read_back","read_back_matched","backup"]'
 while IFS='|' read -r name want options test; do
   [ -z "$name" ] && continue
   read -r -a argv <<<"$options"
@@ -253,9 +253,9 @@ rewrite-no-port|3|rewrite --json s.psg --port /dev/parport97|$rewrite_members an
 rewrite-held-id|2|rewrite --json s.psg --fast --port virtual --log held.csv|$rewrite_members and .log == "held.csv"
 rewrite-password|1|rewrite --json s.psg --fast --port virtual:password=1111|$rewrite_members and .layout == null
 write-password|1|write --json s.psg --fast --port virtual:password=1111|$write_members and .layout == null and .answer == 0 and .read_back == false and .read_back_matched == null
-read-password|1|read --json r.psg --fast --port virtual:password=1111|$link_members and .layout == null and .answer == 0
+read-password|1|read --json r.psg --fast --port virtual:password=1111|$read_members and .layout == null and .answer == 0 and .backup == null
 write-absent|1|write --json s.psg --fast --port virtual:absent|$write_members and .layout == null and .answer == null
-write-no-port|3|write --json s.psg --port /dev/parport97|$write_members
+write-no-port|3|write --json s.psg --port /dev/parport97|$write_members and .backup == null
 write-legacy|0|write --json s.psg --fast --port virtual:layout=legacy|.layout == "legacy" and .answer == 65
 EOF2
 
