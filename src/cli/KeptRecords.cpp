@@ -37,4 +37,12 @@ std::optional<std::filesystem::path> KeepRecordRead(const PagerRecord& record, b
   return kept.path;
 }
 
+std::optional<std::filesystem::path> KeepRecordBeforeWrite(const PagerRecord& record, std::string& why) {
+  const BackupKept kept =
+      BackupStore(BackupStore::DefaultFolder()).keep(record.image, record.layout, std::chrono::system_clock::now());
+  why = kept.warning;
+  if (!kept.kept()) return std::nullopt;
+  return kept.path;
+}
+
 }  // namespace zelpaq::cli

@@ -24,4 +24,9 @@ void AddBackupFirstOption(CLI::App* verb, bool& backupFirst);
 // returns none. Under --json the object's "backup" is the file, or null.
 std::optional<std::filesystem::path> KeepRecordRead(const PagerRecord& record, bool off);
 
+// For the read before each write of a production run: keeps `record` and
+// returns the file it went to, or none with the reason in `why` (the run
+// ends on it, so nothing is printed here).
+std::optional<std::filesystem::path> KeepRecordBeforeWrite(const PagerRecord& record, std::string& why);
+
 }  // namespace zelpaq::cli

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "KeptRecords.h"
 #include "Numbers.h"
 #include "PagerVerb.h"
 #include "PagerVerbs.h"
@@ -34,6 +35,7 @@ struct RewriteArgs {
   int maxFailures = 0;
   bool keepGoing = false;
   bool readAfter = false;
+  bool backupFirst = false;
 };
 
 void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
@@ -51,6 +53,7 @@ void AddRewriteOptions(CLI::App* verb, RewriteArgs& rw) {
   verb->add_flag("--keep-going", rw.keepGoing,
                  "go on after a pager refused the password (the run ends at once otherwise)");
   AddReadAfterOption(verb, rw.readAfter);
+  AddBackupFirstOption(verb, rw.backupFirst);
 }
 
 // The ID1 the run starts at: FILE's, or with --resume the one after the last
@@ -132,6 +135,7 @@ class Rewrite : public PagerVerb {
   InterruptScope::FirstCtrlC FirstCtrlC() const override { return InterruptScope::FirstCtrlC::StopAfterPass; }
 
   void Opened(Session& session, const Report& report) override {
+    report_ = &report;
     printer_.emplace(session, report);
     if (statusLine_) session.host->setCounts(printer_->CountsToFit(0, 0, ReadId(image_.data(), 0), Nanos(0)));
   }
@@ -147,6 +151,18 @@ class Rewrite : public PagerVerb {
     options.stopOnPasswordError = !rw_.keepGoing;
     options.readBack = rw_.readAfter;
     options.log = log_ ? &*log_ : nullptr;
+    if (rw_.backupFirst) {
+      options.backupFirst = [&session, report = report_](const PagerRecord& record) {
+        std::string why;
+        const auto kept = KeepRecordBeforeWrite(record, why);
+        session.host->clear();
+        if (kept) {
+          report->info("ID1 %07u read before the write, kept in %s",
+                       static_cast<unsigned>(ReadId(record.image.data(), 0)), kept->c_str());
+        }
+        return why;
+      };
+    }
     PassPrinter& printer = *printer_;
     options.onPause = [&printer](const PauseReport& pause) { printer.Pause(pause); };
     result_ = RunProduction(*session.ops, session.link->lport(), *session.host, image_, options, session.link->stop(),
@@ -197,6 +213,7 @@ class Rewrite : public PagerVerb {
   std::optional<ProductionLog> log_;
   bool id1Enabled_ = false;
   std::optional<PassPrinter> printer_;
+  const Report* report_ = nullptr;
   ProductionResult result_;
 };
 

@@ -122,4 +122,32 @@ password|1|state|--port virtual:memory=blocked.bin,password=1234|Password Error
 unkept|1|state-file|--port virtual:memory=blocked.bin|
 EOF
 
+# ---- rewrite --backup-first: each pager's old record kept before its pass
+# writes it; a pager that cannot be read is not written, and a record that
+# cannot be kept ends the run before the write, with its own log row.
+cp a.psg run.bin
+before=$(records | wc -l)
+check rewrite-first 0 "$cli" rewrite other.psg --backup-first --fast --port virtual:memory=run.bin --count 2 --auto-id 1 --log first.csv
+[ $(($(records | wc -l) - before)) -eq 2 ] && pass || fail "rewrite-first: $(($(records | wc -l) - before)) records kept"
+expect_in rewrite-first out.txt "ID1 0012340 read before the write, kept in $backups/"
+expect_in rewrite-first out.txt "ID1 0000999 read before the write, kept in $backups/"
+"$cli" set other.psg id1=1000 -o second.psg || exit 1
+same_file rewrite-first-written second.psg run.bin
+while IFS='|' read -r name want state opts outcome said; do
+  [ -z "$name" ] && continue
+  cp a.psg blocked.bin
+  rm -f blocked.csv
+  before=$(records | wc -l)
+  eval "set -- $opts"
+  check "rewrite-first-$name" "$want" env XDG_STATE_HOME="$work/$state" "$cli" rewrite other.psg --backup-first --fast --count 1 --log blocked.csv "$@"
+  last_line "rewrite-first-$name" "$outcome"
+  expect_in "rewrite-first-$name" err.txt "$said"
+  same_file "rewrite-first-$name-memory" a.psg blocked.bin
+  [ "$(records | wc -l)" -eq "$before" ] && pass || fail "rewrite-first-$name: a record was kept"
+  [ "$(tail -n 1 blocked.csv | cut -d, -f2-)" = "0000999,current,$outcome" ] && pass || { fail "rewrite-first-$name: log"; cat blocked.csv; }
+done <<'EOF'
+checksum|1|state|--port virtual:memory=blocked.bin,flip=3 --max-failures 1|Data Checksum Error !|run ended: 1 failed passes in a row
+unkept|1|state-file|--port virtual:memory=blocked.bin|Record Read Not Kept|run ended: the record read was not kept in
+EOF
+
 finish

@@ -14,7 +14,7 @@ namespace {
 // (spelling included), then the log's own words. Only the outcomes a write
 // can end with are ever written; the rest keep the indexes.
 constexpr std::size_t kPassOutcomeCount = 16;
-constexpr std::array<std::string_view, kPassOutcomeCount + 5> kWords = {
+constexpr std::array<std::string_view, kPassOutcomeCount + 6> kWords = {
     "Read Ddata For Pager,Wait.........",
     "Write Data To Pager,Wait.........",
     "Pager Power ON Fail !",
@@ -36,6 +36,7 @@ constexpr std::array<std::string_view, kPassOutcomeCount + 5> kWords = {
     log_word::kStopped,
     log_word::kNotHeld,
     log_word::kReadBackFailed,
+    log_word::kNotKept,
 };
 constexpr std::size_t kWrittenIndex = 8;
 

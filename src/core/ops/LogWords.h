@@ -28,6 +28,9 @@ inline constexpr std::string_view kStopped = "Stopped";
 // record than the image, or the read failed; the pager is not counted written.
 inline constexpr std::string_view kNotHeld = "Pager Does Not Hold The Image";
 inline constexpr std::string_view kReadBackFailed = "Read Back Failed";
+// A pass that read the pager first to keep its record (ProductionOptions::
+// backupFirst) and could not keep it: the pager was not written.
+inline constexpr std::string_view kNotKept = "Record Read Not Kept";
 }  // namespace log_word
 
 // The outcome of a pass that ended with `status`.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "image/FormFields.h"
+#include "ops/CoolDown.h"
 #include "ops/ProductionLog.h"
 #include "ops/LogWords.h"
 #include "ops/LoggedWrite.h"
@@ -65,6 +66,7 @@ std::string_view OutcomeWord(bool stopped, StatusIndex status, const std::option
 }
 
 std::string_view PassOutcome(const PassReport& report) {
+  if (report.notKept) return log_word::kNotKept;
   return OutcomeWord(report.stopped, report.status, report.readBack);
 }
 
@@ -161,8 +163,14 @@ class Production {
     OperationResult written;
     {
       const PassUnderWay underWay(ops_, options_.log, id1, stepZero);
-      written = ops_.RepeatWritePager(current_.port, current_.password.data(), image_.data(),
-                                      static_cast<int>(image_.size()));
+      std::optional<OperationResult> before;
+      if (options_.backupFirst) before = BackUp(report);
+      if (!before) {
+        written = ops_.RepeatWritePager(current_.port, current_.password.data(), image_.data(),
+                                        static_cast<int>(image_.size()));
+      } else {
+        written = *before;
+      }
     }
     report.ok = written.ok;
     report.status = written.status;
@@ -179,11 +187,35 @@ class Production {
     return report;
   }
 
+  // The read before the write (backupFirst): none when the pager may be
+  // written, else how the pass ends without it. The pass's log row went in
+  // as the read began.
+  std::optional<OperationResult> BackUp(PassReport& report) {
+    RecordRead read = ops_.ReadRecord(current_.port, current_.password.data(), image_);
+    ops_.BeforePager = nullptr;
+    if (!read.record) return read.result;
+    read.result.ok = false;  // the pass has written nothing yet
+    if (std::string why = options_.backupFirst(*read.record); !why.empty()) {
+      report.notKept = std::move(why);
+      return read.result;
+    }
+    for (int i = 0; i < kReadCoolDown.pauses && !link_.stopped(); ++i) {
+      link_.Delay(kReadCoolDown.units);
+      host_.Pump();
+    }
+    if (link_.stopped()) {
+      read.result.stopped = true;
+      return read.result;
+    }
+    return std::nullopt;
+  }
+
   // What the pass means for the run: its counts, the next ID, and whether
   // the run ends with it.
   std::optional<Ending> Judge(const PassReport& report, std::uint32_t id1) {
     if (report.ok) return Written(id1);
     if (report.stopped) return Ending{RunEnd::Stopped, {}};  // a stop is no failure of the pager
+    if (report.notKept) return Ending{RunEnd::NotKept, *report.notKept};
     if (NoPager(report) && !report.fault) return std::nullopt;
     ++result_.failed;
     ++failedInARow_;

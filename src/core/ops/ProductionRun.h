@@ -55,6 +55,9 @@ struct PassReport {
   // Why the pass failed when what stands behind the port failed
   // (OperationResult::fault); the run ends with it.
   std::optional<std::string> fault;
+  // With ProductionOptions::backupFirst: why the record read before the
+  // write could not be kept. The pager was not written; the run ends.
+  std::optional<std::string> notKept;
 };
 
 // The outcome of a pass in a row of the production log and in what the run
@@ -85,6 +88,14 @@ struct ProductionOptions {
   // Read each pager back after its pass (ReadBackAfterWrite): a pass is
   // written only when the pager holds the image.
   bool readBack = false;
+  // When set, each pass first reads the pager (ReadRecord, the bytes a
+  // legacy pager lacks taken from the image) and hands its record here to be
+  // kept (backups/BackupStore.h), which returns "" once it is kept, else why
+  // not; the pager then rests as after a read, and is written. A pager that
+  // cannot be read is not written: the pass ends with the read's status. A
+  // record that was not kept ends the run before the write (RunEnd::NotKept).
+  // The pass's log row goes in before the read.
+  std::function<std::string(const PagerRecord&)> backupFirst;
   // Gets a pass's row before the pager is touched and its outcome after,
   // and keeps IDs it shows written from being written again while ID1 is
   // enabled (but for an auto-ID step of 0, see DuplicateId). Not owned; may
@@ -106,6 +117,7 @@ enum class RunEnd {
   RangeEnd,       // the next ID would be past 2097151 (or below 0)
   LogError,       // the log could not take the next pass's row, or did not take a pass's row
   DeviceFault,    // what stands behind the port failed (OperationResult::fault)
+  NotKept,        // the record read before a write could not be kept (backupFirst)
 };
 
 struct ProductionResult {
