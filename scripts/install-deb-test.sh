@@ -76,8 +76,9 @@ ok gui-version sh -c "zelpaq --version 2>/dev/null | grep -qx 'zelpaq $version'"
 ok cli-new zelpaq-cli new a.psg
 ok cli-set zelpaq-cli set a.psg id1=1000 logo=DEB
 ok cli-write zelpaq-cli write a.psg --port virtual:memory=pager.bin --fast
-ok cli-read zelpaq-cli read b.psg --port virtual:memory=pager.bin --fast
+ok cli-read env XDG_STATE_HOME="$work/state" zelpaq-cli read b.psg --port virtual:memory=pager.bin --fast
 ok cli-same cmp a.psg b.psg
+ok cli-backup env XDG_STATE_HOME="$work/state" sh -c 'zelpaq-cli backups | grep -q " 0001000  current "'
 # The window starts from the package (its Qt plugins included), offscreen.
 ok gui-starts env QT_QPA_PLATFORM=offscreen timeout 20 zelpaq --port virtual --screenshot window.png
 ok gui-picture test -s window.png
