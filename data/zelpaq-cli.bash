@@ -189,7 +189,7 @@ _zelpaq_cli() {
     set)
       if ((position == 0)); then _filedir psg; else _zelpaq_cli_assignment; _zelpaq_cli_trim; fi
       ;;
-    new | show | diff | read | write | rewrite) _filedir psg ;;
+    new | show | diff | read | write | verify | rewrite) _filedir psg ;;
   esac
 }
 complete -F _zelpaq_cli zelpaq-cli

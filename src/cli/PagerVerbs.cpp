@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// read, write, rewrite, ports: the verbs that talk to a pager, in the order
+// read, write, verify, rewrite, ports: the verbs that talk to a pager, in the order
 // the help lists them.
 #include "PagerVerbs.h"
 
@@ -10,6 +10,7 @@ namespace zelpaq::cli {
 void AddPagerVerbs(CLI::App& app, int& exitCode) {
   AddReadVerb(app, exitCode);
   AddWriteVerb(app, exitCode);
+  AddVerifyVerb(app, exitCode);
   AddRewriteVerb(app, exitCode);
   AddPortsVerb(app, exitCode);
 }

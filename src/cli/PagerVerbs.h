@@ -9,6 +9,7 @@ namespace zelpaq::cli {
 
 void AddReadVerb(CLI::App& app, int& exitCode);
 void AddWriteVerb(CLI::App& app, int& exitCode);
+void AddVerifyVerb(CLI::App& app, int& exitCode);
 void AddRewriteVerb(CLI::App& app, int& exitCode);
 void AddPortsVerb(CLI::App& app, int& exitCode);
 

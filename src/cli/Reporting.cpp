@@ -50,7 +50,8 @@ std::string ExitMeaning(int code) {
     case kExitOk:
       return "success";
     case kExitFailed:
-      return "failed: the pager operation failed, or an output could not be written (the result, a trace, a log)";
+      return "failed: the pager operation failed, the images differ (diff, verify), or an output could not be written "
+             "(the result, a trace, a log)";
     case kExitUsage:
       return "bad usage or input";
     case kExitPort:

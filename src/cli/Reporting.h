@@ -32,6 +32,8 @@ class Report {
   // The operation's outcome text, the last line: not under --json, which
   // carries it in the object.
   void outcome(const std::string& text) const;
+  // --quiet or --json: nothing but the outcome goes on the lines.
+  bool quiet() const { return args_.quiet || args_.json; }
 
  private:
   const ReportArgs& args_;

@@ -10,7 +10,7 @@ namespace zelpaq::cli {
 
 // Exit codes of zelpaq-cli.
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;  // the pager operation failed, or `diff` found differences
+constexpr int kExitFailed = 1;  // the pager operation failed, or `diff` or `verify` found differences
 constexpr int kExitUsage = 2;   // bad usage or bad input
 constexpr int kExitPort = 3;    // the port cannot be used
 // 128 + N: pager work stopped at once by signal N (Interrupts.h)
@@ -44,7 +44,7 @@ inline CLI::Validator NamesAnOutputFile(const std::string& what) {
 
 // new, show, set, diff, keys
 void AddImageVerbs(CLI::App& app, int& exitCode);
-// read, write, rewrite, ports
+// read, write, verify, rewrite, ports
 void AddPagerVerbs(CLI::App& app, int& exitCode);
 // backups
 void AddBackupVerbs(CLI::App& app, int& exitCode);
