@@ -218,6 +218,7 @@ class MainForm final : public QMainWindow {
   void ProgReadClick();
   void ProgWriteClick();
   void ProgReWriteClick();
+  void ProgVerifyClick();
   bool OpenProductionLog(QAction* command);
   void ProgramLogClick();
   bool RefuseRangeEnd();
@@ -226,7 +227,8 @@ class MainForm final : public QMainWindow {
   bool BeginCommand(QAction* item);
   bool BeginSendingCommand(QAction* item);
   void EndCommand(bool resetProgress);
-  void OnReadDone(bool ok, const QByteArray& record, const QString& keepWarning);
+  void OnReadDone(bool ok, const QByteArray& record, bool legacy, const QString& keepWarning);
+  void OnVerifyDone(bool ok, const QByteArray& record, bool legacy);
   void OnWriteDone(bool ok, const QString& logError);
   void OnWriteRefused(const QString& reason);
   void OnPassDone(const PassCounts& pass, const QByteArray& image);
@@ -357,6 +359,7 @@ class MainForm final : public QMainWindow {
   QAction* ProgRead = nullptr;
   QAction* ProgWrite = nullptr;
   QAction* ProgReWrite = nullptr;
+  QAction* ProgVerify = nullptr;  // compares the pager with the fields
   QAction* ProgramLog = nullptr;
   QAction* ProgramReadBack = nullptr;     // checked: Write and ReWrite read each pager back
   QAction* ProgramBackUpFirst = nullptr;  // checked: a Write reads and keeps the pager's record first

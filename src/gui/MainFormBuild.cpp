@@ -390,6 +390,8 @@ void MainForm::BuildMenus() {
   ProgReWrite = AddItem(program, "ProgReWrite", tr("ReWrite"), Qt::Key_F4,
                         tr("Repeat Write Data To Page - swap the pager during the 4 s pause after each one written, "
                            "or it is written again with the next ID"));
+  ProgVerify = AddItem(program, "ProgVerify", tr("Verify"), Qt::Key_F5,
+                       tr("Compare the pager with the fields, field by field; neither is changed"));
   // The confirm command has no answer: only a read tells whether the pager took it.
   ProgramReadBack = AddItem(program, "ProgramReadBack", tr("Read &Back After Write"), QKeySequence(),
                             tr("Write and ReWrite read each pager back after its write, and count it written "
@@ -415,6 +417,7 @@ void MainForm::BuildMenus() {
   connect(ProgRead, &QAction::triggered, this, &MainForm::ProgReadClick);
   connect(ProgWrite, &QAction::triggered, this, &MainForm::ProgWriteClick);
   connect(ProgReWrite, &QAction::triggered, this, &MainForm::ProgReWriteClick);
+  connect(ProgVerify, &QAction::triggered, this, &MainForm::ProgVerifyClick);
 
   QMenu* port = menuBar()->addMenu(tr("&I/O Port"));
   port->setObjectName("PortMenu");

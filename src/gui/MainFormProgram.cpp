@@ -25,9 +25,11 @@
 #include "ProgrammerWorker.h"
 #include "RunSettings.h"
 #include "RunView.h"
+#include "VerifyDialog.h"
 #include "WindowSettings.h"
 #include "assembly/PortKinds.h"
 #include "image/FormFields.h"
+#include "image/ImageCompare.h"
 #include "ops/ProductionLog.h"
 #include "ops/ProductionRun.h"
 #include "ops/StatusMessages.h"
@@ -144,8 +146,9 @@ std::vector<QAction*> MainForm::BusyItems() const {
   // owns it until it ends.
   // The production log is in use while a ReWrite runs.
   // Whether pagers are read back is the running command's to keep.
-  std::vector<QAction*> items{ProgRead,           ProgWrite,          ProgReWrite, ProgramLog, ProgramReadBack,
-                              ProgramBackUpFirst, ProgramKeepRecords, FileNew,     FileOpen,   FileBackups};
+  std::vector<QAction*> items{ProgRead,   ProgWrite,       ProgReWrite,        ProgVerify,
+                              ProgramLog, ProgramReadBack, ProgramBackUpFirst, ProgramKeepRecords,
+                              FileNew,    FileOpen,        FileBackups};
   for (const PortItem& each : portItems_) items.push_back(each.action);
   return items;
 }
@@ -183,8 +186,14 @@ void MainForm::ProgReadClick() {
       Qt::QueuedConnection);
 }
 
-void MainForm::OnReadDone(bool ok, const QByteArray& record, const QString& keepWarning) {
+void MainForm::OnReadDone(bool ok, const QByteArray& record, bool legacy, const QString& keepWarning) {
   if (closing_) return;
+  if (running_ == ProgVerify) {
+    OnVerifyDone(ok, record, legacy);
+    // The comparison stands all the same.
+    if (!keepWarning.isEmpty()) ShowStatus(tr("Warning: the record read was not kept: %1").arg(keepWarning));
+    return;
+  }
   // Cancel keeps what was typed during the Read; the pager's record is not
   // shown, and the status, which told of a Read completed, says so.
   if (ok && ControlsToFields() != readFrom_ && !MaySaveChanges()) {
@@ -205,6 +214,32 @@ void MainForm::OnReadDone(bool ok, const QByteArray& record, const QString& keep
   EndCommand(true);
   // The Read went well all the same.
   if (!keepWarning.isEmpty()) ShowStatus(tr("Warning: the record read was not kept: %1").arg(keepWarning));
+}
+
+// Verify reads the pager as Read does and compares its record with the
+// fields, collected as for a Write (a field out of range stops it the same
+// way); neither the pager nor the fields change. A legacy pager's record
+// takes the four bytes it lacks from the collected image, so they never differ.
+void MainForm::ProgVerifyClick() {
+  if (!BeginSendingCommand(ProgVerify)) return;
+  QMetaObject::invokeMethod(
+      worker_,
+      [worker = worker_, password = ProgPasswordBcd, base = PagerImage, keep = ProgramKeepRecords->isChecked()] {
+        worker->read(password, base, keep);
+      },
+      Qt::QueuedConnection);
+}
+
+void MainForm::OnVerifyDone(bool ok, const QByteArray& record, bool legacy) {
+  EndCommand(true);
+  // A failed read has said why in the status bar, as a Read does.
+  if (!ok) return;
+  zelpaq::PagerImage pager{};
+  std::copy_n(record.constData(), std::min<qsizetype>(record.size(), zelpaq::kImageSize), pager.begin());
+  const zelpaq::ImageDifferences differences = zelpaq::CompareImages(pager, PagerImage);
+  ShowStatus(VerifyDialog::Summary(differences));
+  VerifyDialog dialog(this, differences, legacy);
+  dialog.exec();
 }
 
 // Write and ReWrite send the controls: they are collected first, and a field

@@ -107,7 +107,8 @@ void ProgrammerWorker::read(const zelpaq::PasswordBcd& password, const zelpaq::P
   // Kept before the window sees it: whatever it does with the record, the
   // backup is there.
   const QString warning = record && keep ? Keep(*record) : QString();
-  emit readDone(record.has_value(), record ? Bytes(record->image.data(), record->image.size()) : QByteArray(), warning);
+  emit readDone(record.has_value(), record ? Bytes(record->image.data(), record->image.size()) : QByteArray(),
+                record && record->layout == zelpaq::Layout::Legacy, warning);
   rest(100, 100);
 }
 

@@ -57,6 +57,7 @@ class ProgrammerWorker final : public QObject {
   void selectPort(const zelpaq::LinkOptions& options);
   // `base` is the window's image: a legacy pager's record takes from it the
   // four bytes it lacks. `keep`: the record read goes to the backup folder.
+  // Read and Verify both read here.
   void read(const zelpaq::PasswordBcd& password, const zelpaq::PagerImage& base, bool keep);
   // `log`, when given, gets the rows of a production pass around the write
   // (ops/LoggedWrite.h); `stepZero`: the auto-ID step is 0. `readBack`: read
@@ -76,10 +77,10 @@ class ProgrammerWorker final : public QObject {
   // failed in another way (a virtual pager's memory file, ...); the request
   // ended with the port idle.
   void portFailed(const QString& reason);
-  // `record`: the pager's record in the current layout, when ok.
-  // `keepWarning`: why it could not be kept, empty when it was (or was not
-  // to be).
-  void readDone(bool ok, const QByteArray& record, const QString& keepWarning);
+  // `record`: the pager's record in the current layout, when ok; `legacy`:
+  // the pager keeps the legacy layout. `keepWarning`: why it could not be
+  // kept, empty when it was (or was not to be).
+  void readDone(bool ok, const QByteArray& record, bool legacy, const QString& keepWarning);
   // A Write backing up first wrote nothing: the read before it failed (its
   // status text, or a fault behind the port) or its record could not be kept.
   void writeRefused(const QString& reason);

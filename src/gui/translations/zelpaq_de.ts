@@ -957,6 +957,14 @@ Sprache: %2</translation>
         <source>Nothing was written: %1</source>
         <translation>Nichts wurde geschrieben: %1</translation>
     </message>
+    <message>
+        <source>Verify</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Compare the pager with the fields, field by field; neither is changed</source>
+        <translation>Den Pager Feld für Feld mit den Feldern vergleichen; keines von beiden wird geändert</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>
@@ -1049,6 +1057,57 @@ Sprache: %2</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::VerifyDialog</name>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <translation>%1 (Code %2)</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Prüfen</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message>
+        <source>Pager</source>
+        <translation>Pager</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenster</translation>
+    </message>
+    <message>
+        <source>byte %1</source>
+        <translation>Byte %1</translation>
+    </message>
+    <message>
+        <source>The pager keeps the legacy layout, which has no place for bytes 42-45: they were not compared.</source>
+        <translation>Der Pager verwendet das alte Layout, das keinen Platz für die Bytes 42-45 hat: sie wurden nicht verglichen.</translation>
+    </message>
+    <message>
+        <source>The pager holds what the fields show.</source>
+        <translation>Der Pager enthält, was die Felder zeigen.</translation>
+    </message>
+    <message>
+        <source>The pager does not hold what the fields show.</source>
+        <translation>Der Pager enthält nicht, was die Felder zeigen.</translation>
     </message>
 </context>
 </TS>

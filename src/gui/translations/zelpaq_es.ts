@@ -957,6 +957,14 @@ Idioma: %2</translation>
         <source>Nothing was written: %1</source>
         <translation>No se ha escrito nada: %1</translation>
     </message>
+    <message>
+        <source>Verify</source>
+        <translation>Verificar</translation>
+    </message>
+    <message>
+        <source>Compare the pager with the fields, field by field; neither is changed</source>
+        <translation>Comparar el pager con los campos, campo por campo; ninguno de los dos cambia</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>
@@ -1049,6 +1057,57 @@ Idioma: %2</translation>
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::VerifyDialog</name>
+    <message>
+        <source>yes</source>
+        <translation>sí</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>desconocido</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <translation>%1 (código %2)</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Verificar</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Campo</translation>
+    </message>
+    <message>
+        <source>Pager</source>
+        <translation>Pager</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Ventana</translation>
+    </message>
+    <message>
+        <source>byte %1</source>
+        <translation>byte %1</translation>
+    </message>
+    <message>
+        <source>The pager keeps the legacy layout, which has no place for bytes 42-45: they were not compared.</source>
+        <translation>El pager usa la disposición antigua, que no tiene sitio para los bytes 42-45: no se compararon.</translation>
+    </message>
+    <message>
+        <source>The pager holds what the fields show.</source>
+        <translation>El pager contiene lo que muestran los campos.</translation>
+    </message>
+    <message>
+        <source>The pager does not hold what the fields show.</source>
+        <translation>El pager no contiene lo que muestran los campos.</translation>
     </message>
 </context>
 </TS>

@@ -957,6 +957,14 @@ Langue : %2</translation>
         <source>Nothing was written: %1</source>
         <translation>Rien n&apos;a été écrit : %1</translation>
     </message>
+    <message>
+        <source>Verify</source>
+        <translation>Vérifier</translation>
+    </message>
+    <message>
+        <source>Compare the pager with the fields, field by field; neither is changed</source>
+        <translation>Comparer le pager aux champs, champ par champ ; ni l&apos;un ni les autres ne changent</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>
@@ -1049,6 +1057,57 @@ Langue : %2</translation>
     <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::VerifyDialog</name>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>inconnu</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <translation>%1 (code %2)</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Vérifier</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Champ</translation>
+    </message>
+    <message>
+        <source>Pager</source>
+        <translation>Pager</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>Fenêtre</translation>
+    </message>
+    <message>
+        <source>byte %1</source>
+        <translation>octet %1</translation>
+    </message>
+    <message>
+        <source>The pager keeps the legacy layout, which has no place for bytes 42-45: they were not compared.</source>
+        <translation>Le pager garde l&apos;ancienne disposition, qui n&apos;a pas de place pour les octets 42-45 : ils n&apos;ont pas été comparés.</translation>
+    </message>
+    <message>
+        <source>The pager holds what the fields show.</source>
+        <translation>Le pager contient ce que montrent les champs.</translation>
+    </message>
+    <message>
+        <source>The pager does not hold what the fields show.</source>
+        <translation>Le pager ne contient pas ce que montrent les champs.</translation>
     </message>
 </context>
 </TS>

@@ -957,6 +957,14 @@ Language: %2</source>
         <source>Nothing was written: %1</source>
         <translation>未写入任何内容：%1</translation>
     </message>
+    <message>
+        <source>Verify</source>
+        <translation>校验</translation>
+    </message>
+    <message>
+        <source>Compare the pager with the fields, field by field; neither is changed</source>
+        <translation>逐个字段比较寻呼机与各字段；两者都不改变</translation>
+    </message>
 </context>
 <context>
     <name>zelpaq::gui::ProgrammerWorker</name>
@@ -1049,6 +1057,57 @@ Language: %2</source>
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>zelpaq::gui::VerifyDialog</name>
+    <message>
+        <source>yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>%1 (code %2)</source>
+        <translation>%1（代码 %2）</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>校验</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>字段</translation>
+    </message>
+    <message>
+        <source>Pager</source>
+        <translation>寻呼机</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <source>byte %1</source>
+        <translation>字节 %1</translation>
+    </message>
+    <message>
+        <source>The pager keeps the legacy layout, which has no place for bytes 42-45: they were not compared.</source>
+        <translation>该寻呼机使用旧布局，没有字节 42-45 的位置：这些字节未作比较。</translation>
+    </message>
+    <message>
+        <source>The pager holds what the fields show.</source>
+        <translation>寻呼机中保存的正是各字段所示内容。</translation>
+    </message>
+    <message>
+        <source>The pager does not hold what the fields show.</source>
+        <translation>寻呼机中保存的与各字段所示内容不同。</translation>
     </message>
 </context>
 </TS>
