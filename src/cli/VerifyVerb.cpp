@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Differences.h"
+#include "KeptRecords.h"
 #include "PagerVerb.h"
 #include "PagerVerbs.h"
 #include "StandardStreams.h"
@@ -21,6 +22,7 @@ namespace {
 
 struct VerifyArgs {
   std::string file;
+  bool noBackup = false;
 };
 
 // The bytes a legacy pager has no place for: the read gives them FILE's own
@@ -47,8 +49,8 @@ class Verify : public PagerVerb {
 
   std::string Name() const override { return "verify"; }
   nlohmann::ordered_json JsonMembers() const override {
-    return {{"file", name_},      {"id1", nullptr},    {"layout", nullptr}, {"answer", nullptr},
-            {"matches", nullptr}, {"fields", nullptr}, {"bytes", nullptr},  {"not_kept", nullptr}};
+    return {{"file", name_},     {"id1", nullptr},   {"layout", nullptr},   {"answer", nullptr}, {"matches", nullptr},
+            {"fields", nullptr}, {"bytes", nullptr}, {"not_kept", nullptr}, {"backup", nullptr}};
   }
   std::vector<FileUse> Files() const override { return {{"FILE", args_.file, FileRole::ImageIn}}; }
 
@@ -65,6 +67,7 @@ class Verify : public PagerVerb {
 
   VerbEnd Finish(Session& session, const Report& report) override {
     const std::optional<PagerRecord>& record = read_.record;
+    const auto kept = record ? KeepRecordRead(*record, args_.noBackup) : std::nullopt;
     JsonPager(record ? std::optional(ReadId(record->image.data(), 0)) : std::nullopt, read_.result.answer);
     if (!record) {
       report.outcome(OutcomeText(read_.result));
@@ -80,6 +83,7 @@ class Verify : public PagerVerb {
     }
     report.info("%s: %s-layout pager (answer 0x%02X), ID1 %07u", name_.c_str(), LayoutName(record->layout),
                 static_cast<unsigned>(record->answer), static_cast<unsigned>(ReadId(record->image.data(), 0)));
+    if (kept) report.info("kept in %s", kept->c_str());
     if (!report.quiet()) {
       // As diff prints them: FILE's value, then the pager's.
       PrintDifferences(differences, stdout);
@@ -107,6 +111,7 @@ void AddVerifyVerb(CLI::App& app, int& exitCode) {
   verb->add_option("FILE", verify->file, "image file the pager should hold; - for standard input")
       ->required()
       ->check(NamesAFile());
+  AddNoBackupOption(verb, verify->noBackup);
   AddLinkOptions(verb, *args);
   AddReportOptions(verb, args->report);
   verb->callback([&exitCode, args, verify] {

@@ -71,6 +71,22 @@ checksum|1|--port virtual:memory=cur.bin,flip=3|0|
 no-backup|0|--port virtual:memory=cur.bin --no-backup|0|
 EOF
 [ "$(stat -c %a "$backups")" = 700 ] && pass || fail "backups folder mode $(stat -c %a "$backups")"
+# verify keeps the record it reads as read does.
+while IFS='|' read -r name want opts added; do
+  [ -z "$name" ] && continue
+  before=$(records | wc -l)
+  eval "set -- $opts"
+  check "verify-keep-$name" "$want" "$cli" verify a.psg --fast "$@"
+  after=$(records | wc -l)
+  [ $((after - before)) -eq "$added" ] && pass || fail "verify-keep-$name: $((after - before)) records kept, wanted $added"
+  [ "$added" -eq 1 ] || continue
+  kept=$(sed -n 's/^kept in //p' out.txt)
+  same_file "verify-keep-$name-record" cur.bin "$kept"
+done <<'EOF'
+current|0|--port virtual:memory=cur.bin|1
+no-backup|0|--port virtual:memory=cur.bin --no-backup|0
+absent|1|--port virtual:absent|0
+EOF
 check keep-json 0 "$cli" read r.psg --fast --port virtual:memory=cur.bin --json
 kept=$(jq -r .backup out.txt)
 [ -f "$kept" ] && [ "${kept%/*}" = "$backups" ] && pass || { fail "keep-json: backup"; cat out.txt; }

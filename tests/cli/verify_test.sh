@@ -28,13 +28,14 @@ while IFS='|' read -r name want file opts outcome line; do
   fi
   last_line "$name" "$outcome"
   [ -z "$line" ] || expect_in "$name" out.txt "$line"
-  # Between the pager's line and the outcome: diff's lines between FILE and
-  # the record read gives, and for a legacy pager the bytes it does not keep.
+  # Between the pager's line (and where its record was kept) and the
+  # outcome: diff's lines between FILE and the record read gives, and for a
+  # legacy pager the bytes it does not keep.
   if grep -q "layout pager" out.txt; then
     file=${file/#-/other.psg}
     "$cli" read record.psg --base "$file" --fast --port "virtual:$opts" -q >/dev/null
     "$cli" diff "$file" record.psg >diff.txt
-    sed '1d;$d' out.txt | grep -v '^bytes 42-45 ' >lines.txt
+    sed '1d;$d;/^kept in /d' out.txt | grep -v '^bytes 42-45 ' >lines.txt
     same_file "$name-as-diff" diff.txt lines.txt
   fi
 done <<'EOF'
@@ -67,7 +68,7 @@ legacy|0|a.psg|layout=legacy,memory=leg.bin|["verify","legacy",true,[],[],[42,43
 absent|1|a.psg|absent|["verify",null,null,[],[],null]
 EOF
 check json-keys 1 "$cli" verify other.psg --fast --port virtual:memory=cur.bin --json
-[ "$(jq -c 'keys_unsorted' out.txt)" = '["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer","matches","fields","bytes","not_kept"]' ] &&
+[ "$(jq -c 'keys_unsorted' out.txt)" = '["verb","outcome","exit","exit_meaning","error","file","id1","layout","answer","matches","fields","bytes","not_kept","backup"]' ] &&
   pass || { fail "json-keys"; cat out.txt; }
 expect_in json-keys out.txt '"a_code": 57'
 
