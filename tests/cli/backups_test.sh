@@ -49,44 +49,33 @@ records() { find "$backups" -maxdepth 1 -type f -name '*.psg' 2>/dev/null; }
 "$cli" set new.psg id1=999 -o other.psg || exit 1
 "$cli" write a.psg --fast --port virtual:memory=cur.bin >/dev/null || exit 1
 "$cli" write a.psg --fast --port virtual:layout=legacy,memory=leg.bin >/dev/null || exit 1
-while IFS='|' read -r name want opts added suffix; do
+# VERB is read (into r.psg) or verify (of a.psg, which the pager holds);
+# RECORD is the file the kept record must equal.
+while IFS='|' read -r name want verb opts added suffix record; do
   [ -z "$name" ] && continue
   before=$(records | wc -l)
-  eval "set -- $opts"
-  check "keep-$name" "$want" "$cli" read r.psg --fast "$@"
+  eval "set -- $verb --fast $opts"
+  check "keep-$name" "$want" "$cli" "$@"
   after=$(records | wc -l)
   [ $((after - before)) -eq "$added" ] && pass || fail "keep-$name: $((after - before)) records kept, wanted $added"
   [ "$added" -eq 1 ] || continue
   kept=$(sed -n 's/^kept in //p' out.txt)
   case $kept in "$backups"/*"$suffix".psg | "$backups"/*"$suffix"-[0-9]*.psg) pass ;; *) fail "keep-$name: kept as '$kept'" ;; esac
   [ "$(stat -c %a "$kept")" = 600 ] && pass || fail "keep-$name: mode $(stat -c %a "$kept")"
-  same_file "keep-$name-record" r.psg "$kept"
+  same_file "keep-$name-record" "$record" "$kept"
   expect_in "keep-$name" out.txt "kept in $kept"
 done <<'EOF'
-current|0|--port virtual:memory=cur.bin|1|-0012340-current
-legacy|0|--port virtual:layout=legacy,memory=leg.bin|1|-0012340-legacy
-password|1|--port virtual:memory=cur.bin,password=1234|0|
-absent|1|--port virtual:absent|0|
-checksum|1|--port virtual:memory=cur.bin,flip=3|0|
-no-backup|0|--port virtual:memory=cur.bin --no-backup|0|
+current|0|read r.psg|--port virtual:memory=cur.bin|1|-0012340-current|r.psg
+legacy|0|read r.psg|--port virtual:layout=legacy,memory=leg.bin|1|-0012340-legacy|r.psg
+password|1|read r.psg|--port virtual:memory=cur.bin,password=1234|0||
+absent|1|read r.psg|--port virtual:absent|0||
+checksum|1|read r.psg|--port virtual:memory=cur.bin,flip=3|0||
+no-backup|0|read r.psg|--port virtual:memory=cur.bin --no-backup|0||
+verify|0|verify a.psg|--port virtual:memory=cur.bin|1|-0012340-current|cur.bin
+verify-no-backup|0|verify a.psg|--port virtual:memory=cur.bin --no-backup|0||
+verify-absent|1|verify a.psg|--port virtual:absent|0||
 EOF
 [ "$(stat -c %a "$backups")" = 700 ] && pass || fail "backups folder mode $(stat -c %a "$backups")"
-# verify keeps the record it reads as read does.
-while IFS='|' read -r name want opts added; do
-  [ -z "$name" ] && continue
-  before=$(records | wc -l)
-  eval "set -- $opts"
-  check "verify-keep-$name" "$want" "$cli" verify a.psg --fast "$@"
-  after=$(records | wc -l)
-  [ $((after - before)) -eq "$added" ] && pass || fail "verify-keep-$name: $((after - before)) records kept, wanted $added"
-  [ "$added" -eq 1 ] || continue
-  kept=$(sed -n 's/^kept in //p' out.txt)
-  same_file "verify-keep-$name-record" cur.bin "$kept"
-done <<'EOF'
-current|0|--port virtual:memory=cur.bin|1
-no-backup|0|--port virtual:memory=cur.bin --no-backup|0
-absent|1|--port virtual:absent|0
-EOF
 check keep-json 0 "$cli" read r.psg --fast --port virtual:memory=cur.bin --json
 kept=$(jq -r .backup out.txt)
 [ -f "$kept" ] && [ "${kept%/*}" = "$backups" ] && pass || { fail "keep-json: backup"; cat out.txt; }
