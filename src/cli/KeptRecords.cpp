@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeptRecords.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "Reporting.h"
@@ -27,8 +26,7 @@ std::optional<std::filesystem::path> KeepRecordRead(const PagerRecord& record, b
   JsonOutcome* json = JsonOutcome::Active();
   if (json != nullptr) json->details()["backup"] = nullptr;
   if (off) return std::nullopt;
-  const BackupStore store(BackupStore::DefaultFolder());
-  const BackupKept kept = store.keep(record.image, record.layout, std::chrono::system_clock::now());
+  const BackupKept kept = KeepInUsersBackups(record.image, record.layout);
   if (!kept.kept()) {
     std::fprintf(stderr, "zelpaq-cli: warning: %s\n", kept.warning.c_str());
     return std::nullopt;
@@ -38,8 +36,7 @@ std::optional<std::filesystem::path> KeepRecordRead(const PagerRecord& record, b
 }
 
 std::optional<std::filesystem::path> KeepRecordBeforeWrite(const PagerRecord& record, std::string& why) {
-  const BackupKept kept =
-      BackupStore(BackupStore::DefaultFolder()).keep(record.image, record.layout, std::chrono::system_clock::now());
+  const BackupKept kept = KeepInUsersBackups(record.image, record.layout);
   why = kept.warning;
   if (!kept.kept()) return std::nullopt;
   return kept.path;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProgrammerWorker.h"
 
-#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -89,9 +88,7 @@ void ProgrammerWorker::rest(int times, int units) {
 }
 
 QString ProgrammerWorker::Keep(const zelpaq::PagerRecord& record) {
-  const zelpaq::BackupStore store(zelpaq::BackupStore::DefaultFolder());
-  const zelpaq::BackupKept kept = store.keep(record.image, record.layout, std::chrono::system_clock::now());
-  return QString::fromLocal8Bit(kept.warning);
+  return QString::fromLocal8Bit(zelpaq::KeepInUsersBackups(record.image, record.layout).warning);
 }
 
 // Every error is caught here: one escaping a queued call would end the program.

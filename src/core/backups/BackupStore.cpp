@@ -63,14 +63,7 @@ std::string Reason(const std::exception& error) {
 
 // Writes all of `record` and makes it last; 0 or the error.
 int WriteWhole(const UniqueFd& fd, const PagerImage& record) {
-  std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t n = ::write(fd.get(), record.data() + done, record.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<std::size_t>(n);
-  }
+  if (WriteAllAt(fd.get(), record.data(), record.size(), 0) != record.size()) return errno;
   return ::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
@@ -170,6 +163,10 @@ std::size_t BackupStore::prune() const {
     if (::unlinkat(at.folder.get(), it->file.c_str(), 0) == 0) ++removed;
   }
   return removed;
+}
+
+BackupKept KeepInUsersBackups(const PagerImage& record, Layout layout) {
+  return BackupStore(BackupStore::DefaultFolder()).keep(record, layout, std::chrono::system_clock::now());
 }
 
 }  // namespace zelpaq

@@ -73,4 +73,8 @@ class BackupStore {
   std::size_t keepNewest_;
 };
 
+// Keeps `record` of a pager that keeps `layout`, read now, in the user's own
+// backup folder (BackupStore::DefaultFolder()): what every read does.
+BackupKept KeepInUsersBackups(const PagerImage& record, Layout layout);
+
 }  // namespace zelpaq

@@ -110,4 +110,21 @@ void OpenStandardStreams() {
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+std::size_t WriteAllAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t written = ::pwrite(fd, data + done, length - done, offset + static_cast<off_t>(done));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (written == 0) {
+      errno = EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return done;
+}
+
 }  // namespace zelpaq

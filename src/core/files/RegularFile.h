@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +51,11 @@ class FileError : public std::runtime_error {
   std::string reason_;
   int error_ = 0;
 };
+
+// Writes all of `length` bytes at `offset`, again after an interrupted or
+// short write; returns how many were written (fewer than `length` when errno
+// says why).
+std::size_t WriteAllAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset);
 
 // Why a file of this type is not taken where a regular file is needed,
 // e.g. "a FIFO, not a regular file".

@@ -24,25 +24,6 @@ std::string WindowText(ImageFileError::Action action, const std::string& path, c
          ")";
 }
 
-// Writes all of `length` bytes at `offset`; returns how many were written
-// (fewer than `length` when errno says why).
-std::size_t WriteAllAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset) {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t written = ::pwrite(fd, data + done, length - done, offset + static_cast<off_t>(done));
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (written == 0) {
-      errno = EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return done;
-}
-
 // Takes the image's 128 bytes from the file system for `fd`, so that a full
 // disk stops the work that makes the image rather than its save. Returns 0
 // or the error. `inPlace`: the file is the target itself, whose content must
